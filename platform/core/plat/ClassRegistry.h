@@ -191,7 +191,7 @@ public:
 
     // Converts a Value to a setter's argument type.
     template <class A>
-    static A convert(const Value& value) {
+    static std::remove_cvref_t<A> convert(const Value& value) {
         using D = std::remove_cvref_t<A>;
         if constexpr (std::is_same_v<D, Value>) {
             return value;
