@@ -127,6 +127,10 @@ private:
         std::map<std::string, Property, std::less<>> properties;
     };
 
+    // The first entry named `name` in `table` along the superclass chain.
+    template <class Table>
+    std::optional<typename Table::mapped_type> findMember(std::string_view className, Table ClassInfo::*table,
+                                                          std::string_view name) const;
     std::optional<Method> findMethod(std::string_view className, std::string_view selector) const;
     std::optional<Property> findProperty(std::string_view className, std::string_view key) const;
     // Walks name, superclass, ... (bounded against cycles); `visit` answers true to stop.
