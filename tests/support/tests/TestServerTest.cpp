@@ -211,7 +211,8 @@ TEST(TestServerTest, ServesByteRanges) {
         EXPECT_EQ(fetched.header("Content-Length"), std::to_string(c.length));
     }
 
-    EXPECT_EQ(server.requestCount(), cases.size()) << "requests the library answered are recorded too";
+    // A request the library answers itself is recorded right after its answer went out.
+    ASSERT_TRUE(server.waitForRequests(cases.size())) << "requests the library answered are recorded too";
     EXPECT_EQ(server.lastRequest()->header("Range"), "bytes=20-10");
 
     const auto ignored = client.fetch(server.url("/ignores-range"), {.headers = {{"Range", "bytes=10-19"}}});
