@@ -41,6 +41,9 @@ struct TestServerOptions {
 /// compared with the whole request target, otherwise with the decoded path. Requests
 /// no route takes get 404.
 ///
+/// Starting a server makes the process ignore SIGPIPE, so that writing to a connection
+/// the client already closed cannot end it.
+///
 /// Thread safety: every member may be called from any thread. Handlers run on the
 /// server's connection threads, several at a time. The destructor opens all gates,
 /// cuts delays short, closes open connections and joins every server thread.

@@ -509,8 +509,11 @@ TEST(TestServerTest, TlsVariantIsTrustedThroughItsCertificate) {
                                      "");
     EXPECT_EQ(viaFile, "secret");
 
-    CurlClient stranger;  // the system's trust store does not know the certificate
-    EXPECT_EQ(stranger.fetch(server.url("/secure")).code, CURLE_PEER_FAILED_VERIFICATION);
+    // Every server makes its own certificate: trusting another one is not enough.
+    TestServer other({.tls = true});
+    CurlClient stranger;
+    EXPECT_EQ(stranger.fetch(server.url("/secure"), {.trustedCertificatePEM = other.certificatePEM()}).code,
+              CURLE_PEER_FAILED_VERIFICATION);
 }
 
 }  // namespace
