@@ -270,7 +270,8 @@ TEST(TestServerTest, CutDownloadResumesWithARange) {
     EXPECT_EQ(first.header("Content-Length"), std::to_string(size));
     ASSERT_EQ(first.body.size(), cut);
 
-    const auto rest = client.fetch(server.url("/big"), {.headers = {{"Range", "bytes=" + std::to_string(cut - 1) + "-"}}});
+    const auto rest =
+        client.fetch(server.url("/big"), {.headers = {{"Range", "bytes=" + std::to_string(cut - 1) + "-"}}});
     ASSERT_EQ(rest.code, CURLE_OK);
     EXPECT_EQ(rest.status, 206);
     EXPECT_EQ(rest.header("Content-Range"),
