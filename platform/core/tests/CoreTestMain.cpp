@@ -1,4 +1,3 @@
-// Temporary entry point until the shared one lands.
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
