@@ -69,7 +69,7 @@ Value numberValue(const od::number& n) {
     }
 }
 
-constexpr int kMaxDepth = 1024;
+constexpr int kMaxDepth = 1000;  // below simdjson's own limit of 1024 iterator levels
 
 class Reader {
 public:
@@ -294,7 +294,7 @@ std::string problemText(error_code e) {
     case simdjson::EMPTY: return "no value";
     case simdjson::TRAILING_CONTENT: return "unexpected text after the value";
     case simdjson::UTF8_ERROR: return "the text is not valid UTF-8";
-    case simdjson::DEPTH_ERROR: return "nesting is deeper than 1024 levels";
+    case simdjson::DEPTH_ERROR: return "nesting is deeper than 1000 levels";
     case simdjson::NUMBER_OUT_OF_RANGE: return "number out of range";
     case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "unterminated array or object";
     case simdjson::UNCLOSED_STRING: return "unterminated string";
