@@ -157,23 +157,25 @@ Value::Value(Value&& other) noexcept : i_(0) {
     other.i_ = 0;
 }
 
+// Assignment goes through a temporary: `other` may live inside this value
+// (v = v["child"]), so it must be taken before the old payload is released.
 Value& Value::operator=(const Value& other) noexcept {
-    if (this != &other) {
-        other.retain();
-        release();
-        copyPayload(other);
-    }
+    Value copy(other);
+    swap(copy);
     return *this;
 }
 
 Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        release();
-        copyPayload(other);
-        other.kind_ = Kind::Nil;
-        other.i_ = 0;
-    }
+    Value taken(std::move(other));
+    swap(taken);
     return *this;
+}
+
+void Value::swap(Value& other) noexcept {
+    Value held(std::move(other));  // a bitwise move: no reference counts change
+    other.copyPayload(*this);
+    copyPayload(held);
+    held.kind_ = Kind::Nil;
 }
 
 Value::~Value() { release(); }
@@ -551,7 +553,7 @@ bool Dictionary::erase(std::string_view key) {
 }
 
 void Dictionary::merge(const Dictionary& other) {
-    if (other.empty()) return;
+    if (other.empty() || &other == this) return;
     if (empty()) {
         entries_ = other.entries_;
         return;

@@ -210,6 +210,24 @@ TEST(ValueTest, CopiesAreIndependent) {
     EXPECT_EQ(moved["b"], Value(3));
 }
 
+TEST(ValueTest, AssigningAPartOfItselfKeepsThePart) {
+    Value tree = Value::dictionary({{"child", Value::dictionary({{"leaf", "x"}})}});
+    tree = tree["child"];
+    EXPECT_EQ(tree, Value::dictionary({{"leaf", "x"}}));
+    tree = tree["leaf"];
+    EXPECT_EQ(tree, Value("x"));
+
+    Value list = Value::array({Value::array({1, 2}), 3});
+    list = std::move((*list.mutableArray())[0]);
+    EXPECT_EQ(list, Value::array({1, 2}));
+
+    Value a("first");
+    Value b = Value::array({1});
+    a.swap(b);
+    EXPECT_EQ(a, Value::array({1}));
+    EXPECT_EQ(b, Value("first"));
+}
+
 TEST(ValueTest, CopiesMayBeUsedFromManyThreads) {
     Array items;
     for (int i = 0; i < 100; ++i) items.emplace_back(std::string(40, static_cast<char>('a' + i % 26)));
