@@ -101,7 +101,8 @@ Result<Regex> Regex::make(std::string_view pattern, unsigned options) {
     Regex r;
     r.pattern_ = std::string(pattern);
     r.options_ = options;
-    r.groups_ = static_cast<std::size_t>(compiled->groupCount());
+    std::unique_ptr<icu::RegexMatcher> probe(compiled->matcher(status));
+    r.groups_ = probe ? static_cast<std::size_t>(probe->groupCount()) : 0;
     r.compiled_ = std::move(compiled);
     return r;
 }
