@@ -497,7 +497,19 @@ Dictionary Dictionary::fromEntries(std::vector<Entry> entries) {
         sortedUnique = entries[i - 1].first < entries[i].first;
     }
     if (!sortedUnique) {
-        std::stable_sort(entries.begin(), entries.end(), entryKeyLess);
+        if (entries.size() <= 32) {
+            // Typical objects are small: an insertion sort is stable and needs
+            // no scratch buffer (std::stable_sort allocates one every call).
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                if (!entryKeyLess(entries[i], entries[i - 1])) continue;
+                Entry moving = std::move(entries[i]);
+                std::size_t j = i;
+                for (; j > 0 && entryKeyLess(moving, entries[j - 1]); --j) entries[j] = std::move(entries[j - 1]);
+                entries[j] = std::move(moving);
+            }
+        } else {
+            std::stable_sort(entries.begin(), entries.end(), entryKeyLess);
+        }
         // Keep the last of each run of equal keys.
         auto out = entries.begin();
         for (auto it = entries.begin(); it != entries.end();) {

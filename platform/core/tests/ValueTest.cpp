@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -359,6 +360,16 @@ TEST(DictionaryTest, FromEntriesSortsAndLastDuplicateWins) {
     EXPECT_EQ(d.keys(), (std::vector<std::string>{"a", "m", "z"}));
     EXPECT_EQ(d["a"], Value(4));
     EXPECT_EQ(d["z"], Value(5));
+
+    // Large objects take the other sorting path; the last duplicate still wins.
+    std::vector<Dictionary::Entry> many;
+    for (int i = 99; i >= 0; --i) many.emplace_back("key" + std::to_string(i % 50), i);
+    Dictionary big = Dictionary::fromEntries(std::move(many));
+    ASSERT_EQ(big.size(), 50u);
+    EXPECT_EQ(big.keys().front(), "key0");
+    EXPECT_EQ(big["key7"], Value(7));  // 57 came first, 7 last
+    std::vector<std::string> keys = big.keys();
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 
     Dictionary literal{{"k", 1}, {"k", 2}};
     EXPECT_EQ(literal.size(), 1u);
