@@ -1,35 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "MUPFoundationUtils/NSNumber+MUPHelper.h"
 #include "MUPFoundationUtils/NSString+MUPHTML.h"
+#include "PythonPeer.h"
 
 namespace {
-
-std::string python(const std::string& script) {
-    FILE* p = ::popen(("python3 -c '" + script + "'").c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (p && std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    if (p) ::pclose(p);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 TEST(NSStringHTMLTests, URLEncodingAgreesWithPython) {
     // Every printable ASCII character, blanks, non-ASCII text.
     std::string text;
     for (char c = 32; c < 127; ++c) text += c;
     text += "\xe4\xb8\xad\xe6\x96\x87 \xc3\xa9\n";
-    std::string hex;
-    for (unsigned char c : text) {
-        char b[3];
-        std::snprintf(b, sizeof b, "%02x", c);
-        hex += b;
-    }
-    const auto expected = python("import urllib.parse as u; print(u.quote(bytes.fromhex(\"" + hex +
-                                 "\"), safe=\"\").replace(\"~\", \"%7E\"))");
+    const auto expected = runPython("import urllib.parse as u\nprint(u.quote(bytes.fromhex('" + hexOf(text) +
+                                    "'), safe='').replace('~', '%7E'))");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(mup_URLEncodedString(text), expected);
     EXPECT_EQ(mup_URLEncodedString("a-b.c_d"), "a-b.c_d");
