@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "plat/ScopeExit.h"
+
 namespace plat {
 namespace {
 
@@ -81,10 +83,7 @@ void SerialDispatchQueue::sync(const Block& block) {
             }
     }
     if (!owned) handoff.wait();
-    struct Resume {
-        SerialDispatchQueue& queue;
-        ~Resume() { queue.resume(); }
-    } resume{*this};
+    ScopeExit done([this] { resume(); });
     runAsCurrent(block);
 }
 
