@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MUPFoundationProfiler/MUPLogger.h"
+#include "MUPFoundationProfiler/MUPLogging.h"
+
+// Registers an output that keeps the records made while it lives.
+class LogCapture {
+public:
+    struct Record {
+        std::uint64_t flag;
+        std::string message;
+    };
+
+    LogCapture() : output_(std::make_shared<Output>()) { MUPLogging::addLogger(output_); }
+    ~LogCapture() {
+        MUPLogging::flush();
+        MUPLogging::removeLogger(output_);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Every record handed over so far, in order.
+    std::vector<Record> records() const {
+        MUPLogging::flush();
+        std::lock_guard lock(output_->mutex);
+        return output_->records;
+    }
+    std::vector<std::string> messages(std::uint64_t flag) const {
+        std::vector<std::string> out;
+        for (const auto& r : records()) {
+            if (r.flag == flag) out.push_back(r.message);
+        }
+        return out;
+    }
+    std::vector<std::string> errors() const { return messages(MUPLogFlagError); }
+    std::vector<std::string> debugs() const { return messages(MUPLogFlagDebug); }
+
+private:
+    struct Output : MUPLogger {
+        void logMessage(const MUPLogMessage& m) override {
+            std::lock_guard lock(mutex);
+            records.push_back({m.flag(), std::string(m.message())});
+        }
+        std::string loggerName() const override { return "wfm.test.capture"; }
+        mutable std::mutex mutex;
+        std::vector<Record> records;
+    };
+    std::shared_ptr<Output> output_;
+};
