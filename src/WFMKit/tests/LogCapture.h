@@ -17,7 +17,12 @@ public:
         std::string message;
     };
 
-    LogCapture() : output_(std::make_shared<Output>()) { MUPLogging::addLogger(output_); }
+    // Records handed over before the capture starts are written first, so
+    // they never reach it.
+    LogCapture() : output_(std::make_shared<Output>()) {
+        MUPLogging::flush();
+        MUPLogging::addLogger(output_);
+    }
     ~LogCapture() {
         MUPLogging::flush();
         MUPLogging::removeLogger(output_);
