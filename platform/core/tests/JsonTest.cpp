@@ -76,6 +76,7 @@ TEST(JsonTest, FragmentsNeedTheOption) {
     const Case cases[] = {
         {"12", Value(12)}, {" -3.5 ", Value(-3.5)}, {"\"x\"", Value("x")},
         {"true", Value(true)}, {"null", Value::null()}, {"99999999999999999999", Value(1e20)},
+        {" \"a\\\"b\\\\\" \n", Value("a\"b\\")},
     };
     for (const auto& c : cases) {
         auto refused = Json::parse(c.text);
