@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "WFMKit/WFMLog.h"
 #include "plat/StringUtils.h"
 
@@ -10,7 +11,7 @@ std::optional<plat::Color> wfm_colorWithHexString(std::string_view text) {
 }
 
 std::optional<plat::Color> wfm_colorWithHexStringPrivate(std::string_view text) {
-    if (plat::isBlank(text)) {
+    if (mup_stringIsEmpty(plat::Value(text))) {
         return std::nullopt;
     }
     const std::string hex = plat::uppercase(plat::replaceAll(text, "#", ""));

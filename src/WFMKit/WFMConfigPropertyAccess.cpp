@@ -2,7 +2,7 @@
 
 #include "WFMKit/UIColor+WFMKitHelper.h"
 #include "WFMKit/WFMPageUri.h"
-#include "plat/StringUtils.h"
+#include "MUPFoundationUtils/NSString+MUPHelper.h"
 
 namespace {
 
@@ -98,8 +98,10 @@ plat::Value WFMConfigPropertyAccess::originObject() const {
 }
 
 const std::string* WFMConfigPropertyAccess::usableText() const {
-    const std::string* text = kind_ == Kind::Scalar ? scalar_.getString() : nullptr;
-    return text && !plat::isBlank(*text) ? text : nullptr;
+    if (kind_ != Kind::Scalar || mup_stringIsEmpty(scalar_)) {
+        return nullptr;
+    }
+    return scalar_.getString();
 }
 
 std::optional<std::string> WFMConfigPropertyAccess::toString() const {
@@ -194,7 +196,7 @@ std::optional<plat::Color> WFMConfigPropertyAccess::toColor(std::optional<plat::
 }
 
 WFMConfigPropertyAccessPtr WFMConfigPropertyAccess::toAccessWithKey(std::string_view key, std::int64_t index) const {
-    if (plat::isBlank(key) || kind_ != Kind::List) {
+    if (mup_stringIsEmpty(plat::Value(key)) || kind_ != Kind::List) {
         return nilAccess();
     }
     if (index < 0 || static_cast<std::uint64_t>(index) >= list_.size()) {

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "plat/StringUtils.h"
 
 std::shared_ptr<WFMHtmlUri> WFMPageUriFactory::pageUriWithUrl(std::string_view url) {
-    if (plat::isBlank(url)) {
+    if (mup_stringIsEmpty(plat::Value(url))) {
         return nullptr;
     }
     const std::string lower = plat::lowercase(url);
