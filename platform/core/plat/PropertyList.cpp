@@ -76,18 +76,13 @@ std::optional<Data> base64Decode(std::string_view text) {
 
 // --- Dates -------------------------------------------------------------------
 
+// "2024-01-02T03:04:05Z" from the date's description "2024-01-02 03:04:05 +0000".
 std::string isoDate(Date date) {
-    using namespace std::chrono;
-    const auto whole = static_cast<long long>(std::floor(date.timeIntervalSince1970()));
-    const sys_seconds point{seconds{whole}};
-    const auto day = floor<days>(point);
-    const year_month_day ymd{day};
-    const hh_mm_ss<seconds> time{point - day};
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", int(ymd.year()),
-                  unsigned(ymd.month()), unsigned(ymd.day()), static_cast<long long>(time.hours().count()),
-                  static_cast<long long>(time.minutes().count()), static_cast<long long>(time.seconds().count()));
-    return buffer;
+    std::string text = date.description();
+    const std::size_t blank = text.find(' ');
+    if (blank != std::string::npos) text[blank] = 'T';
+    if (text.ends_with(" +0000")) text.replace(text.size() - 6, 6, "Z");
+    return text;
 }
 
 // "YYYY-MM-DDTHH:MM:SS[.fff]Z"
@@ -139,6 +134,10 @@ public:
             line(level, *v.getBool() ? "<true/>" : "<false/>");
             return true;
         case Value::Kind::Date:
+            if (!std::isfinite(v.getDate()->timeIntervalSince1970())) {
+                problem_ = "a date is not a finite time";
+                return false;
+            }
             line(level, "<date>" + isoDate(*v.getDate()) + "</date>");
             return true;
         case Value::Kind::Data: {

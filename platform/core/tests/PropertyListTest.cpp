@@ -98,6 +98,7 @@ TEST(PropertyListTest, ReadsBackWhatItWrites) {
     // Dates keep whole seconds.
     EXPECT_EQ(read(writeXML(Value(Date(kSampleTime + 0.75)))), Value(Date(kSampleTime)));
     EXPECT_EQ(read(writeXML(Value(Date(-1.5)))), Value(Date(-2)));
+    EXPECT_EQ(read(writeXML(Value(Date(-62135596800.0)))), Value(Date(-62135596800.0)));  // 0001-01-01
 }
 
 TEST(PropertyListTest, ReadsLenientlyWhatOtherWritersProduce) {
@@ -181,6 +182,7 @@ TEST(PropertyListTest, RefusesWhatAPropertyListCannotHold) {
         Value::array({Value::null()}),
         Value::dictionary({{"o", Value(std::make_shared<Thing>())}}),
         Value::array({std::string("bell \x07")}),
+        Value::array({Value(Date(std::numeric_limits<double>::infinity()))}),
         Value::array({std::string("bad \xC3\x28")}),
         Value::dictionary({{std::string("k\x01"), 1}}),
     };

@@ -22,14 +22,14 @@ TEST(RegexTest, RangesCountUTF16Units) {
     EXPECT_EQ(m->numberOfRanges(), 4u);
     EXPECT_EQ(m->range(), (Range{4, 6}));
     EXPECT_EQ(m->rangeAtIndex(1), (Range{4, 2}));
-    EXPECT_EQ(m->rangeAtIndex(2), Range::notFound());
+    EXPECT_EQ(m->rangeAtIndex(2), (Range{kNotFound, 0}));
     EXPECT_FALSE(m->rangeAtIndex(2).found());
     EXPECT_EQ(m->rangeAtIndex(3), (Range{7, 3}));
-    EXPECT_EQ(m->rangeAtIndex(9), Range::notFound());
+    EXPECT_EQ(m->rangeAtIndex(9), (Range{kNotFound, 0}));
     EXPECT_EQ(m->text(), "12-345");
     EXPECT_EQ(m->text(2), std::nullopt);
     EXPECT_EQ(m->text(3), "345");
-    EXPECT_EQ(re.rangeOfFirstMatch("none"), Range::notFound());
+    EXPECT_EQ(re.rangeOfFirstMatch("none"), (Range{kNotFound, 0}));
 }
 
 TEST(RegexTest, OptionsChangeWhatMatches) {
