@@ -10,6 +10,7 @@
 
 #include "plat/Data.h"
 #include "plat/Error.h"
+#include "plat/NotificationNames.h"
 #include "plat/Responder.h"
 #include "plat/Value.h"
 
@@ -224,15 +225,5 @@ private:
     std::weak_ptr<Object> keyRef_;
     long nextOrder_ = 0;
 };
-
-// Notification names the application posts.
-inline constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
-inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
-    "UIApplicationDidReceiveMemoryWarningNotification";
 
 }  // namespace plat

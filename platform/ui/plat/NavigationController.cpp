@@ -141,7 +141,8 @@ void NavigationController::viewWillAppear(bool animated) {
         if (auto d = delegate()) d->navigationControllerWillShowViewController(*this, *top, animated);
 }
 
-void NavigationController::viewDidAppear(bool animated) {
+void NavigationController::appearanceTransitionDidFinish(bool appeared, bool animated) {
+    if (!appeared) return;
     if (auto top = topViewController())
         if (auto d = delegate()) d->navigationControllerDidShowViewController(*this, *top, animated);
 }

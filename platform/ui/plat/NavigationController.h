@@ -61,7 +61,7 @@ public:
     std::vector<ViewController*> childrenForAppearanceForwarding() const override;
     void prepareChildrenForAppearance() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
+    void appearanceTransitionDidFinish(bool appeared, bool animated) override;
     bool shouldAutorotate() const override;
     unsigned supportedInterfaceOrientations() const override;
     InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;

@@ -197,6 +197,7 @@ void ViewController::endAppearanceTransition() {
     for (auto& child : std::vector<std::shared_ptr<ViewController>>(children_))
         if (child->appearance_ == AppearanceState::Appearing || child->appearance_ == AppearanceState::Disappearing)
             child->endAppearanceTransition();
+    appearanceTransitionDidFinish(appearance_ == AppearanceState::Appeared, animated);
 }
 
 // ---- Presentation ---------------------------------------------------------------
@@ -273,9 +274,17 @@ void ViewController::dismissChainAbove(bool animated, std::function<void()> comp
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
     const bool reappear = appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing;
     if (reappear) {
-        Window* window = chain.front()->viewWindow();
+        Window* window = nullptr;
+        for (auto it = chain.rbegin(); it != chain.rend() && !window; ++it) window = (*it)->viewWindow();
         if (chain.front()->removedPresenterView_ && window && view_) {
-            window->insertSubviewBelow(view_, chain.front()->view_.get());
+            // Back under the lowest presented view still on screen.
+            const View* above = nullptr;
+            for (auto& c : chain)
+                if (c->view_ && c->view_->window() == window) {
+                    above = c->view_.get();
+                    break;
+                }
+            window->insertSubviewBelow(view_, above);
             view_->setFrame(window->bounds());
         }
         beginAppearanceTransition(true, animated);

@@ -148,6 +148,8 @@ public:
     virtual std::vector<ViewController*> childrenForAppearanceForwarding() const;
     /// Called before appearing children are told, so a container can put their views in place.
     virtual void prepareChildrenForAppearance() {}
+    /// Called at the very end of an appearance change, after the children heard theirs.
+    virtual void appearanceTransitionDidFinish(bool appeared, bool animated) {}
 
     // Bars, status bar and orientation --------------------------------------------
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
