@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
+#include "WFMKit/WFMKitHelper.h"
 #include "WFMKit/WFMLog.h"
 #include "plat/StringUtils.h"
 
@@ -57,4 +58,16 @@ double wfm_colorComponentFrom(std::string_view text, std::size_t start, std::siz
         value = value * 16 + static_cast<unsigned>(digit);
     }
     return value / 255.0;
+}
+
+std::optional<plat::Color> wfm_colorWithKey(std::string_view key, const std::shared_ptr<plat::Bundle>& bundle) {
+    if (key.empty() || !bundle) {
+        return std::nullopt;
+    }
+    const plat::Value table = WFMKitHelper::propertyListTable(*bundle, "color.plist");
+    const plat::Value& text = table[key];
+    if (mup_stringIsEmpty(text)) {
+        return std::nullopt;
+    }
+    return wfm_colorWithHexString(text.stringView());
 }

@@ -2,9 +2,13 @@
 
 #include "WFMKit/UIColor+WFMKitHelper.h"
 #include "WFMKit/WFMPageUri.h"
+#include "WFMKit/WFMSkin.h"
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
 
 namespace {
+
+// The component whose skin holds the images named in configuration values.
+constexpr const char* kMainComponentId = "com.qj.tidewell.weftmill.main_component";
 
 WFMConfigPropertyAccessPtr elementAccess(const plat::Value& element) {
     if (auto access = element.asObjectOf<WFMConfigPropertyAccess>()) {
@@ -184,6 +188,11 @@ plat::Dictionary WFMConfigPropertyAccess::toOriginDictionary(const plat::Diction
 std::shared_ptr<WFMPageUri> WFMConfigPropertyAccess::toPage(std::shared_ptr<WFMPageUri> defaultValue) const {
     const auto* text = usableText();
     return text ? WFMPageUri::initWithURL(*text) : defaultValue;
+}
+
+std::shared_ptr<plat::Image> WFMConfigPropertyAccess::toImage(std::shared_ptr<plat::Image> defaultValue) const {
+    const auto* text = usableText();
+    return text ? WFMSkin::imageNamed(*text, std::string_view(kMainComponentId)) : defaultValue;
 }
 
 std::optional<plat::Color> WFMConfigPropertyAccess::toColor() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,3 +13,17 @@ public:
     // and line breaks and joined as "<namespace>.<name>".
     static std::optional<std::string> getComId(std::string_view nameSpace, std::string_view name);
 };
+
+// The id of a component object (its getId()), the empty text for none.
+template <class Component>
+std::string wfm_componentIdOf(const std::shared_ptr<Component>& component) {
+    if (!component) {
+        return {};
+    }
+    const auto id = component->getId();
+    if constexpr (requires { id.value_or(std::string()); }) {
+        return std::string(id.value_or(std::string()));
+    } else {
+        return std::string(id);
+    }
+}
