@@ -3,6 +3,7 @@
 #include "plat/GraphicsContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
 
@@ -158,12 +159,15 @@ void NavigationBar::layoutSubviews() {
 
 void NavigationBar::drawContent(GraphicsContext& ctx) {
     const Rect b = bounds();
+    // A bar just under the status bar also paints the band behind it.
+    const double above = window() && std::abs(convertPointToView(Point(), nullptr).y - 20) < 0.5 ? 20 : 0;
+    const Rect fillRect(b.origin.x, b.origin.y - above, b.size.width, b.size.height + above);
     if (backgroundImage_) {
-        ctx.drawImage(*backgroundImage_, b);
+        ctx.drawImage(*backgroundImage_, fillRect);
     } else if (!backgroundColor() || backgroundColor()->isClear()) {
         Color fill = barTint_.value_or(barStyle_ == BarStyle::Black ? Color::rgb8(40, 40, 40) : Color::rgb8(247, 247, 247));
         ctx.setFillColor(fill);
-        ctx.fillRect(b);
+        ctx.fillRect(fillRect);
     }
     if (shadowImage_) {
         ctx.drawImage(*shadowImage_, Rect(0, b.maxY(), b.size.width, shadowImage_->size().height));
