@@ -5,10 +5,9 @@
 
 #include "MUPFoundation/NSBundle+MUPPrivate.h"
 #include "MUPFoundation/NSString+MUPPrivate.h"
-#include "MUPFoundationProfiler/MUPLogging.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/Bundle.h"
 #include "plat/DispatchQueue.h"
-#include "plat/Format.h"
 #include "plat/UserDefaults.h"
 
 namespace {
@@ -57,10 +56,6 @@ SharedInstance& sharedInstance() {
     return shared;
 }
 
-void logRecord(std::uint64_t flag, const char* function, int line, std::string message) {
-    MUPLogging::log(true, MUPLogLevelAll, flag, 0, __FILE__, function, static_cast<std::uint64_t>(line), std::nullopt,
-                    message);
-}
 
 }  // namespace
 
@@ -186,10 +181,10 @@ void MUPI18nManager::setLanguageType(std::int64_t type) {
                     allSupportedLanguages_.end();
     }
     if (!supported) {
-        logRecord(MUPLogFlagError, __func__, __LINE__, plat::format("不支持的语言类型: %@", descriptionWithType(type)));
+        MUPLogError("不支持的语言类型: %@", descriptionWithType(type));
         return;
     }
-    logRecord(MUPLogFlagDebug, __func__, __LINE__, plat::format("应用内语言类型切换至: %@", descriptionWithType(type)));
+    MUPLogDebug("应用内语言类型切换至: %@", descriptionWithType(type));
     plat::UserDefaults suite(kSuiteName);
     (void)suite.setInteger(type, kCurrentLanguageKey);
     (void)suite.synchronize();

@@ -6,7 +6,7 @@
 #include "MUPFoundation/NSBundle+MUPPrivate.h"
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "WFMKit/NSBundle+WFMKitHelper.h"
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "WFMKit/WFMSkinCache.h"
 #include "WFMKit/WFMSkinManager.h"
 #include "plat/Bundle.h"
@@ -194,7 +194,7 @@ std::shared_ptr<plat::Bundle> wfm_defaultSkinBundleWithStyle(std::string_view st
             return bundle;
         }
     }
-    WFMLogError("dynamic skin not exist. component:%@ style:%@", kDefaultSkinBundleName, style);
+    MUPLogError("dynamic skin not exist. component:%@ style:%@", kDefaultSkinBundleName, style);
     return wfm_defaultSkinBundleForDefaultSkin();
 }
 

@@ -4,7 +4,7 @@
 
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "WFMKit/WFMKitHelper.h"
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/StringUtils.h"
 
 std::optional<plat::Color> wfm_colorWithHexString(std::string_view text) {
@@ -30,7 +30,7 @@ std::optional<plat::Color> wfm_colorWithHexStringPrivate(std::string_view text) 
             return plat::Color(wfm_colorComponentFrom(hex, 0, 2), wfm_colorComponentFrom(hex, 2, 2),
                                wfm_colorComponentFrom(hex, 4, 2), wfm_colorComponentFrom(hex, 6, 2));
         default:
-            WFMLogDebug("Color value %@ is invalid.  It should be a hex value of the form #RBG, #RGBA, #RRGGBB, or "
+            MUPLogDebug("Color value %@ is invalid.  It should be a hex value of the form #RBG, #RGBA, #RRGGBB, or "
                         "#RRGGBBAA",
                         text);
             return std::nullopt;

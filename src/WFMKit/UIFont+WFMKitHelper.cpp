@@ -1,7 +1,7 @@
 #include "WFMKit/UIFont+WFMKitHelper.h"
 
 #include "WFMKit/WFMKitHelper.h"
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::optional<plat::Font> wfm_fontWithKey(std::string_view key, const std::share
     const plat::Value table = WFMKitHelper::propertyListTable(*bundle, "font.plist");
     const plat::Value& size = table[key];
     if (!size.isNumber()) {
-        WFMLogDebug("字体大小类型错误，期望类型【NSNumber】，实际类型【%@】", typeName(size));
+        MUPLogDebug("字体大小类型错误，期望类型【NSNumber】，实际类型【%@】", typeName(size));
         return std::nullopt;
     }
     const double points = size.asDouble();

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "WFMKit/WFMProtocolUtils.h"
 
 namespace {
@@ -68,7 +68,7 @@ void WFMConfigBean::parseConfigWithDatas(const plat::Value& datas) {
 
 void WFMConfigBean::logMaybeInvalid() const {
     if (invalid_) {
-        WFMLogError("config id：%@ %@为null或不是一个map", configId_ ? plat::Value(*configId_) : plat::Value(),
+        MUPLogError("config id：%@ %@为null或不是一个map", configId_ ? plat::Value(*configId_) : plat::Value(),
                     "properties");
     }
 }

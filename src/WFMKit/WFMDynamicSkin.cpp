@@ -2,7 +2,7 @@
 
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "WFMKit/NSBundle+WFMPrivate.h"
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "WFMKit/WFMSkinCache.h"
 #include "plat/Bundle.h"
 #include "plat/FileManager.h"
@@ -25,7 +25,7 @@ WFMDynamicSkin::BundlePtr WFMDynamicSkin::bundleWithComponentID(std::string_view
             return bundle;
         }
     }
-    WFMLogError("dynamic skin not exist. component:%@ style:%@", componentID, skinStyle());
+    MUPLogError("dynamic skin not exist. component:%@ style:%@", componentID, skinStyle());
     return wfm_skinBundleWithComponentId(componentID);
 }
 

@@ -1,6 +1,6 @@
 #include "WFMKit/WFMHtmlUri.h"
 
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/StringUtils.h"
 #include "plat/URLCharacterSet.h"
 
@@ -83,7 +83,7 @@ void WFMHtmlUri::setUrl(std::string_view url) {
     if (invalid_) {
         url_.reset();
         params_.clear();
-        WFMLogError("URL【%@】不合法，请检查是否符合标准", url);
+        MUPLogError("URL【%@】不合法，请检查是否符合标准", url);
         return;
     }
     url_ = std::string(url);

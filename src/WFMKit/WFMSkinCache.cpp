@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/SafePath.h"
 #include "plat/Sandbox.h"
 #include "plat/UserDefaults.h"
@@ -11,7 +11,7 @@
 namespace {
 
 void logRefused(std::string_view style, std::string_view root) {
-    WFMLogError("dynamic skin path refused (it leaves the documents folder). style:%@ path:%@", style, root);
+    MUPLogError("dynamic skin path refused (it leaves the documents folder). style:%@ path:%@", style, root);
 }
 
 // The root as a path relative to the documents folder; none when it is an

@@ -4,7 +4,7 @@
 
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "WFMKit/WFMKitHelper.h"
-#include "WFMKit/WFMLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "WFMKit/WFMSkinCache.h"
 #include "plat/Sandbox.h"
 #include "plat/UserDefaults.h"
@@ -113,7 +113,7 @@ void WFMSkinManager::applySkinWithStyle(std::string_view style) {
     {
         std::lock_guard lock(stateMutex_);
         currentSkin_ = next;
-        WFMLogDebug("动态换肤：切换到皮肤 %@", next);
+        MUPLogDebug("动态换肤：切换到皮肤 %@", next);
         factory_ = WFMSkinFactory::skinFactoryWithStyle(next);
     }
     const auto suite = WFMSkinCache::skinUserDefault();

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationProfiler/MUPLogger.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
+#include "plat/FileManager.h"
 
 // Registers an output that keeps the records made while it lives.
 class LogCapture {
@@ -57,4 +59,19 @@ private:
         std::vector<Record> records;
     };
     std::shared_ptr<Output> output_;
+};
+
+// Turns debug records on for its lifetime through the level file of the
+// current home's documents folder (the home must outlive it). Make it before
+// any LogCapture: resetting the level removes every output.
+class DebugLogLevel {
+public:
+    DebugLogLevel() {
+        MUPLog::resetForTesting();
+        (void)plat::FileManager::writeFile(MUPLog::logPath(), std::string_view(R"({"log_level": 5})"));
+        MUPLog::parseLogLevel();
+    }
+    ~DebugLogLevel() { MUPLog::resetForTesting(); }
+    DebugLogLevel(const DebugLogLevel&) = delete;
+    DebugLogLevel& operator=(const DebugLogLevel&) = delete;
 };

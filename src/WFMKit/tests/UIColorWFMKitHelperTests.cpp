@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "support/TestHome.h"
 #include "WFMKit/UIColor+WFMKitHelper.h"
 
 namespace {
@@ -34,6 +35,8 @@ const ColorCase kColors[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ColorTexts, ::testing::ValuesIn(kColors));
 
 TEST(ColorTexts, OtherLengthsGiveNoneAndOneDebugRecord) {
+    plat::test::TestHome home;
+    DebugLogLevel debug;
     for (const char* text : {"#12345", "1", "#1234567", "#123456789"}) {
         LogCapture log;
         EXPECT_EQ(wfm_colorWithHexString(text), std::nullopt) << text;

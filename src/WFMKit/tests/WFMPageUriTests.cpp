@@ -3,7 +3,13 @@
 #include <optional>
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "LogCapture.h"
+#include "support/TestHome.h"
+#include "plat/Sandbox.h"
 #include "WFMKit/WFMPageUri.h"
 #include "WFMKit/WFMPageUriFactory.h"
 #include "WFMKit/WFMPageWrapper.h"
@@ -73,6 +79,36 @@ const UriCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WFMPageUriTable, ::testing::ValuesIn(kCases));
+
+// The application's own outputs: each refused text leaves exactly one line in the log file.
+TEST(WFMPageUriLogFile, EachInvalidUriLeavesOneErrorRecordInTheLogFile) {
+    plat::test::TestHome home;
+    MUPLog::resetForTesting();
+    MUPLog::load();
+    const char* invalid[] = {"cmp://a.b/x/y/z", "CMP://a.b/page", "cmp://a.b", "httpx://a.b/c"};
+    for (const char* text : invalid) {
+        EXPECT_EQ(WFMPageUri::initWithURL(text), nullptr);
+    }
+    EXPECT_NE(WFMPageUri::initWithURL("cmp://a.b/fine"), nullptr);
+    MUPLog::flush();
+    std::string logs;
+    for (const auto& entry : std::filesystem::directory_iterator(plat::Sandbox::cachesDirectory() + "/Logs")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        logs += text.str();
+    }
+    MUPLog::resetForTesting();
+    auto count = [&](const std::string& needle) {
+        std::size_t n = 0;
+        for (auto at = logs.find(needle); at != std::string::npos; at = logs.find(needle, at + 1)) ++n;
+        return n;
+    };
+    for (const char* text : invalid) {
+        EXPECT_EQ(count(std::string("URL【") + text + "】不合法，请检查是否符合标准"), 1u) << text;
+    }
+    EXPECT_EQ(count("cmp://a.b/fine"), 0u);
+}
 
 TEST(WFMPageUri, BlankTextGivesAPageUriWithoutParser) {
     LogCapture log;

@@ -102,6 +102,7 @@ TEST_F(WFMSkinTest, LookUpsThroughABundleUseItsComponent) {
 }
 
 TEST_F(WFMSkinTest, FontValues) {
+    DebugLogLevel debug;
     auto shipped = wfm_defaultSkinBundleForDefaultSkin();
     {
         LogCapture log;
