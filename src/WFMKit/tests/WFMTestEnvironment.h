@@ -7,6 +7,7 @@
 
 #include "MUPFoundation/MUPI18nManager.h"
 #include "WFMKit/NSBundle+WFMPrivate.h"
+#include "WFMKit/WFMConfigSharedReaders.h"
 #include "WFMKit/WFMImage.h"
 #include "WFMKit/WFMKitHelper.h"
 #include "WFMKit/WFMSkinManager.h"
@@ -38,6 +39,7 @@ protected:
         wfm_resetBundlesForTesting();
         MUPI18nManager::resetSharedManagerForTesting();
         WFMSkinManager::resetSharedManagerForTesting();
+        WFMConfigSharedReaders::resetForTesting();
         WFMKitHelper::clearAllCache();
         WFMImage::memoryCache()->removeAllObjects();
     }
