@@ -27,8 +27,9 @@ public:
 // the documents folder is refused with an error record.
 //
 // Thread safety: the style, the factory and the observers are guarded by
-// locks; look-ups and switches may come from any thread. Observers are called
-// without any lock held, so they may add or remove observers.
+// locks; look-ups and switches may come from any thread, one switch at a
+// time. Observers are called without the observer lock held, so they may add
+// or remove observers, but they must not switch the style themselves.
 class WFMSkinManager : public WFMSkinResourceAccessProtocol {
 public:
     using WFMSkinResourceAccessProtocol::colorWithKey;
