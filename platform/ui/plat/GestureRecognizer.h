@@ -67,7 +67,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
-    /// The centroid of the current touches in a view's coordinates (null: window).
+    /// The centroid of the current touches (of the last ones once they ended)
+    /// in a view's coordinates (null: window).
     Point locationInView(const View* view) const;
     int numberOfTouches() const { return static_cast<int>(touches_.size()); }
 
@@ -97,6 +98,7 @@ public:
 protected:
     bool canBegin();
     void removeTouches(const TouchSet& touches);
+    void noteLocation();
     TouchSet touches_;
 
 private:
@@ -120,6 +122,7 @@ private:
     std::vector<std::weak_ptr<GestureRecognizer>> mustFail_;
     std::vector<GestureRecognizer*> waitingOnMe_;
     bool deferred_ = false;
+    Point lastLocation_;  // window coordinates of the touches' centroid
     std::map<int, std::function<void(State)>> observers_;
     int nextToken_ = 1;
 };
