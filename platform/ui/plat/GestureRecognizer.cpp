@@ -97,6 +97,8 @@ void GestureRecognizer::requirementResolved(GestureRecognizer& other, State othe
     if (!deferred_) return;
     deferred_ = false;
     applyState(otherState == State::Failed ? State::Ended : State::Failed);
+    // Resolved after its touches ended: ready for the next gesture.
+    if (touches_.empty()) reset();
 }
 
 void GestureRecognizer::runActions() {

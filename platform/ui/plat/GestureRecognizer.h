@@ -94,6 +94,8 @@ public:
     /// requirements, runs actions and tells observers.
     void setState(State s);
     bool isTracking() const { return !touches_.empty(); }
+    /// Recognised, but holding back until another recogniser fails.
+    bool isWaitingForFailure() const { return deferred_; }
 
 protected:
     bool canBegin();
