@@ -40,11 +40,15 @@ void GestureRecognizer::setEnabled(bool e) {
 
 void GestureRecognizer::setView(View* view) { view_ = view; }
 
-Point GestureRecognizer::locationInView(const View* view) const {
-    if (touches_.empty()) return {};
+void GestureRecognizer::noteLocation() {
+    if (touches_.empty()) return;
     Point sum;
-    for (auto& t : touches_) sum = sum + t->locationInView(view);
-    return sum * (1.0 / static_cast<double>(touches_.size()));
+    for (auto& t : touches_) sum = sum + t->locationInWindow();
+    lastLocation_ = sum * (1.0 / static_cast<double>(touches_.size()));
+}
+
+Point GestureRecognizer::locationInView(const View* view) const {
+    return view ? view->convertPointFromView(lastLocation_, nullptr) : lastLocation_;
 }
 
 void GestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) {
@@ -93,6 +97,8 @@ void GestureRecognizer::requirementResolved(GestureRecognizer& other, State othe
     if (!deferred_) return;
     deferred_ = false;
     applyState(otherState == State::Failed ? State::Ended : State::Failed);
+    // Resolved after its touches ended: ready for the next gesture.
+    if (touches_.empty()) reset();
 }
 
 void GestureRecognizer::runActions() {
@@ -123,11 +129,13 @@ void GestureRecognizer::removeObserver(int token) { observers_.erase(token); }
 void GestureRecognizer::touchesBegan(const TouchSet& touches, const Event&) {
     for (auto& t : touches)
         if (std::find(touches_.begin(), touches_.end(), t) == touches_.end()) touches_.push_back(t);
+    noteLocation();
 }
 
-void GestureRecognizer::touchesMoved(const TouchSet&, const Event&) {}
+void GestureRecognizer::touchesMoved(const TouchSet&, const Event&) { noteLocation(); }
 
 void GestureRecognizer::removeTouches(const TouchSet& touches) {
+    noteLocation();
     for (auto& t : touches) touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
 }
 
@@ -151,6 +159,7 @@ void TapGestureRecognizer::touchesBegan(const TouchSet& touches, const Event& ev
 }
 
 void TapGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& event) {
+    noteLocation();
     if (state() != State::Possible || touches_.empty()) return;
     const Point p = touches_.front()->locationInWindow();
     if (std::hypot(p.x - start_.x, p.y - start_.y) > 10) setState(State::Failed);
@@ -200,6 +209,7 @@ void LongPressGestureRecognizer::touchesBegan(const TouchSet& touches, const Eve
 }
 
 void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& event) {
+    noteLocation();
     if (touches_.empty()) return;
     const Point p = touches_.front()->locationInWindow();
     if (state() == State::Possible) {
@@ -239,6 +249,7 @@ void PanGestureRecognizer::touchesBegan(const TouchSet& touches, const Event& ev
 }
 
 void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& event) {
+    noteLocation();
     if (touches_.empty()) return;
     const Point p = touches_.front()->locationInWindow();
     const double dt = event.timestamp() - lastTime_;
@@ -341,6 +352,7 @@ void PinchGestureRecognizer::touchesBegan(const TouchSet& touches, const Event& 
 }
 
 void PinchGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& event) {
+    noteLocation();
     if (touches_.size() < 2 || initialSpread_ <= 0) return;
     const double next = spread() / initialSpread_;
     const double dt = event.timestamp() - lastTime_;

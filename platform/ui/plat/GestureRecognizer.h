@@ -67,7 +67,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
-    /// The centroid of the current touches in a view's coordinates (null: window).
+    /// The centroid of the current touches (of the last ones once they ended)
+    /// in a view's coordinates (null: window).
     Point locationInView(const View* view) const;
     int numberOfTouches() const { return static_cast<int>(touches_.size()); }
 
@@ -93,10 +94,13 @@ public:
     /// requirements, runs actions and tells observers.
     void setState(State s);
     bool isTracking() const { return !touches_.empty(); }
+    /// Recognised, but holding back until another recogniser fails.
+    bool isWaitingForFailure() const { return deferred_; }
 
 protected:
     bool canBegin();
     void removeTouches(const TouchSet& touches);
+    void noteLocation();
     TouchSet touches_;
 
 private:
@@ -120,6 +124,7 @@ private:
     std::vector<std::weak_ptr<GestureRecognizer>> mustFail_;
     std::vector<GestureRecognizer*> waitingOnMe_;
     bool deferred_ = false;
+    Point lastLocation_;  // window coordinates of the touches' centroid
     std::map<int, std::function<void(State)>> observers_;
     int nextToken_ = 1;
 };

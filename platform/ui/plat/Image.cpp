@@ -1,5 +1,7 @@
 #include "plat/Image.h"
 
+#include "plat/Bundle.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -116,7 +118,17 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name, const std::str
     return found;
 }
 
-std::shared_ptr<Image> Image::imageNamed(const std::string& name) { return imageNamed(name, defaultImageDirectory()); }
+std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
+    std::string dir = defaultImageDirectory();
+    if (dir.empty()) {
+        if (auto main = Bundle::mainBundle()) dir = main->resourcePath();
+    }
+    return imageNamed(name, dir);
+}
+
+std::shared_ptr<Image> Image::imageNamed(const std::string& name, const Bundle& bundle) {
+    return imageNamed(name, bundle.resourcePath());
+}
 
 void Image::setDefaultImageDirectory(const std::string& directory) {
     std::lock_guard lock(namedCache().mutex);

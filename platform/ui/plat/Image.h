@@ -20,6 +20,8 @@
 
 namespace plat {
 
+class Bundle;
+
 class Image : public Object {
 public:
     enum class Orientation { Up = 0, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
@@ -47,9 +49,11 @@ public:
     /// name@<screen scale>x first, then the other scales from high to low, then
     /// the plain name. Cached per folder and name.
     static std::shared_ptr<Image> imageNamed(const std::string& name, const std::string& directory);
-    /// A named image of the folder set with setDefaultImageDirectory (the
-    /// application bundle's resources); null when unset or not found.
+    /// A named image of the application: the folder set with
+    /// setDefaultImageDirectory, else the main bundle's resources.
     static std::shared_ptr<Image> imageNamed(const std::string& name);
+    /// A named image of a bundle's resources.
+    static std::shared_ptr<Image> imageNamed(const std::string& name, const Bundle& bundle);
     static void setDefaultImageDirectory(const std::string& directory);
     static std::string defaultImageDirectory();
     /// The scale preferred by imageNamed (the main screen's scale, 2 unless set).

@@ -275,11 +275,9 @@ std::optional<std::vector<std::uint8_t>> encodePNG(const Bitmap& bitmap, std::st
     image.width = static_cast<png_uint_32>(bitmap.width());
     image.height = static_cast<png_uint_32>(bitmap.height());
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, rows.data(), 0, nullptr)) {
-        setError(error, std::string("PNG: ") + image.message);
-        return std::nullopt;
-    }
+    image.flags |= PNG_IMAGE_FLAG_FAST;  // quick filtering and compression; screenshots are written often
+    // One pass into a buffer of the largest size the data can take.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> out(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr)) {
         setError(error, std::string("PNG: ") + image.message);

@@ -176,6 +176,16 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     }
 }
 
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (&recognizer != pan_.get()) return true;
+    const Point t = pan_->translationInView(nullptr);
+    const Size b = bounds().size;
+    const bool canH = contentSize_.width + contentInset_.left + contentInset_.right > b.width || alwaysBounceHorizontal_;
+    const bool canV = contentSize_.height + contentInset_.top + contentInset_.bottom > b.height || alwaysBounceVertical_;
+    if (std::fabs(t.x) > std::fabs(t.y)) return canH || !canV;
+    return canV || !canH;
+}
+
 void ScrollView::drawContent(GraphicsContext& ctx) {
     // A thin indicator while content overflows, like the platform's during scrolling.
     if (!showsVertical_ || !(dragging_ || decelerating_)) return;

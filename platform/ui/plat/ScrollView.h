@@ -95,6 +95,8 @@ public:
     void scrollToTop();
 
     void drawContent(GraphicsContext& ctx) override;
+    /// The pan does not begin across an axis the content cannot scroll along (so swipes there work).
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
 protected:
     /// Called after every offset change (table and collection views lay out here).

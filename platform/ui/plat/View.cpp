@@ -115,8 +115,10 @@ Window* View::window() const {
 
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
 
-void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+void View::insertSubview(const std::shared_ptr<View>& viewArg, size_t index) {
     ui::assertMainThread("View::insertSubview");
+    // A copy: the argument may be an element of subviews_, which this reorders.
+    const std::shared_ptr<View> view = viewArg;
     if (!view || view.get() == this) return;
     if (view->superview_ == this) {
         // Reorder only.

@@ -115,6 +115,9 @@ void Window::beginSession(const TouchSet& touches, const Event& event) {
                 (dynamic_cast<TapGestureRecognizer*>(r.get()) || dynamic_cast<SwipeGestureRecognizer*>(r.get())))
                 continue;
             if (auto d = r->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*r, *first)) continue;
+            // A recogniser left in an end state by an earlier gesture starts afresh.
+            if (r->state() != GestureRecognizer::State::Possible && !r->isTracking() && !r->isWaitingForFailure())
+                r->reset();
             session_.recognizers.push_back(r);
         }
     }
@@ -166,6 +169,8 @@ void Window::sendTouches(const TouchSet& touches, const Event& event) {
     if (!session_.active) return;
     auto view = session_.view;
     auto recognizers = session_.recognizers;
+    // Recognitions that happened between events (a long press on the clock) take effect first.
+    checkRecognitions(event);
     bool delayBegan = false;
     for (auto& r : recognizers) {
         switch (phase) {

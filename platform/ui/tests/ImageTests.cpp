@@ -1,3 +1,4 @@
+#include "plat/Bundle.h"
 #include "plat/GraphicsContext.h"
 #include "plat/Image.h"
 #include "plat/ImageCodec.h"
@@ -182,6 +183,9 @@ TEST(ImageTest, NamedLookupPrefersTheScreenScale) {
     EXPECT_EQ(three->scale(), 3);
     EXPECT_EQ(three->size(), Size(3, 3));
     EXPECT_EQ(Image::imageNamed("missing", dir.string()), nullptr);
+    auto bundle = Bundle::bundleWithPath(dir.string());
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(Image::imageNamed("icon", *bundle), icon) << "the same folder's cache";
     Image::clearNamedCache();
     Image::setPreferredScale(3);
     EXPECT_EQ(Image::imageNamed("icon", dir.string())->scale(), 3);
