@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -218,6 +220,35 @@ TEST_F(WFMSkinTest, PathsThatLeaveTheDocumentsFolderAreRefused) {
     LogCapture log;
     EXPECT_EQ(WFMSkin::colorWithKey("title", kComponent), plat::Color(1, 0, 0, 1));
     EXPECT_FALSE(log.errors().empty());
+}
+
+// Web pages switch skins from bridge calls while screens look up colours on
+// other threads: the style, the factory and its skin map are locked.
+TEST_F(WFMSkinTest, LookUpsWhileTheStyleSwitches) {
+    makeNightStyle();
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                const auto color = WFMSkin::colorWithKey("title", kComponent);
+                // Red in the shipped skin, blue in "night": never anything else.
+                if (color == plat::Color(1, 0, 0, 1) || color == plat::Color(0, 0, 1, 1)) {
+                    answered.fetch_add(1);
+                }
+                (void)WFMSkin::imageNamed("icon", i % 2 ? kComponent : "com.qj.test.other");
+            }
+        });
+    }
+    auto manager = WFMSkinManager::sharedManager();
+    for (int round = 0; round < 20; ++round) {
+        manager->applySkinWithStyle(round % 2 ? "default" : "night", "skins");
+    }
+    stop = true;
+    for (auto& reader : readers) reader.join();
+    EXPECT_GT(answered.load(), 0);
+    EXPECT_EQ(manager->getCurrentSkinStyle(), "default");
 }
 
 TEST_F(WFMSkinTest, StatusBarStyleFromLuminance) {
