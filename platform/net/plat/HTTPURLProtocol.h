@@ -1,0 +1,46 @@
+#pragma once
+// The built-in handler for "http" and "https": loads over the shared libcurl
+// transport. Redirects are not followed here; they go back to the loading
+// system as a new request, which is checked like any other (so only http and
+// https are ever loaded).
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "plat/CurlTransport.h"
+#include "plat/URLProtocol.h"
+
+namespace plat {
+
+class HTTPURLProtocol : public URLProtocol {
+ public:
+  HTTPURLProtocol(URLRequest request, std::shared_ptr<URLProtocolClient> client);
+  ~HTTPURLProtocol() override;
+
+  static URLProtocolClass protocolClass();
+  static bool canInitWithRequest(const URLRequest& request);
+
+  /// Basic or digest credentials answered when the server asks for them.
+  void setCredential(std::optional<CurlCredential> credential);
+
+  void startLoading() override;
+  void stopLoading() override;
+
+  /// The request a redirect response leads to: the Location resolved against
+  /// the request's address; 303, and 301/302 after a POST, become a GET
+  /// without body. Nullopt when the response is not a usable redirect.
+  static std::optional<URLRequest> redirectRequest(const URLRequest& request, const HTTPURLResponse& response);
+
+ private:
+  class Delegate;
+  friend class Delegate;
+  void cancelTransfer();
+  std::mutex mutex_;
+  CurlTransport::TransferId transfer_ = 0;
+  std::shared_ptr<Delegate> delegate_;
+  std::optional<CurlCredential> credential_;
+  std::atomic<bool> stopped_{false};
+};
+
+}  // namespace plat
