@@ -29,6 +29,7 @@ struct Transfer {
   std::shared_ptr<CurlTransferDelegate> delegate;
   std::optional<CurlCredential> credential;
   std::string caFile;
+  std::string extraCAFile;
 
   // Response being read.
   int status = 0;
@@ -127,9 +128,11 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_
 
 CURLcode onSSLContext(CURL*, void* sslctx, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  if (t->caFile.empty()) return CURLE_OK;
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-  if (!store || X509_STORE_load_locations(store, t->caFile.c_str(), nullptr) != 1) return CURLE_SSL_CACERT_BADFILE;
+  for (const std::string* file : {&t->caFile, &t->extraCAFile}) {
+    if (file->empty()) continue;
+    if (!store || X509_STORE_load_locations(store, file->c_str(), nullptr) != 1) return CURLE_SSL_CACERT_BADFILE;
+  }
   return CURLE_OK;
 }
 
@@ -228,7 +231,7 @@ struct CurlTransport::Impl {
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!t.caFile.empty()) {
+    if (!t.caFile.empty() || !t.extraCAFile.empty()) {
       curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSSLContext);
       curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
     }
@@ -369,13 +372,14 @@ CurlTransport::CurlTransport() : impl_(std::make_unique<Impl>()) {}
 CurlTransport::~CurlTransport() = default;
 
 CurlTransport::TransferId CurlTransport::start(URLRequest request, std::shared_ptr<CurlTransferDelegate> delegate,
-                                               std::optional<CurlCredential> credential) {
+                                               CurlTransferOptions options) {
   auto t = std::make_unique<Transfer>();
   t->id = impl_->nextId++;
   t->body = request.takeHTTPBodyStream();
   t->request = std::move(request);
   t->delegate = std::move(delegate);
-  t->credential = std::move(credential);
+  t->credential = std::move(options.credential);
+  t->extraCAFile = std::move(options.additionalTrustedCAFile);
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     t->caFile = impl_->caFile;

@@ -41,6 +41,14 @@ struct CurlCredential {
   std::string password;
 };
 
+struct CurlTransferOptions {
+  /// Answered when the server asks for basic or digest authentication.
+  std::optional<CurlCredential> credential;
+  /// A CA file trusted for this transfer besides the system's (and the
+  /// transport-wide one).
+  std::string additionalTrustedCAFile;
+};
+
 class CurlTransport {
  public:
   using TransferId = std::uint64_t;
@@ -52,7 +60,7 @@ class CurlTransport {
   /// the delegate (on the transport thread) of an error when the request
   /// cannot be sent.
   TransferId start(URLRequest request, std::shared_ptr<CurlTransferDelegate> delegate,
-                   std::optional<CurlCredential> credential = std::nullopt);
+                   CurlTransferOptions options = {});
 
   /// Stops a transfer; its delegate hears nothing more once the transport
   /// thread has handled the cancellation. Unknown ids are ignored.

@@ -76,13 +76,17 @@ URLProtocolClass HTTPURLProtocol::protocolClass() {
   return c;
 }
 
-void HTTPURLProtocol::setCredential(std::optional<CurlCredential> credential) { credential_ = std::move(credential); }
-
 void HTTPURLProtocol::startLoading() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopped_ || transfer_ != 0) return;
   delegate_ = std::make_shared<Delegate>(weak_from_this());
-  transfer_ = CurlTransport::shared().start(request(), delegate_, credential_);
+  CurlTransferOptions options;
+  Value user = request().propertyForKey(kCredentialUserProperty);
+  if (user.isString()) {
+    options.credential = CurlCredential{user.asString(), request().propertyForKey(kCredentialPasswordProperty).asString()};
+  }
+  options.additionalTrustedCAFile = request().propertyForKey(kTrustedCAFileProperty).asString();
+  transfer_ = CurlTransport::shared().start(request(), delegate_, std::move(options));
 }
 
 void HTTPURLProtocol::stopLoading() {

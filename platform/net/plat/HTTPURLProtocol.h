@@ -21,8 +21,12 @@ class HTTPURLProtocol : public URLProtocol {
   static URLProtocolClass protocolClass();
   static bool canInitWithRequest(const URLRequest& request);
 
-  /// Basic or digest credentials answered when the server asks for them.
-  void setCredential(std::optional<CurlCredential> credential);
+  /// Request properties this handler reads: a credential answered when the
+  /// server asks for basic or digest authentication, and a CA file trusted
+  /// for the request besides the system's.
+  static constexpr const char* kCredentialUserProperty = "plat.net.credential.user";
+  static constexpr const char* kCredentialPasswordProperty = "plat.net.credential.password";
+  static constexpr const char* kTrustedCAFileProperty = "plat.net.trusted-ca-file";
 
   void startLoading() override;
   void stopLoading() override;
@@ -39,7 +43,6 @@ class HTTPURLProtocol : public URLProtocol {
   std::mutex mutex_;
   CurlTransport::TransferId transfer_ = 0;
   std::shared_ptr<Delegate> delegate_;
-  std::optional<CurlCredential> credential_;
   std::atomic<bool> stopped_{false};
 };
 
