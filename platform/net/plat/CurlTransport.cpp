@@ -295,6 +295,8 @@ struct CurlTransport::Impl {
       t.headerList = curl_slist_append(t.headerList, line.c_str());
     }
     if (!hasExpect) t.headerList = curl_slist_append(t.headerList, "Expect:");
+    // libcurl would label a POST body as a form; send only what the request says.
+    if (!r.valueForHTTPHeaderField("Content-Type")) t.headerList = curl_slist_append(t.headerList, "Content-Type:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     return true;

@@ -1,7 +1,7 @@
 #include "plat/HTTPRequestOperationManager.h"
 
 #include "plat/JSONResponseSerializer.h"
-#include "plat/URL.h"
+#include "plat/URLAddress.h"
 
 namespace plat {
 
@@ -96,13 +96,8 @@ void HTTPRequestOperationManager::setCompletionGroup(std::shared_ptr<DispatchGro
 }
 
 std::string HTTPRequestOperationManager::absoluteURLString(const std::string& URLString) const {
-  std::optional<URL> url;
-  if (baseURL_) {
-    if (auto base = URL::URLWithString(*baseURL_)) url = URL::URLWithString(URLString, *base);
-  } else {
-    url = URL::URLWithString(URLString);
-  }
-  return url ? url->absoluteString() : URLString;
+  auto url = URLAddress::resolve(URLString, baseURL_.value_or(""));
+  return url ? *url : URLString;
 }
 
 std::shared_ptr<HTTPRequestOperation> HTTPRequestOperationManager::makeOperation(const URLRequest& request) {
