@@ -7,7 +7,9 @@
 //
 // Limits: every outermost entry into the engine (evaluating a script,
 // calling a function, reading or writing a property) may run for at most
-// `timeLimitSeconds` of real time: past that the engine throws a RangeError
+// `timeLimitSeconds` of real time (checked every 256K bytecode
+// instructions, so one long call of a built-in can overrun it a little):
+// past that the engine throws a RangeError
 // that no script can catch for good, and the entry fails with
 // JSErrorTimedOut; the context stays usable. The heap may hold at most
 // `memoryLimitBytes`; past that allocations fail and scripts get a
