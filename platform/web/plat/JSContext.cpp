@@ -41,6 +41,16 @@ std::string safeTextAt(duk_context* ctx, duk_idx_t index) {
     return text;
 }
 
+// Compiles and runs a script of the global scope, leaving its completion
+// value on the stack (as eval does, with the global object as `this`).
+void runGlobalScript(duk_context* ctx, std::string_view source, std::string_view sourceName) {
+    std::string text = js::jsTextFromUtf8(source);
+    pushText(ctx, sourceName);
+    duk_compile_lstring_filename(ctx, DUK_COMPILE_EVAL, text.data(), text.size());
+    duk_push_global_object(ctx);
+    duk_call_method(ctx, 0);
+}
+
 void pushRetainedTable(duk_context* ctx) {
     duk_push_heap_stash(ctx);
     if (!duk_get_prop_string(ctx, -1, kRetainedKey)) {
@@ -406,23 +416,29 @@ duk_ret_t JSContext::nativeTrampoline(duk_context* ctx) {
 
 Result<Value> JSContext::evaluateScript(std::string_view source, std::string_view sourceName) {
     return run([&](duk_context* ctx) -> Result<Value> {
-        std::string text = js::jsTextFromUtf8(source);
-        pushText(ctx, sourceName);
-        duk_compile_lstring_filename(ctx, DUK_COMPILE_EVAL, text.data(), text.size());
-        duk_push_global_object(ctx);
-        duk_call_method(ctx, 0);
+        runGlobalScript(ctx, source, sourceName);
         return js::JSValueCodec(ctx, limits_.maxValueDepth).read(-1);
     });
+}
+
+Result<std::string> JSContext::evaluateScriptAsText(std::string_view source, std::string_view sourceName) {
+    std::string text;
+    Result<Value> result = run([&](duk_context* ctx) -> Result<Value> {
+        runGlobalScript(ctx, source, sourceName);
+        if (!duk_is_null_or_undefined(ctx, -1)) {
+            duk_to_string(ctx, -1);
+            text = textAt(ctx, -1);
+        }
+        return Value();
+    });
+    if (!result) return result.error();
+    return text;
 }
 
 Result<JSFunctionId> JSContext::evaluateFunction(std::string_view source, std::string_view sourceName) {
     JSFunctionId id = 0;
     Result<Value> result = run([&](duk_context* ctx) -> Result<Value> {
-        std::string text = js::jsTextFromUtf8(source);
-        pushText(ctx, sourceName);
-        duk_compile_lstring_filename(ctx, DUK_COMPILE_EVAL, text.data(), text.size());
-        duk_push_global_object(ctx);
-        duk_call_method(ctx, 0);
+        runGlobalScript(ctx, source, sourceName);
         if (!duk_is_function(ctx, -1)) {
             return makeJSError(JSErrorNotCallable, "The script \"" + std::string(sourceName) + "\" gives no function.");
         }

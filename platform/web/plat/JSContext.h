@@ -101,6 +101,10 @@ public:
     /// gives Nil). `sourceName` appears in error reports.
     Result<Value> evaluateScript(std::string_view source, std::string_view sourceName = "eval");
 
+    /// The same, answering String(completion value), or "" for undefined
+    /// and null (as a web view's string evaluation gives it).
+    Result<std::string> evaluateScriptAsText(std::string_view source, std::string_view sourceName = "eval");
+
     /// Runs `source`, whose completion value must be a function, and keeps
     /// that function (for helper functions native code calls later).
     Result<JSFunctionId> evaluateFunction(std::string_view source, std::string_view sourceName);
