@@ -42,22 +42,32 @@ struct WebView::Load {
     std::shared_ptr<URLSessionDataTask> task;
     std::shared_ptr<WebPage> page;  // once committed
     std::size_t nextScript = 0;
+    bool mayReadFiles = true;  // false for navigations a web page started
 };
 
-// Asks the web view's delegate about each redirect of a document load.
+// Redirects: loads of pages and scripts follow only http and https
+// redirects (the web view's session can read files, pages never reach them
+// by a redirect); a document's redirects are offered to the delegate too.
 class WebView::RedirectPolicy final : public URLSessionDelegate {
 public:
+    /// `loadId` 0: a script's load, checked for its scheme only.
     RedirectPolicy(std::weak_ptr<WebView> view, std::uint64_t loadId) : view_(std::move(view)), loadId_(loadId) {}
 
-    void willPerformHTTPRedirection(URLSession&, URLSessionTask&, const std::shared_ptr<HTTPURLResponse>&,
+    void willPerformHTTPRedirection(URLSession&, URLSessionTask& task, const std::shared_ptr<HTTPURLResponse>&,
                                     const URLRequest& newRequest,
                                     std::function<void(std::optional<URLRequest>)> completion) override {
         auto view = view_.lock();
-        if (!view) {
+        if (view && loadId_ != 0) {
+            view->redirect(loadId_, task, newRequest, completion);
+            return;
+        }
+        std::string scheme = newRequest.scheme();
+        if (!view || (scheme != "http" && scheme != "https")) {
+            task.cancel();
             completion(std::nullopt);
             return;
         }
-        view->redirect(loadId_, newRequest, completion);
+        completion(newRequest);
     }
 
 private:
@@ -109,7 +119,7 @@ std::shared_ptr<WebPage> WebView::makePage(const std::string& url, HTMLDocument 
         // Navigation starts after the running script, as in a browser.
         DispatchQueue::main()->async([weakView, pageId, target] {
             auto view = weakView.lock();
-            if (view && view->page_->identifier() == pageId) view->navigate(URLRequest(target), WebViewNavigationType::Other);
+            if (view && view->page_->identifier() == pageId) view->navigate(URLRequest(target), WebViewNavigationType::Other, true);
         });
     };
     hooks.reload = [current](WebPage& page) {
@@ -138,19 +148,19 @@ bool WebView::askDelegate(const URLRequest& request, WebViewNavigationType type)
 
 // Navigation -------------------------------------------------------------------------
 
-void WebView::loadRequest(const URLRequest& request) { navigate(request, WebViewNavigationType::Other); }
+void WebView::loadRequest(const URLRequest& request) { navigate(request, WebViewNavigationType::Other, false); }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    navigate(URLRequest(baseURL.empty() ? kBlankAddress : baseURL), WebViewNavigationType::Other, html);
+    navigate(URLRequest(baseURL.empty() ? kBlankAddress : baseURL), WebViewNavigationType::Other, false, html);
 }
 
 void WebView::reload() {
     // The page shown, unless a later load failed or was stopped: then that load again.
     const WebHistoryItem* item = history_.current();
     if (item && (request_.url().empty() || item->request.url() == request_.url())) {
-        navigate(item->request, WebViewNavigationType::Reload, item->html, history_.currentIndex());
+        navigate(item->request, WebViewNavigationType::Reload, false, item->html, history_.currentIndex());
     } else if (!request_.url().empty()) {
-        navigate(request_, WebViewNavigationType::Reload);
+        navigate(request_, WebViewNavigationType::Reload, false);
     }
 }
 
@@ -158,14 +168,14 @@ void WebView::goBack() {
     auto index = history_.indexAtOffset(-1);
     if (!index) return;
     const WebHistoryItem item = history_.items()[*index];
-    navigate(item.request, WebViewNavigationType::BackForward, item.html, index);
+    navigate(item.request, WebViewNavigationType::BackForward, false, item.html, index);
 }
 
 void WebView::goForward() {
     auto index = history_.indexAtOffset(1);
     if (!index) return;
     const WebHistoryItem item = history_.items()[*index];
-    navigate(item.request, WebViewNavigationType::BackForward, item.html, index);
+    navigate(item.request, WebViewNavigationType::BackForward, false, item.html, index);
 }
 
 void WebView::stopLoading() {
@@ -178,7 +188,7 @@ void WebView::cancelLoad() {
     fail(makeURLError(URLErrorCancelled, load_->request.url(), "cancelled"));
 }
 
-void WebView::navigate(URLRequest request, WebViewNavigationType type, std::optional<std::string> html,
+void WebView::navigate(URLRequest request, WebViewNavigationType type, bool fromPage, std::optional<std::string> html,
                        std::optional<std::size_t> historyIndex) {
     MainThread::assertCurrent("WebView navigation");
     auto keep = shared_from_this();
@@ -203,6 +213,7 @@ void WebView::navigate(URLRequest request, WebViewNavigationType type, std::opti
     load->type = type;
     load->html = std::move(html);
     load->historyIndex = historyIndex;
+    load->mayReadFiles = !fromPage || page_->origin().scheme() == "file";
     std::uint64_t id = load->id;
     load_ = std::move(load);
     request_ = std::move(request);
@@ -229,7 +240,7 @@ void WebView::startFetch(std::uint64_t loadId) {
         });
         return;
     }
-    if (!isFetchableScheme(scheme)) {
+    if (!isFetchableScheme(scheme) || (scheme == "file" && !load.mayReadFiles)) {
         DispatchQueue::main()->async([weak, loadId, url] {
             auto view = weak.lock();
             if (view && view->isCurrent(loadId)) {
@@ -250,22 +261,24 @@ void WebView::startFetch(std::uint64_t loadId) {
     load.task->resume();
 }
 
-void WebView::redirect(std::uint64_t loadId, const URLRequest& next,
+void WebView::redirect(std::uint64_t loadId, URLSessionTask& task, const URLRequest& next,
                        const std::function<void(std::optional<URLRequest>)>& decide) {
-    if (!isCurrent(loadId)) {
+    auto refuse = [&] {
+        task.cancel();
         decide(std::nullopt);
-        return;
-    }
+    };
+    if (!isCurrent(loadId)) return refuse();
     auto keep = shared_from_this();
     bool allowed = askDelegate(next, WebViewNavigationType::Other);
-    if (!isCurrent(loadId)) {
-        decide(std::nullopt);
-        return;
-    }
+    if (!isCurrent(loadId)) return refuse();
     if (!allowed) {
         fail(webKitError(WebKitErrorFrameLoadInterruptedByPolicyChange, next.url(), "Frame load interrupted"));
-        decide(std::nullopt);
-        return;
+        return refuse();
+    }
+    std::string scheme = next.scheme();
+    if (scheme != "http" && scheme != "https") {
+        fail(makeURLError(URLErrorUnsupportedURL, next.url(), "unsupported URL"));
+        return refuse();
     }
     load_->request = next;
     request_ = next;
@@ -336,7 +349,8 @@ void WebView::runScripts(std::uint64_t loadId) {
             continue;
         }
         auto target = page->resolve(script.src);
-        if (!target || !isFetchableScheme(addressScheme(*target))) {
+        if (!target || !isFetchableScheme(addressScheme(*target)) ||
+            (addressScheme(*target) == "file" && page->origin().scheme() != "file")) {
             reportScriptError(makeURLError(URLErrorUnsupportedURL, script.src, "The script's address cannot be loaded."));
             continue;
         }
@@ -348,6 +362,7 @@ void WebView::runScripts(std::uint64_t loadId) {
                 auto view = weak.lock();
                 if (view && view->isCurrent(loadId)) view->scriptArrived(loadId, url, data, response, error);
             });
+        load_->task->setDelegate(std::make_shared<RedirectPolicy>(weak, 0));
         load_->task->resume();
         return;
     }
@@ -449,7 +464,7 @@ Status WebView::tapLink(std::size_t index) {
         return Error::make(kWebViewErrorDomain, WebViewErrorBadAddress,
                            "The link \"" + links[index].href + "\" has no valid address.");
     }
-    navigate(URLRequest(*target), WebViewNavigationType::LinkClicked);
+    navigate(URLRequest(*target), WebViewNavigationType::LinkClicked, true);
     return {};
 }
 

@@ -18,7 +18,8 @@
 //
 // Navigation: loadRequest, loadHTMLString, reload, goBack/goForward, link
 // taps (tapLink, type LinkClicked) and page scripts (location.href, type
-// Other) all ask the delegate first; see WebViewDelegate for the order of
+// Other) all ask the delegate first; links, scripts and redirects of a page
+// reach "file" addresses only from a file page; see WebViewDelegate for the order of
 // events. A link to "#fragment" of the current document moves within it
 // (no load). Any other scheme is offered to the delegate (which may handle
 // it, as with "cmp" links) and, when allowed, fails with
@@ -51,6 +52,7 @@
 namespace plat {
 
 class URLSession;
+class URLSessionTask;
 class URLResponse;
 
 /// Errors of the web view's own interface (not of loads).
@@ -171,11 +173,15 @@ public:
     WebView(PrivateTag, WebViewConfiguration configuration);
 
 private:
-    void navigate(URLRequest request, WebViewNavigationType type, std::optional<std::string> html = std::nullopt,
+    /// `fromPage`: a link or script of the current page asked; such a
+    /// navigation reaches "file" addresses only from a file page.
+    void navigate(URLRequest request, WebViewNavigationType type, bool fromPage,
+                  std::optional<std::string> html = std::nullopt,
                   std::optional<std::size_t> historyIndex = std::nullopt);
     bool isCurrent(std::uint64_t loadId) const;
     void startFetch(std::uint64_t loadId);
-    void redirect(std::uint64_t loadId, const URLRequest& next, const std::function<void(std::optional<URLRequest>)>& decide);
+    void redirect(std::uint64_t loadId, URLSessionTask& task, const URLRequest& next,
+                  const std::function<void(std::optional<URLRequest>)>& decide);
     void documentArrived(std::uint64_t loadId, const Data& data, const std::shared_ptr<URLResponse>& response,
                          const std::optional<Error>& error, const std::string& finalURL);
     void commit(std::uint64_t loadId, std::string_view body, const std::string& mimeType, const std::string& encoding,
