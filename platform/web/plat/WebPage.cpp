@@ -320,25 +320,28 @@ Status WebPage::installLocation() {
         });
     }
     if (!status) return status;
+    return updateLocationParts();
+}
 
+Status WebPage::updateLocationParts() {
     Dictionary parts;
     if (auto url = URL::URLWithString(url_)) {
         const URLComponents& c = url->components();
         std::string hostname = url->host().value_or("");
         std::string port = c.port() ? std::to_string(*c.port()) : "";
+        const auto& query = c.percentEncodedQuery();
+        const auto& fragment = c.percentEncodedFragment();
         parts.set("protocol", Value(url->scheme().value_or("") + ":"));
         parts.set("hostname", Value(hostname));
         parts.set("port", Value(port));
         parts.set("host", Value(port.empty() ? hostname : hostname + ":" + port));
         parts.set("pathname", Value(c.percentEncodedPath()));
-        parts.set("search", Value(c.percentEncodedQuery() ? "?" + *c.percentEncodedQuery() : std::string()));
-        parts.set("hash", Value(c.percentEncodedFragment() && !c.percentEncodedFragment()->empty()
-                                    ? "#" + *c.percentEncodedFragment()
-                                    : std::string()));
+        parts.set("search", Value(query && !query->empty() ? "?" + *query : std::string()));
+        parts.set("hash", Value(fragment && !fragment->empty() ? "#" + *fragment : std::string()));
         parts.set("origin", Value(origin_.serialized()));
     }
     for (const auto& [key, value] : parts) {
-        if (status = js.setValue("location." + key, value); !status) return status;
+        if (Status status = context_->setValue("location." + key, value); !status) return status;
     }
     return {};
 }
@@ -361,7 +364,7 @@ void WebPage::changeFragment(std::string url) {
     if (closed_) return;
     url_ = std::move(url);
     if (context_) {
-        if (Status s = installLocation(); !s) reportError(s.error());
+        if (Status s = updateLocationParts(); !s) reportError(s.error());
     }
     (void)dispatchEvent("hashchange", Value());
 }

@@ -147,6 +147,7 @@ public:
 private:
     Status installEnvironment(const WebPageSettings& settings);
     Status installLocation();
+    Status updateLocationParts();
     Result<Value> callBridge(const std::string& name, const std::string& operation,
                              const std::shared_ptr<WebBridge>& bridge, JSCall& call);
     void deliverAnswer(const Callbacks& callbacks, BridgeAnswerKind kind, const Value& value);
