@@ -134,7 +134,10 @@ MUPHttpRequestOperationManager::Operation MUPHttpRequestOperationManager::HTTPRe
   std::lock_guard<plat::RecursiveLock> hold(lock_);
   if (joinable) {
     auto found = runningTasks_.find(key);
-    if (found != runningTasks_.end() && !found->second.empty()) {
+    // A cancelled request serves nobody, so nobody joins it; its entry is
+    // replaced by the new request's below.
+    if (found != runningTasks_.end() && !found->second.empty() &&
+        !found->second.front()->operation()->isCancelled()) {
       auto running = found->second.front()->operation();
       found->second.push_back(MUPHTTPRequestInfo::HTTPRequestInfoWithOperation(running, success, failure));
       return running;
