@@ -111,38 +111,32 @@ std::shared_ptr<Object> ClassRegistry::create(std::string_view name) const {
     return factory();
 }
 
-std::optional<ClassRegistry::Method> ClassRegistry::findMethod(std::string_view className,
-                                                                std::string_view selector) const {
-    std::optional<Method> result;
+template <class Table>
+std::optional<typename Table::mapped_type> ClassRegistry::findMember(std::string_view className,
+                                                                      Table ClassInfo::*table,
+                                                                      std::string_view name) const {
+    std::optional<typename Table::mapped_type> result;
     std::shared_lock lock(mutex_);
     walkLocked(className, [&](const std::string&, const ClassInfo& info) {
-        auto it = info.methods.find(selector);
-        if (it != info.methods.end()) result = it->second;
+        auto it = (info.*table).find(name);
+        if (it != (info.*table).end()) result = it->second;
         return result.has_value();
     });
     return result;
+}
+
+std::optional<ClassRegistry::Method> ClassRegistry::findMethod(std::string_view className,
+                                                                std::string_view selector) const {
+    return findMember(className, &ClassInfo::methods, selector);
 }
 
 std::optional<ClassRegistry::Property> ClassRegistry::findProperty(std::string_view className,
                                                                     std::string_view key) const {
-    std::optional<Property> result;
-    std::shared_lock lock(mutex_);
-    walkLocked(className, [&](const std::string&, const ClassInfo& info) {
-        auto it = info.properties.find(key);
-        if (it != info.properties.end()) result = it->second;
-        return result.has_value();
-    });
-    return result;
+    return findMember(className, &ClassInfo::properties, key);
 }
 
 bool ClassRegistry::instancesRespondToSelector(std::string_view className, std::string_view selector) const {
-    bool found = false;
-    std::shared_lock lock(mutex_);
-    walkLocked(className, [&](const std::string&, const ClassInfo& info) {
-        found = info.methods.find(selector) != info.methods.end();
-        return found;
-    });
-    return found;
+    return findMethod(className, selector).has_value();
 }
 
 bool ClassRegistry::respondsToSelector(const Object& target, std::string_view selector) const {

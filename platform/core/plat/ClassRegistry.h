@@ -127,6 +127,10 @@ private:
         std::map<std::string, Property, std::less<>> properties;
     };
 
+    // The first entry named `name` in `table` along the superclass chain.
+    template <class Table>
+    std::optional<typename Table::mapped_type> findMember(std::string_view className, Table ClassInfo::*table,
+                                                          std::string_view name) const;
     std::optional<Method> findMethod(std::string_view className, std::string_view selector) const;
     std::optional<Property> findProperty(std::string_view className, std::string_view key) const;
     // Walks name, superclass, ... (bounded against cycles); `visit` answers true to stop.
@@ -191,7 +195,7 @@ public:
 
     // Converts a Value to a setter's argument type.
     template <class A>
-    static A convert(const Value& value) {
+    static std::remove_cvref_t<A> convert(const Value& value) {
         using D = std::remove_cvref_t<A>;
         if constexpr (std::is_same_v<D, Value>) {
             return value;

@@ -1,10 +1,11 @@
 #include "plat/TimeZone.h"
 
+#include "plat/ProcessOverride.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 #include <unicode/locid.h>
 #include <unicode/simpletz.h>
@@ -20,14 +21,9 @@ std::string toUTF8(const icu::UnicodeString& s) {
     return out;
 }
 
-struct DefaultZone {
-    std::mutex mutex;
-    std::optional<TimeZone> zone;  // none: follow the system
-};
-
-DefaultZone& defaultZone() {
-    static DefaultZone d;
-    return d;
+ProcessOverride<TimeZone>& defaultZone() {
+    static ProcessOverride<TimeZone> zone;  // none: follow the system
+    return zone;
 }
 
 } // namespace
@@ -62,32 +58,27 @@ TimeZone TimeZone::utc() {
 }
 
 TimeZone TimeZone::systemTimeZone() {
-    std::shared_ptr<const icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-    if (!zone || *zone == icu::TimeZone::getUnknown()) return utc();
-    icu::UnicodeString id;
-    zone->getID(id);
-    return TimeZone(toUTF8(id), std::move(zone));
+    // Read once: the system's zone does not change under a running process.
+    static const TimeZone zone = [] {
+        std::shared_ptr<const icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+        if (!host || *host == icu::TimeZone::getUnknown()) return utc();
+        icu::UnicodeString id;
+        host->getID(id);
+        return TimeZone(toUTF8(id), std::move(host));
+    }();
+    return zone;
 }
 
 TimeZone TimeZone::defaultTimeZone() {
-    auto& d = defaultZone();
-    {
-        std::lock_guard lock(d.mutex);
-        if (d.zone) return *d.zone;
-    }
-    return systemTimeZone();
+    return defaultZone().get(systemTimeZone);
 }
 
 void TimeZone::setDefaultTimeZone(const TimeZone& zone) {
-    auto& d = defaultZone();
-    std::lock_guard lock(d.mutex);
-    d.zone = zone;
+    defaultZone().set(zone);
 }
 
 void TimeZone::resetDefaultTimeZone() {
-    auto& d = defaultZone();
-    std::lock_guard lock(d.mutex);
-    d.zone.reset();
+    defaultZone().reset();
 }
 
 int TimeZone::secondsFromGMT(Date date) const {

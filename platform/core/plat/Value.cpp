@@ -157,23 +157,25 @@ Value::Value(Value&& other) noexcept : i_(0) {
     other.i_ = 0;
 }
 
+// Assignment goes through a temporary: `other` may live inside this value
+// (v = v["child"]), so it must be taken before the old payload is released.
 Value& Value::operator=(const Value& other) noexcept {
-    if (this != &other) {
-        other.retain();
-        release();
-        copyPayload(other);
-    }
+    Value copy(other);
+    swap(copy);
     return *this;
 }
 
 Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        release();
-        copyPayload(other);
-        other.kind_ = Kind::Nil;
-        other.i_ = 0;
-    }
+    Value taken(std::move(other));
+    swap(taken);
     return *this;
+}
+
+void Value::swap(Value& other) noexcept {
+    Value held(std::move(other));  // a bitwise move: no reference counts change
+    other.copyPayload(*this);
+    copyPayload(held);
+    held.kind_ = Kind::Nil;
 }
 
 Value::~Value() { release(); }
@@ -495,7 +497,19 @@ Dictionary Dictionary::fromEntries(std::vector<Entry> entries) {
         sortedUnique = entries[i - 1].first < entries[i].first;
     }
     if (!sortedUnique) {
-        std::stable_sort(entries.begin(), entries.end(), entryKeyLess);
+        if (entries.size() <= 32) {
+            // Typical objects are small: an insertion sort is stable and needs
+            // no scratch buffer (std::stable_sort allocates one every call).
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                if (!entryKeyLess(entries[i], entries[i - 1])) continue;
+                Entry moving = std::move(entries[i]);
+                std::size_t j = i;
+                for (; j > 0 && entryKeyLess(moving, entries[j - 1]); --j) entries[j] = std::move(entries[j - 1]);
+                entries[j] = std::move(moving);
+            }
+        } else {
+            std::stable_sort(entries.begin(), entries.end(), entryKeyLess);
+        }
         // Keep the last of each run of equal keys.
         auto out = entries.begin();
         for (auto it = entries.begin(); it != entries.end();) {
@@ -551,7 +565,7 @@ bool Dictionary::erase(std::string_view key) {
 }
 
 void Dictionary::merge(const Dictionary& other) {
-    if (other.empty()) return;
+    if (other.empty() || &other == this) return;
     if (empty()) {
         entries_ = other.entries_;
         return;

@@ -128,6 +128,7 @@ public:
     Value& operator=(const Value& other) noexcept;
     Value& operator=(Value&& other) noexcept;
     ~Value();
+    void swap(Value& other) noexcept;
 
     // Kind tests ---------------------------------------------------------------
     Kind kind() const noexcept { return kind_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -210,6 +211,24 @@ TEST(ValueTest, CopiesAreIndependent) {
     EXPECT_EQ(moved["b"], Value(3));
 }
 
+TEST(ValueTest, AssigningAPartOfItselfKeepsThePart) {
+    Value tree = Value::dictionary({{"child", Value::dictionary({{"leaf", "x"}})}});
+    tree = tree["child"];
+    EXPECT_EQ(tree, Value::dictionary({{"leaf", "x"}}));
+    tree = tree["leaf"];
+    EXPECT_EQ(tree, Value("x"));
+
+    Value list = Value::array({Value::array({1, 2}), 3});
+    list = std::move((*list.mutableArray())[0]);
+    EXPECT_EQ(list, Value::array({1, 2}));
+
+    Value a("first");
+    Value b = Value::array({1});
+    a.swap(b);
+    EXPECT_EQ(a, Value::array({1}));
+    EXPECT_EQ(b, Value("first"));
+}
+
 TEST(ValueTest, CopiesMayBeUsedFromManyThreads) {
     Array items;
     for (int i = 0; i < 100; ++i) items.emplace_back(std::string(40, static_cast<char>('a' + i % 26)));
@@ -341,6 +360,16 @@ TEST(DictionaryTest, FromEntriesSortsAndLastDuplicateWins) {
     EXPECT_EQ(d.keys(), (std::vector<std::string>{"a", "m", "z"}));
     EXPECT_EQ(d["a"], Value(4));
     EXPECT_EQ(d["z"], Value(5));
+
+    // Large objects take the other sorting path; the last duplicate still wins.
+    std::vector<Dictionary::Entry> many;
+    for (int i = 99; i >= 0; --i) many.emplace_back("key" + std::to_string(i % 50), i);
+    Dictionary big = Dictionary::fromEntries(std::move(many));
+    ASSERT_EQ(big.size(), 50u);
+    EXPECT_EQ(big.keys().front(), "key0");
+    EXPECT_EQ(big["key7"], Value(7));  // 57 came first, 7 last
+    std::vector<std::string> keys = big.keys();
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 
     Dictionary literal{{"k", 1}, {"k", 2}};
     EXPECT_EQ(literal.size(), 1u);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "plat/ScopeExit.h"
+
 namespace plat {
 
 ConcurrentDispatchQueue::ConcurrentDispatchQueue(std::string label, QueuePriority priority)
@@ -22,11 +24,7 @@ void ConcurrentDispatchQueue::runInline(const Block& block, bool barrier) {
     Handoff handoff;
     enqueue(Item{nullptr, barrier, &handoff});
     handoff.wait();
-    struct Finish {
-        ConcurrentDispatchQueue& queue;
-        bool barrier;
-        ~Finish() { queue.finished(barrier); }
-    } finish{*this, barrier};
+    ScopeExit finish([this, barrier] { finished(barrier); });
     runAsCurrent(block);
 }
 
@@ -60,11 +58,7 @@ void ConcurrentDispatchQueue::start(std::vector<Item>& items) {
         }
         auto self = std::static_pointer_cast<ConcurrentDispatchQueue>(shared_from_this());
         WorkerPool::shared().submit(priority_, [self = std::move(self), item = std::move(item)] {
-            struct Finish {
-                ConcurrentDispatchQueue& queue;
-                bool barrier;
-                ~Finish() { queue.finished(barrier); }
-            } finish{*self, item.barrier};
+            ScopeExit finish([&] { self->finished(item.barrier); });
             self->runAsCurrent(item.block);
         });
     }

@@ -7,6 +7,7 @@
 
 #include "plat/Clock.h"
 #include "plat/ClockWait.h"
+#include "plat/ScopeExit.h"
 
 namespace plat {
 
@@ -40,10 +41,7 @@ void DispatchGroup::leave() {
 void DispatchGroup::async(const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Block block) {
     enter();
     queue->async([group = *this, block = std::move(block)]() mutable {
-        struct Leave {
-            DispatchGroup& group;
-            ~Leave() { group.leave(); }
-        } leave{group};
+        ScopeExit leave([&] { group.leave(); });
         block();
     });
 }

@@ -10,6 +10,7 @@
 #include "plat/MainDispatchQueue.h"
 #include "plat/MainThread.h"
 #include "plat/RunLoop.h"
+#include "plat/ScopeExit.h"
 #include "plat/SerialDispatchQueue.h"
 #include "plat/Timer.h"
 
@@ -64,10 +65,8 @@ bool DispatchQueue::isCurrent() const {
 }
 
 void DispatchQueue::runAsCurrent(const Block& block) const {
-    struct Scope {
-        explicit Scope(const DispatchQueue* q) { tlsRunning.push_back(q); }
-        ~Scope() { tlsRunning.pop_back(); }
-    } scope(this);
+    tlsRunning.push_back(this);
+    ScopeExit pop([] { tlsRunning.pop_back(); });
     block();
 }
 

@@ -39,7 +39,8 @@ class RunLoop;
 // (`afterLoop()`) that hands the block to the queue when due.
 //
 // A queue stays alive while it has blocks to run, so releasing the last
-// reference never drops submitted work. Thread safety: every member may be
+// reference never drops submitted work. Blocks must not throw: an exception
+// leaving a block ends the process. Thread safety: every member may be
 // called from any thread.
 class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 public:

@@ -4,6 +4,7 @@
 
 #include "plat/MainThread.h"
 #include "plat/RunLoop.h"
+#include "plat/ScopeExit.h"
 #include "plat/Timer.h"
 
 namespace plat {
@@ -23,10 +24,7 @@ void MainDispatchQueue::sync(const Block& block) {
     }
     Handoff done;
     RunLoop::main().perform([this, &block, &done] {
-        struct Signal {
-            Handoff& done;
-            ~Signal() { done.grant(); }
-        } signal{done};
+        ScopeExit signal([&] { done.grant(); });
         runAsCurrent(block);
     });
     done.wait();

@@ -25,7 +25,8 @@ class OperationQueue;
 // With an operation queue, the callback runs as an operation there, and
 // post() waits until it has run (it runs inline when the poster already runs
 // on that queue, e.g. the main queue on the main thread): so never post
-// while holding something the observer's queue is waiting for.
+// while holding something the observer's queue is waiting for, nor for an
+// observer whose queue is suspended.
 //
 // Observers are called in registration order. One removed while a post is
 // under way is not called by it afterwards; a call already running on
@@ -68,7 +69,8 @@ public:
     // removeObserver(owner, ...).
     Token addObserverFor(const void* owner, std::string name, const std::shared_ptr<Object>& sender,
                          Callback callback);
-    // addObserver() owned by the answer: it ends when the answer is destroyed.
+    // addObserver() owned by the answer: it ends when the answer is destroyed
+    // (which must happen before this centre is destroyed).
     [[nodiscard]] Subscription observe(std::string name, const std::shared_ptr<Object>& sender,
                                        std::shared_ptr<OperationQueue> queue, Callback callback);
 

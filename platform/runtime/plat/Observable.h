@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,23 +42,19 @@ public:
     }
 
     void set(T value) {
-        T old;
-        {
-            std::lock_guard lock(state_->mutex);
-            old = std::exchange(state_->value, value);
-        }
+        const T old = exchangeValue(value);
         notify(old, value);
     }
 
     // set() only when the value differs; answers whether it did.
     bool setIfChanged(T value) {
-        T old;
+        std::optional<T> old;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->value == value) return false;
-            old = std::exchange(state_->value, value);
+            old.emplace(std::exchange(state_->value, value));
         }
-        notify(old, value);
+        notify(*old, value);
         return true;
     }
 
@@ -65,14 +62,14 @@ public:
     // (current, current). The registration lasts as long as the answer.
     [[nodiscard]] Subscription observe(Observer observer, bool initial = false) {
         auto entry = std::make_shared<Entry>(std::move(observer));
-        T current;
+        std::optional<T> current;
         {
             std::lock_guard lock(state_->mutex);
             entry->id = state_->nextId++;
             state_->entries.push_back(entry);
-            current = state_->value;
+            if (initial) current.emplace(state_->value);
         }
-        if (initial) entry->call(current, current);
+        if (current) entry->call(*current, *current);
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id = entry->id] {
             if (auto state = weak.lock()) state->remove(id);
@@ -113,6 +110,11 @@ private:
         std::uint64_t nextId = 1;
         std::vector<std::shared_ptr<Entry>> entries;
     };
+
+    T exchangeValue(const T& value) {
+        std::lock_guard lock(state_->mutex);
+        return std::exchange(state_->value, value);
+    }
 
     void notify(const T& oldValue, const T& newValue) const {
         std::vector<std::shared_ptr<Entry>> entries;

@@ -21,8 +21,8 @@ void Operation::start() {
         finish();
         return;
     }
-    // Keep the operation alive through main() when a queue drops it early.
-    auto self = shared_from_this();
+    // Keep the operation alive through main() should its owners let go.
+    auto self = weak_from_this().lock();
     main();
     if (!isAsynchronous()) finish();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "plat/MainThread.h"
+#include "plat/ScopeExit.h"
 
 namespace plat {
 namespace {
@@ -132,9 +133,7 @@ void OperationQueue::launch(const OperationList& operations) {
     for (const auto& operation : operations) {
         target->async([self = shared_from_this(), operation] {
             tlsRunning.push_back(self.get());
-            struct Pop {
-                ~Pop() { tlsRunning.pop_back(); }
-            } pop;
+            ScopeExit pop([] { tlsRunning.pop_back(); });
             operation->start();
         });
     }

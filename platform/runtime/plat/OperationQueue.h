@@ -69,7 +69,11 @@ public:
     // the main queue: on the main thread).
     bool isCurrent() const;
 
+private:
     struct PrivateTag {};
+
+public:
+    // Use make().
     OperationQueue(PrivateTag, std::string name, bool isMain);
 
 private:

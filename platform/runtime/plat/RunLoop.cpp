@@ -11,6 +11,7 @@
 
 #include "plat/Clock.h"
 #include "plat/MainThread.h"
+#include "plat/ScopeExit.h"
 #include "plat/Timer.h"
 
 namespace plat {
@@ -197,11 +198,7 @@ bool RunLoop::waitForWork(ClockWait::RealTime realDeadline, double clockLimit) {
     std::unique_lock lock(point_->mutex);
     // A nested run waiting inside a block counts as idle while it waits.
     const bool outerTurn = std::exchange(inTurn_, false);
-    struct Restore {
-        bool& flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{inTurn_, outerTurn};
+    ScopeExit restore([this, outerTurn] { inTurn_ = outerTurn; });
     if (outerTurn) point_->cv.notify_all();
     for (;;) {
         if (!posted_.empty() || stopRequested_) return true;

@@ -97,6 +97,7 @@ private:
     struct PrivateTag {};
 
 public:
+    // Use main(), current() or spawnThread().
     RunLoop(PrivateTag, std::thread::id owner, bool isMain);
 
 private:

@@ -1,12 +1,17 @@
 #include "plat/SerialDispatchQueue.h"
 
+#include <cstddef>
+#include <iterator>
 #include <utility>
+
+#include "plat/ScopeExit.h"
 
 namespace plat {
 namespace {
 
-// Blocks one drain job runs before it gives its worker back to the pool.
-constexpr int kDrainBatch = 256;
+// Blocks after which a drain job gives its worker back to the pool (checked
+// between batches).
+constexpr std::size_t kDrainBatch = 256;
 
 }  // namespace
 
@@ -30,24 +35,37 @@ void SerialDispatchQueue::scheduleDrain() {
 }
 
 void SerialDispatchQueue::drain() {
-    for (int n = 0; n < kDrainBatch; ++n) {
-        Item item;
+    std::size_t ran = 0;
+    std::deque<Item> batch;
+    while (ran < kDrainBatch) {
         {
             std::lock_guard lock(mutex_);
             if (items_.empty()) {
                 active_ = false;
                 return;
             }
-            item = std::move(items_.front());
-            items_.pop_front();
+            // Everything queued so far, in one short hold of the lock.
+            batch.swap(items_);
         }
-        if (item.handoff) {
-            // The sync() caller now holds the queue and resumes it when done.
-            item.handoff->grant();
-            return;
+        while (!batch.empty()) {
+            Item item = std::move(batch.front());
+            batch.pop_front();
+            if (item.handoff) {
+                // The sync() caller now holds the queue and resumes it when
+                // done; what is left of the batch goes back in front, in order.
+                {
+                    std::lock_guard lock(mutex_);
+                    items_.insert(items_.begin(), std::make_move_iterator(batch.begin()),
+                                  std::make_move_iterator(batch.end()));
+                }
+                item.handoff->grant();
+                return;
+            }
+            runAsCurrent(item.block);
+            ++ran;
         }
-        runAsCurrent(item.block);
     }
+    // Give the worker back to the pool now and then.
     scheduleDrain();
 }
 
@@ -62,13 +80,10 @@ void SerialDispatchQueue::sync(const Block& block) {
             owned = true;
         } else {
             items_.push_back(Item{nullptr, &handoff});
-        }
+            }
     }
     if (!owned) handoff.wait();
-    struct Resume {
-        SerialDispatchQueue& queue;
-        ~Resume() { queue.resume(); }
-    } resume{*this};
+    ScopeExit done([this] { resume(); });
     runAsCurrent(block);
 }
 

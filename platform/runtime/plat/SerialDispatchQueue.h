@@ -10,8 +10,8 @@ namespace plat {
 // Runs its blocks one at a time in submission order on the worker pool. Make
 // one with DispatchQueue::makeSerial().
 //
-// While it has work, one pool job drains it (yielding the worker after a
-// batch). sync() waits for the blocks before it, then runs its block on the
+// While it has work, one pool job drains it, taking everything queued in one
+// short hold of the lock and giving the worker back to the pool now and then. sync() waits for the blocks before it, then runs its block on the
 // calling thread, holding the queue, so a synchronous call needs no extra
 // worker.
 class SerialDispatchQueue final : public DispatchQueue {

@@ -60,8 +60,11 @@ public:
     bool repeats() const { return repeats_; }
     const Value& userInfo() const { return userInfo_; }
 
-    // Use make().
+private:
     struct PrivateTag {};
+
+public:
+    // Use make().
     Timer(PrivateTag, double deadline, double interval, bool repeats, Callback callback, Value userInfo);
 
 private:

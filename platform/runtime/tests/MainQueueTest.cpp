@@ -51,8 +51,12 @@ TEST(MainQueueTest, SyncRunsInlineOnMainAndWaitsElsewhere) {
 
 TEST(MainQueueTest, SyncResultAnswersTheBlocksValue) {
     std::string answer;
-    std::thread worker([&] { answer = mainQueue()->syncResult([] { return std::string(currentQueueLabel()); }); });
-    EXPECT_TRUE(test::runUntil([&] { return !answer.empty(); }));
+    std::atomic<bool> answered{false};
+    std::thread worker([&] {
+        answer = mainQueue()->syncResult([] { return std::string(currentQueueLabel()); });
+        answered = true;
+    });
+    EXPECT_TRUE(test::runUntil([&] { return answered.load(); }));
     worker.join();
     EXPECT_EQ(answer, DispatchQueue::kMainLabel);
 }

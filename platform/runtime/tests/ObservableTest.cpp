@@ -60,6 +60,21 @@ TEST(ObservableTest, SubscriptionMayOutliveTheObservable) {
     EXPECT_FALSE(subscription);
 }
 
+TEST(ObservableTest, WorksForValuesWithoutADefaultConstructor) {
+    struct Size {
+        Size(double w, double h) : width(w), height(h) {}
+        bool operator==(const Size&) const = default;
+        double width, height;
+    };
+    Observable<Size> size(Size(1, 2));
+    double seenWidth = 0;
+    auto subscription = size.observe([&](const Size&, const Size& n) { seenWidth = n.width; }, true);
+    EXPECT_EQ(seenWidth, 1);
+    EXPECT_TRUE(size.setIfChanged(Size(3, 2)));
+    EXPECT_EQ(seenWidth, 3);
+    EXPECT_EQ(size.get(), Size(3, 2));
+}
+
 TEST(ObservableTest, ConcurrentSetsAreAllReported) {
     Observable<int> value;
     std::atomic<int> notifications{0};

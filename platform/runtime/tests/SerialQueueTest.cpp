@@ -28,11 +28,18 @@ TEST(SerialQueueTest, ThousandBlocksFromEightThreadsRunOneAtATimeInOrderPerThrea
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i) {
-                queue->async([&, t, i] {
+                auto block = [&, t, i] {
                     meter.enter();
                     ran.emplace_back(t, i);
                     meter.leave();
-                });
+                };
+                // Some synchronous ones: they take their turn in the middle
+                // of whatever the queue has taken up to run.
+                if (i % 25 == 24) {
+                    queue->sync(block);
+                } else {
+                    queue->async(block);
+                }
             }
         });
     }
