@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "MUPFoundationNetworking/MUPQueryStringPair.h"
+#include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "plat/QueryString.h"
 
 namespace {
@@ -16,10 +17,6 @@ std::mutex& globalsMutex() {
 plat::Dictionary& globals() {
   static plat::Dictionary d;
   return d;
-}
-
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -129,11 +126,11 @@ std::optional<std::string> MUPBindArgumentHTTPRequestSerializer::groupURIWithURL
                                                                                  const std::vector<std::string>& keys,
                                                                                  const std::vector<std::string>& values) const {
   URLText = std::regex_replace(URLText, regularExpression_, "");
-  if (isBlank(URLText)) return std::nullopt;
+  if (mup_isEmpty(URLText)) return std::nullopt;
   std::map<std::string, std::string> query;
   for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
     std::string rest = std::regex_replace(values[i], regularExpression_, "");
-    if (!isBlank(rest)) query[keys[i]] = rest;
+    if (!mup_isEmpty(rest)) query[keys[i]] = rest;
   }
   URLText = stringByDeleteLastSlashChar(URLText);
   std::string joined;
@@ -141,7 +138,7 @@ std::optional<std::string> MUPBindArgumentHTTPRequestSerializer::groupURIWithURL
     if (!joined.empty()) joined += "&";
     joined += MUPQueryStringPair::initWithField(plat::Value(key), plat::Value(value))->URLEncodedStringValueWithEncoding();
   }
-  if (!isBlank(joined)) URLText += "?" + joined;
+  if (!mup_isEmpty(joined)) URLText += "?" + joined;
   return stringByDeleteLastSlashChar(URLText);
 }
 
