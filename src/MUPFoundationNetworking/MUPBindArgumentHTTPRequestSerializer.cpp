@@ -58,29 +58,14 @@ void bindEntries(std::string& text, const plat::Dictionary& arguments, const std
 std::shared_ptr<MUPBindArgumentHTTPRequestSerializer> MUPBindArgumentHTTPRequestSerializer::serializerWithSerializer(
     std::shared_ptr<plat::HTTPRequestSerializer> serializer) {
   auto s = std::make_shared<MUPBindArgumentHTTPRequestSerializer>();
-  s->serializer_ = std::move(serializer);
+  s->setSerializer(std::move(serializer));
   return s;
 }
 
 MUPBindArgumentHTTPRequestSerializer::MUPBindArgumentHTTPRequestSerializer() : regularExpression_(R"(\$\{.*\})") {}
 
-plat::URLRequest MUPBindArgumentHTTPRequestSerializer::requestWithMethod(const std::string& method,
-                                                                         const std::string& URLString,
-                                                                         const plat::Value& parameters,
-                                                                         plat::Error* error) {
-  if (serializer_) return serializer_->requestWithMethod(method, URLString, parameters, error);
-  return plat::HTTPRequestSerializer::requestWithMethod(method, URLString, parameters, error);
-}
-
-plat::URLRequest MUPBindArgumentHTTPRequestSerializer::requestBySerializingRequest(const plat::URLRequest& request,
-                                                                                   const plat::Value& parameters,
-                                                                                   plat::Error* error) {
-  if (serializer_) return serializer_->requestBySerializingRequest(request, parameters, error);
-  return plat::HTTPRequestSerializer::requestBySerializingRequest(request, parameters, error);
-}
-
 std::shared_ptr<plat::HTTPRequestSerializer> MUPBindArgumentHTTPRequestSerializer::copy() const {
-  return serializerWithSerializer(serializer_);
+  return serializerWithSerializer(serializer());
 }
 
 std::string MUPBindArgumentHTTPRequestSerializer::stringByDeleteLastSlashChar(const std::string& text) {

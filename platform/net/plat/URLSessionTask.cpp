@@ -239,24 +239,13 @@ void URLSessionTask::onResponse(URLProtocol& protocol, std::shared_ptr<URLRespon
   }
   expectedToReceive_ = response->expectedContentLength();
   if (kind_ == Kind::Download) {
-    char path[] = "/tmp/plat-download-XXXXXX";
-    if (const char* dir = std::getenv("TMPDIR"); dir && *dir) {
-      std::string p = std::string(dir) + "/plat-download-XXXXXX";
-      std::vector<char> buf(p.begin(), p.end());
-      buf.push_back('\0');
-      int fd = ::mkstemp(buf.data());
-      if (fd >= 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        file_ = ::fdopen(fd, "wb");
-        filePath_ = buf.data();
-      }
-    } else {
-      int fd = ::mkstemp(path);
-      if (fd >= 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        file_ = ::fdopen(fd, "wb");
-        filePath_ = path;
-      }
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/plat-download-XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd >= 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      file_ = ::fdopen(fd, "wb");
+      filePath_ = pattern;
     }
     return;
   }
