@@ -156,6 +156,22 @@ TEST_F(ManagerTest, GetsWithDifferentAnswerKindsOrWithoutCallbacksDoNotJoin) {
   EXPECT_EQ(raw.object, Value(plat::dataFromString(R"({"f":1})")));
 }
 
+TEST_F(ManagerTest, ARequestServesOnlyItsOwnCallers) {
+  auto gate = server_.makeGate();
+  server_.onSequence("GET", "/twice", {Reply::json(R"({"for":"caller"})").heldBy(gate), Reply::json(R"({"for":"silent"})")});
+  auto manager = MUPHttpRequestOperationManager::initWithBaseURL(server_.baseURL());
+  Callbacks caller;
+  manager->GET("/twice", Value(), caller.success(), caller.failure());
+  ASSERT_TRUE(gate->waitForWaiters(1));
+  auto silent = manager->GET("/twice", Value(), nullptr, nullptr);
+  ASSERT_TRUE(plat::test::runUntil([&] { return silent->isFinished(); }));
+  plat::test::runPending();
+  EXPECT_FALSE(caller.done()) << "a finished request without callers leaves the running one's callers alone";
+  gate->release();
+  ASSERT_TRUE(plat::test::runUntil([&] { return caller.done(); }));
+  EXPECT_EQ(caller.object, Value::dictionary({{"for", "caller"}}));
+}
+
 TEST_F(ManagerTest, SynchronousFormsBlockAndReportThroughTheOutArgument) {
   auto gate = server_.makeGate();
   server_.onSequence("GET", "/s", {Reply::json(R"({"async":1})").heldBy(gate), Reply::json(R"({"sync":1})")});
