@@ -160,6 +160,10 @@ bool configureTransfer(Transfer& t) {
   if (!t.caFile.empty() || !t.extraCAFile.empty()) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSSLContext);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
+    // libcurl matches connections for reuse without looking at the added
+    // trust, so such a connection is never handed to another transfer.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   }
   double timeout = r.timeoutInterval() > 0 ? r.timeoutInterval() : URLRequest::kDefaultTimeoutInterval;
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));

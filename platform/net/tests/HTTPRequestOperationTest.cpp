@@ -112,6 +112,27 @@ TEST(HTTPRequestOperationManagerTest, CancelledOperationFailsWithCancellation) {
   gate->release();
 }
 
+TEST(HTTPRequestOperationManagerTest, SecurityPolicyOnlyAddsTrust) {
+  test::TestServerOptions options;
+  options.tls = true;
+  TestServer server(options);
+  server.on("GET", "/secure", Reply::json(R"({"tls":true})"));
+  auto manager = HTTPRequestOperationManager::manager();
+  Calls untrusted;
+  manager->request("GET", server.url("/secure"), Value(), untrusted.success(), untrusted.failure());
+  ASSERT_TRUE(test::runUntil([&] { return untrusted.done(); }));
+  ASSERT_TRUE(untrusted.error);
+  EXPECT_NE(untrusted.error->code(), 0);
+
+  auto policy = SecurityPolicy::defaultPolicy();
+  policy->setAdditionalTrustedCAFile(server.certificateFile());
+  manager->setSecurityPolicy(policy);
+  Calls trusted;
+  manager->request("GET", server.url("/secure"), Value(), trusted.success(), trusted.failure());
+  ASSERT_TRUE(test::runUntil([&] { return trusted.done(); }));
+  EXPECT_EQ(trusted.object, Value::dictionary({{"tls", true}}));
+}
+
 TEST(HTTPRequestOperationTest, StartsDirectlyOnTheCallingThread) {
   TestServer server;
   server.on("GET", "/sync", Reply::json(R"({"ok":1})"));
