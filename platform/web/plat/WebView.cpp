@@ -470,23 +470,27 @@ Status WebView::tapLink(std::size_t index) {
 
 Result<Value> WebView::evaluateScript(std::string_view script) {
     MainThread::assertCurrent("WebView::evaluateScript");
+    auto keep = shared_from_this();  // a script may drop the last other reference
     auto page = page_;
     return page->evaluateScript(script);
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(std::string_view script) {
     MainThread::assertCurrent("WebView::stringByEvaluatingJavaScriptFromString");
+    auto keep = shared_from_this();  // a script may drop the last other reference
     auto page = page_;
     auto result = page->evaluateScriptAsText(script);
     return result ? *result : std::string();
 }
 
 Result<Value> WebView::callFunction(std::string_view path, const Array& arguments) {
+    auto keep = shared_from_this();  // a script may drop the last other reference
     auto page = page_;
     return page->callFunction(path, arguments);
 }
 
 Status WebView::dispatchEvent(std::string_view type, const Value& detail) {
+    auto keep = shared_from_this();  // a script may drop the last other reference
     auto page = page_;
     return page->dispatchEvent(type, detail);
 }

@@ -297,6 +297,40 @@ TEST(WebBridgeTest, ThrowingOperationsReachThePageAsErrors) {
     EXPECT_EQ(h.eval("try { b.explode(); 'no' } catch (e) { e.message }"), Value("operation failed"));
 }
 
+TEST(WebBridgeTest, OperationsMayNavigateOrDropTheViewMidScript) {
+    auto h = std::make_unique<WebViewHarness>();
+    std::weak_ptr<WebView> weakView = h->view;
+    auto bridge = std::make_shared<FunctionBridge>();
+    bridge->add("navigate", [weakView](const Value&, const std::shared_ptr<BridgeResponder>&) {
+        if (auto view = weakView.lock()) view->loadHTMLString("<title>elsewhere</title>", "");
+        return Value("navigated");
+    });
+    std::shared_ptr<BridgeResponder> kept;
+    bridge->add("drop", [&](const Value&, const std::shared_ptr<BridgeResponder>& responder) {
+        kept = responder;
+        h.reset();
+        return Value("dropped");
+    });
+    ASSERT_TRUE(h->view->injectBridge("b", bridge, BridgeExposure::AllPages));
+    ASSERT_TRUE(h->loadHTML("<script>var first = b.navigate(); var stillHere = 'yes';</script>", ""));
+    // The load the script started replaced this page's load, which was told so.
+    ASSERT_TRUE(h->waitForLoadEnd());
+    EXPECT_EQ(h->view->title(), "elsewhere");
+    EXPECT_EQ(h->delegate->events,
+              (std::vector<std::string>{"should about:blank Other", "start", "should about:blank Other",
+                                        std::string("fail ") + kURLErrorDomain + " " + std::to_string(URLErrorCancelled),
+                                        "start", "finish"}));
+
+    auto result = h->view->evaluateScript("b.drop() + ' and the script went on'");
+    EXPECT_EQ(h, nullptr);
+    EXPECT_TRUE(weakView.expired());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, Value("dropped and the script went on"));
+    // The call is still open, but its page has gone: the answer is dropped.
+    EXPECT_TRUE(kept->success(Value("nobody listens")));
+    runPending();
+}
+
 class TempFolder {
 public:
     TempFolder() {
