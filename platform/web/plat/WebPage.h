@@ -48,7 +48,8 @@ const char* readyStateName(DocumentReadyState state);
 struct WebPageSettings {
     bool scriptsEnabled = true;
     JSLimits scriptLimits{};
-    std::string userAgent = "Mozilla/5.0 (Linux) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
+    /// navigator.userAgent, also sent as "User-Agent" with the page's loads.
+    std::string userAgent = "Mozilla/5.0 (Linux; Mobile) PlatWebView/1.0";
 };
 
 /// What a page tells its owner. Every hook is optional and called on the

@@ -249,6 +249,9 @@ void WebView::startFetch(std::uint64_t loadId) {
         });
         return;
     }
+    if (!load.request.valueForHTTPHeaderField("User-Agent")) {
+        load.request.setValueForHTTPHeaderField(configuration_.page.userAgent, "User-Agent");
+    }
     load.task = session_->dataTaskWithRequest(
         load.request, [weak, loadId](const Data& data, const std::shared_ptr<URLResponse>& response,
                                      const std::optional<Error>& error) {
@@ -356,8 +359,10 @@ void WebView::runScripts(std::uint64_t loadId) {
         }
         std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
         std::string url = *target;
+        URLRequest scriptRequest(url);
+        scriptRequest.setValueForHTTPHeaderField(configuration_.page.userAgent, "User-Agent");
         load_->task = session_->dataTaskWithRequest(
-            URLRequest(url), [weak, loadId, url](const Data& data, const std::shared_ptr<URLResponse>& response,
+            scriptRequest, [weak, loadId, url](const Data& data, const std::shared_ptr<URLResponse>& response,
                                                  const std::optional<Error>& error) {
                 auto view = weak.lock();
                 if (view && view->isCurrent(loadId)) view->scriptArrived(loadId, url, data, response, error);

@@ -61,6 +61,10 @@ TEST(WebViewScriptTest, ScriptsRunInDocumentOrderAcrossFetchesAndFailures) {
     EXPECT_EQ(h.delegate->scriptErrors.size(), 3u);
     EXPECT_EQ(h.delegate->events.back(), "finish");
     EXPECT_TRUE(server.requestsTo("/etc/hostname").empty());
+    const std::string agent = WebPageSettings().userAgent;
+    EXPECT_EQ(server.requestsTo("/page.html").at(0).header("User-Agent"), agent);
+    EXPECT_EQ(server.requestsTo("/one.js").at(0).header("User-Agent"), agent);
+    EXPECT_EQ(h.eval("navigator.userAgent"), Value(agent));
 }
 
 TEST(WebViewScriptTest, ReadyStatesAndLoadEventsFollowThePageLifecycle) {
