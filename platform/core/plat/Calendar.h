@@ -16,19 +16,19 @@ namespace plat {
 /// Calendar fields of a date. Unset fields are none.
 /// month is 1-12; weekday is 1 (Sunday) to 7 (Saturday).
 struct DateComponents {
-    std::optional<int> era;
-    std::optional<int> year;
-    std::optional<int> month;
-    std::optional<int> day;
-    std::optional<int> hour;
-    std::optional<int> minute;
-    std::optional<int> second;
-    std::optional<int> nanosecond;
-    std::optional<int> weekday;
-    std::optional<int> weekdayOrdinal;
-    std::optional<int> weekOfMonth;
-    std::optional<int> weekOfYear;
-    std::optional<int> yearForWeekOfYear;
+    std::optional<int> era = std::nullopt;
+    std::optional<int> year = std::nullopt;
+    std::optional<int> month = std::nullopt;
+    std::optional<int> day = std::nullopt;
+    std::optional<int> hour = std::nullopt;
+    std::optional<int> minute = std::nullopt;
+    std::optional<int> second = std::nullopt;
+    std::optional<int> nanosecond = std::nullopt;
+    std::optional<int> weekday = std::nullopt;
+    std::optional<int> weekdayOrdinal = std::nullopt;
+    std::optional<int> weekOfMonth = std::nullopt;
+    std::optional<int> weekOfYear = std::nullopt;
+    std::optional<int> yearForWeekOfYear = std::nullopt;
 
     friend bool operator==(const DateComponents&, const DateComponents&) = default;
 };

@@ -1,5 +1,7 @@
 #include "plat/Json.h"
 
+#include "plat/StringUtils.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <cstring>
 
 #include <simdjson.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 namespace plat {
 namespace {
@@ -69,7 +69,7 @@ Value numberValue(const od::number& n) {
     }
 }
 
-constexpr int kMaxDepth = 1024;
+constexpr int kMaxDepth = 1000;  // below simdjson's own limit of 1024 iterator levels
 
 class Reader {
 public:
@@ -294,7 +294,7 @@ std::string problemText(error_code e) {
     case simdjson::EMPTY: return "no value";
     case simdjson::TRAILING_CONTENT: return "unexpected text after the value";
     case simdjson::UTF8_ERROR: return "the text is not valid UTF-8";
-    case simdjson::DEPTH_ERROR: return "nesting is deeper than 1024 levels";
+    case simdjson::DEPTH_ERROR: return "nesting is deeper than 1000 levels";
     case simdjson::NUMBER_OUT_OF_RANGE: return "number out of range";
     case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "unterminated array or object";
     case simdjson::UNCLOSED_STRING: return "unterminated string";
@@ -426,7 +426,7 @@ private:
             entries.reserve(dict.size());
             for (const auto& e : dict) entries.push_back(&e);
             std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
-                return utf16Less(a->first, b->first);
+                return utf16Compare(a->first, b->first) < 0;
             });
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 if (!writeEntry(*entries[i], i == 0, level)) return false;
@@ -441,29 +441,6 @@ private:
         if (options_.prettyPrinted) newline(level);
         out_.push_back('}');
         return true;
-    }
-
-    // UTF-16 code-unit order of two UTF-8 texts: code point order, except
-    // that characters beyond U+FFFF (surrogate pairs from D800) sort before
-    // U+E000..U+FFFF.
-    static bool utf16Less(std::string_view a, std::string_view b) {
-        const auto* pa = reinterpret_cast<const std::uint8_t*>(a.data());
-        const auto* pb = reinterpret_cast<const std::uint8_t*>(b.data());
-        const auto na = static_cast<int32_t>(a.size());
-        const auto nb = static_cast<int32_t>(b.size());
-        int32_t ia = 0;
-        int32_t ib = 0;
-        while (ia < na && ib < nb) {
-            UChar32 ca;
-            UChar32 cb;
-            U8_NEXT(pa, ia, na, ca);
-            U8_NEXT(pb, ib, nb, cb);
-            if (ca == cb) continue;
-            const UChar32 ua = ca >= 0x10000 ? U16_LEAD(ca) : ca;
-            const UChar32 ub = cb >= 0x10000 ? U16_LEAD(cb) : cb;
-            return ua != ub ? ua < ub : ca < cb;
-        }
-        return (na - ia) < (nb - ib);
     }
 
     JsonWriteOptions options_;

@@ -34,7 +34,7 @@ struct JsonWriteOptions {
 /// that fit int64 stay exact Integers; larger positive integers up to 2^64-1,
 /// and integers beyond that, become the nearest Double, as do all numbers with
 /// a fraction or exponent. A UTF-8 byte-order mark is skipped. Invalid input
-/// (including invalid UTF-8, an empty text and nesting deeper than 1024) gives
+/// (including invalid UTF-8, an empty text and nesting deeper than 1000) gives
 /// an Error of the Cocoa domain, code 3840, whose description names the
 /// problem and, where known, the line, column and byte offset (also under
 /// "NSJSONSerializationErrorIndex").

@@ -1,21 +1,15 @@
 #include "plat/Locale.h"
 
-#include <mutex>
-#include <optional>
+#include "plat/ProcessOverride.h"
 
 #include <unicode/locid.h>
 
 namespace plat {
 namespace {
 
-struct CurrentLocale {
-    std::mutex mutex;
-    std::optional<Locale> locale;  // none: ICU's default
-};
-
-CurrentLocale& current() {
-    static CurrentLocale c;
-    return c;
+ProcessOverride<Locale>& current() {
+    static ProcessOverride<Locale> locale;  // none: ICU's default
+    return locale;
 }
 
 } // namespace
@@ -26,24 +20,15 @@ Locale::Locale(std::string_view identifier)
       locale_(std::make_shared<const icu::Locale>(icu::Locale::createCanonical(identifier_.c_str()))) {}
 
 Locale Locale::currentLocale() {
-    auto& c = current();
-    {
-        std::lock_guard lock(c.mutex);
-        if (c.locale) return *c.locale;
-    }
-    return Locale(icu::Locale::getDefault().getName());
+    return current().get([] { return Locale(icu::Locale::getDefault().getName()); });
 }
 
 void Locale::setCurrentLocale(const Locale& locale) {
-    auto& c = current();
-    std::lock_guard lock(c.mutex);
-    c.locale = locale;
+    current().set(locale);
 }
 
 void Locale::resetCurrentLocale() {
-    auto& c = current();
-    std::lock_guard lock(c.mutex);
-    c.locale.reset();
+    current().reset();
 }
 
 std::string Locale::languageCode() const { return locale_->getLanguage(); }

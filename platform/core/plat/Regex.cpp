@@ -40,7 +40,7 @@ RegexMatch matchOf(const icu::RegexMatcher& m, const icu::UnicodeString& text, s
         const int32_t start = m.start(static_cast<int32_t>(i), status);
         const int32_t end = m.end(static_cast<int32_t>(i), status);
         if (U_FAILURE(status) || start < 0) {
-            ranges.push_back(Range::notFound());
+            ranges.push_back(Range{kNotFound, 0});
             texts.emplace_back();
         } else {
             ranges.push_back(Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
@@ -78,7 +78,7 @@ void scan(const icu::RegexPattern& pattern, const icu::UnicodeString& input, uns
 } // namespace
 
 Range RegexMatch::rangeAtIndex(std::size_t index) const {
-    return index < ranges_.size() ? ranges_[index] : Range::notFound();
+    return index < ranges_.size() ? ranges_[index] : Range{kNotFound, 0};
 }
 
 std::optional<std::string> RegexMatch::text(std::size_t index) const {
@@ -126,7 +126,7 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view text, unsigned matc
 
 Range Regex::rangeOfFirstMatch(std::string_view text, unsigned matching, std::optional<Range> range) const {
     const auto match = firstMatch(text, matching, range);
-    return match ? match->range() : Range::notFound();
+    return match ? match->range() : Range{kNotFound, 0};
 }
 
 std::vector<RegexMatch> Regex::matches(std::string_view text, unsigned matching, std::optional<Range> range) const {

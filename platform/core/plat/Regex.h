@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plat/Error.h"
-#include "plat/Range.h"
+#include "plat/StringUtils.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,11 @@
 #include "plat/TimeZone.h"
 
+#include "plat/ProcessOverride.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 #include <unicode/locid.h>
 #include <unicode/simpletz.h>
@@ -20,14 +21,9 @@ std::string toUTF8(const icu::UnicodeString& s) {
     return out;
 }
 
-struct DefaultZone {
-    std::mutex mutex;
-    std::optional<TimeZone> zone;  // none: follow the system
-};
-
-DefaultZone& defaultZone() {
-    static DefaultZone d;
-    return d;
+ProcessOverride<TimeZone>& defaultZone() {
+    static ProcessOverride<TimeZone> zone;  // none: follow the system
+    return zone;
 }
 
 } // namespace
@@ -70,24 +66,15 @@ TimeZone TimeZone::systemTimeZone() {
 }
 
 TimeZone TimeZone::defaultTimeZone() {
-    auto& d = defaultZone();
-    {
-        std::lock_guard lock(d.mutex);
-        if (d.zone) return *d.zone;
-    }
-    return systemTimeZone();
+    return defaultZone().get(systemTimeZone);
 }
 
 void TimeZone::setDefaultTimeZone(const TimeZone& zone) {
-    auto& d = defaultZone();
-    std::lock_guard lock(d.mutex);
-    d.zone = zone;
+    defaultZone().set(zone);
 }
 
 void TimeZone::resetDefaultTimeZone() {
-    auto& d = defaultZone();
-    std::lock_guard lock(d.mutex);
-    d.zone.reset();
+    defaultZone().reset();
 }
 
 int TimeZone::secondsFromGMT(Date date) const {

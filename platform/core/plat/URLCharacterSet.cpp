@@ -1,6 +1,6 @@
 #include "plat/URLCharacterSet.h"
 
-#include <unicode/utf8.h>
+#include "plat/StringUtils.h"
 
 namespace plat {
 namespace {
@@ -17,17 +17,6 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool isValidUTF8(std::string_view s) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(p, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -123,7 +112,7 @@ std::optional<std::string> stringByRemovingPercentEncoding(std::string_view text
         out.push_back(static_cast<char>(hi << 4 | lo));
         i += 2;
     }
-    if (!isValidUTF8(out)) return std::nullopt;
+    if (!isValidUtf8(out)) return std::nullopt;
     return out;
 }
 

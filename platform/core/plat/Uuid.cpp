@@ -3,6 +3,7 @@
 #include "plat/Random.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace plat {
 namespace {
@@ -10,13 +11,6 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 // Byte index after which a hyphen follows in the printed form.
 constexpr bool hyphenAfter(std::size_t i) { return i == 3 || i == 5 || i == 7 || i == 9; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -37,10 +31,9 @@ std::optional<Uuid> Uuid::fromString(std::string_view text) {
     Bytes b{};
     std::size_t pos = 0;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        const int hi = hexValue(text[pos]);
-        const int lo = hexValue(text[pos + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        b[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+        const char* digits = text.data() + pos;
+        const auto [end, ec] = std::from_chars(digits, digits + 2, b[i], 16);
+        if (ec != std::errc() || end != digits + 2) return std::nullopt;
         pos += 2;
         if (hyphenAfter(i)) {
             if (text[pos] != '-') return std::nullopt;

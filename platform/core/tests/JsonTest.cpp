@@ -76,6 +76,7 @@ TEST(JsonTest, FragmentsNeedTheOption) {
     const Case cases[] = {
         {"12", Value(12)}, {" -3.5 ", Value(-3.5)}, {"\"x\"", Value("x")},
         {"true", Value(true)}, {"null", Value::null()}, {"99999999999999999999", Value(1e20)},
+        {" \"a\\\"b\\\\\" \n", Value("a\"b\\")},
     };
     for (const auto& c : cases) {
         auto refused = Json::parse(c.text);
@@ -111,7 +112,7 @@ TEST(JsonTest, InvalidInputGivesAnErrorWithItsPlace) {
 }
 
 TEST(JsonTest, NestingLimit) {
-    const std::string ok = std::string(1000, '[') + std::string(1000, ']');
+    const std::string ok = std::string(1000, '[') + std::string(1000, ']');  // the deepest accepted
     EXPECT_TRUE(Json::parse(ok).ok());
     // Far deeper than any real document: refused, without exhausting the stack.
     for (const char* open : {"[", "{\"a\":"}) {
@@ -119,10 +120,10 @@ TEST(JsonTest, NestingLimit) {
         for (int i = 0; i < 200000; ++i) deep += open;
         auto r = Json::parse(deep);
         ASSERT_FALSE(r.ok());
-        const std::string balanced = std::string(1025, '[') + std::string(1025, ']');
+        const std::string balanced = std::string(1001, '[') + std::string(1001, ']');
         auto r2 = Json::parse(balanced);
         ASSERT_FALSE(r2.ok());
-        EXPECT_NE(r2.error().localizedDescription().find("1024"), std::string::npos);
+        EXPECT_NE(r2.error().localizedDescription().find("deeper than 1000"), std::string::npos);
     }
 }
 
