@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "plat/Clock.h"
+#include "plat/ExtendedAttributes.h"
 
 namespace {
 
@@ -60,17 +60,14 @@ double MUPLogFileInfo::age() const {
 }
 
 bool MUPLogFileInfo::isArchived() const {
-    char value = 0;
-    const auto n = ::getxattr(filePath_.c_str(), kArchivedAttributeName, &value, 1);
-    return n == 1 && value == '1';
+    const auto value = plat::ExtendedAttributes::get(filePath_, kArchivedAttributeName);
+    return value && *value == plat::Data{'1'};
 }
 
 bool MUPLogFileInfo::setIsArchived(bool archived) {
-    if (archived) {
-        const char value = '1';
-        return ::setxattr(filePath_.c_str(), kArchivedAttributeName, &value, 1, 0) == 0;
-    }
-    return ::removexattr(filePath_.c_str(), kArchivedAttributeName) == 0 || errno == ENODATA;
+    if (archived) return plat::ExtendedAttributes::set(filePath_, kArchivedAttributeName, plat::Data{'1'}).ok();
+    auto removed = plat::ExtendedAttributes::remove(filePath_, kArchivedAttributeName);
+    return removed.ok() || removed.error().code() == ENODATA;
 }
 
 bool MUPLogFileInfo::renameFile(const std::string& newFileName) {

@@ -16,7 +16,8 @@
 // (creation date once, then kept). Not thread safe.
 class MUPLogFileInfo {
 public:
-    static constexpr const char* kArchivedAttributeName = "user.mup.log.archived";
+    // Stored in the "user." namespace of the extended attributes.
+    static constexpr const char* kArchivedAttributeName = "mup.log.archived";
 
     explicit MUPLogFileInfo(std::string filePath);
 

@@ -29,7 +29,7 @@ struct Reply {
     std::chrono::milliseconds pieceDelay{0};
     std::chrono::milliseconds delay{0};  ///< wait before answering (on the server's thread)
     std::shared_ptr<Gate> gate{};          ///< hold the answer until the gate lets it pass
-    std::optional<std::size_t> cutAfter{}; ///< close the connection after this many body bytes
+    std::optional<std::size_t> cutAfter{}; ///< close the connection after this many body bytes (of more)
     bool drop = false;                   ///< close the connection without answering at all
     bool gzip = false;                   ///< gzip the body and add "Content-Encoding: gzip"
 

@@ -32,10 +32,17 @@ struct TestServerOptions {
 /// The server never alters an answer (no automatic compression or range slicing) and
 /// keeps request bodies as sent (Content-Encoding is not undone).
 ///
+/// Requests are recorded on arrival, before the script is asked. The few that
+/// cpp-httplib answers by itself (a malformed Range gets 416, a malformed request 400)
+/// are recorded just after that answer went out; waitForRequests() covers both.
+///
 /// The most recently added route that matches wins. A route for "GET" also answers
 /// HEAD; the method "*" matches every method. An exact path that contains "?" is
 /// compared with the whole request target, otherwise with the decoded path. Requests
 /// no route takes get 404.
+///
+/// Starting a server makes the process ignore SIGPIPE, so that writing to a connection
+/// the client already closed cannot end it.
 ///
 /// Thread safety: every member may be called from any thread. Handlers run on the
 /// server's connection threads, several at a time. The destructor opens all gates,

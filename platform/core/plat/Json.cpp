@@ -22,7 +22,6 @@ constexpr std::int64_t kWriteInvalidCode = 3852;
 // ---------------------------------------------------------------------------
 // Reading
 
-
 bool isJsonNumberToken(std::string_view s) {
     std::size_t i = 0;
     auto digits = [&] {

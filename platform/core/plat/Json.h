@@ -15,7 +15,8 @@ struct JsonReadOptions {
 };
 
 struct JsonWriteOptions {
-    /// One entry per line, two blanks of indentation per level, "key" : value.
+    /// One entry per line, two blanks of indentation per level, "key" : value;
+    /// empty containers stay "[]" and "{}".
     bool prettyPrinted = false;
     /// Keys in UTF-16 code-unit order (the phone platform's order). Without it
     /// keys come in the Dictionary's UTF-8 byte order; the two differ only for

@@ -58,11 +58,15 @@ TimeZone TimeZone::utc() {
 }
 
 TimeZone TimeZone::systemTimeZone() {
-    std::shared_ptr<const icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-    if (!zone || *zone == icu::TimeZone::getUnknown()) return utc();
-    icu::UnicodeString id;
-    zone->getID(id);
-    return TimeZone(toUTF8(id), std::move(zone));
+    // Read once: the system's zone does not change under a running process.
+    static const TimeZone zone = [] {
+        std::shared_ptr<const icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+        if (!host || *host == icu::TimeZone::getUnknown()) return utc();
+        icu::UnicodeString id;
+        host->getID(id);
+        return TimeZone(toUTF8(id), std::move(host));
+    }();
+    return zone;
 }
 
 TimeZone TimeZone::defaultTimeZone() {

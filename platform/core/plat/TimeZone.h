@@ -33,7 +33,7 @@ public:
     /// 18 hours are clamped.
     static TimeZone timeZoneForSecondsFromGMT(int seconds);
     static TimeZone utc();
-    /// The zone of the system (environment TZ, else /etc/localtime).
+    /// The zone of the system (environment TZ, else /etc/localtime), read once.
     static TimeZone systemTimeZone();
     static TimeZone defaultTimeZone();
     static void setDefaultTimeZone(const TimeZone& zone);

@@ -87,7 +87,8 @@ Result<Data> runBlockMode(BlockMode mode, bool encrypt, ByteView key, ByteView i
                                    " bytes is not a whole number of 16-byte blocks");
     }
     if (!encrypt && padding == AesPadding::PKCS7 && input.empty()) {
-        return makeCryptoError(CryptoErrorCode::InvalidInput, std::string("Padded ") + name + " ciphertext cannot be empty");
+        return makeCryptoError(CryptoErrorCode::InvalidInput,
+                               std::string("Padded ") + name + " ciphertext cannot be empty");
     }
 
     auto context = newContext();
@@ -103,7 +104,9 @@ Result<Data> runBlockMode(BlockMode mode, bool encrypt, ByteView key, ByteView i
     }
     int last = 0;
     if (EVP_CipherFinal_ex(context.get(), output.data() + written, &last) != 1) {
-        if (!encrypt) return openssl::failure(CryptoErrorCode::DecryptionFailed, std::string(name) + " padding is wrong");
+        if (!encrypt) {
+            return openssl::failure(CryptoErrorCode::DecryptionFailed, std::string(name) + " padding is wrong");
+        }
         return openssl::failure(CryptoErrorCode::LibraryFailure, std::string(name) + " failed");
     }
     output.resize(written + static_cast<std::size_t>(last));

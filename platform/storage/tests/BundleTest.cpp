@@ -32,6 +32,13 @@ TEST_F(BundleTest, FoundByPathOnce) {
 
     Bundle::setMainBundlePath(kSample);
     EXPECT_EQ(Bundle::mainBundle(), bundle);
+
+    ::setenv("APP_BUNDLE_PATH", (kSample + "/images").c_str(), 1);
+    Bundle::setMainBundlePath("");
+    EXPECT_EQ(Bundle::mainBundle()->bundlePath(), kSample + "/images");
+    ::unsetenv("APP_BUNDLE_PATH");
+    Bundle::setMainBundlePath("");
+    EXPECT_NE(Bundle::mainBundle()->bundlePath(), kSample + "/images");
 }
 
 TEST_F(BundleTest, InfoDictionary) {

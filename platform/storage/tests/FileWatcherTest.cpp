@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "plat/DispatchQueue.h"
 #include "plat/ExtendedAttributes.h"
 #include "plat/FileManager.h"
 #include "support/TestHome.h"
@@ -186,6 +187,29 @@ TEST_F(FileWatcherTest, DeliversThroughAnExecutor) {
     watcher->stop();
     runQueued();
     EXPECT_EQ(recorder.threads().size(), before);
+}
+
+TEST_F(FileWatcherTest, DeliversOnADispatchQueue) {
+    ASSERT_TRUE(FileManager::writeFile(file, std::string_view("{}")));
+    auto queue = DispatchQueue::makeSerial("test.file-watcher");
+    std::vector<std::string> labels;
+    std::mutex mutex;
+    auto watcher = FileWatcher::watch(
+        file,
+        [&](const FileWatcher::Change& c) {
+            {
+                std::lock_guard lock(mutex);
+                labels.push_back(DispatchQueue::currentLabel());
+            }
+            recorder.add(c);
+        },
+        queue);
+    ASSERT_TRUE(watcher);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    recorder.takeThrough(Event::AttributesChanged, file);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(labels, std::vector<std::string>{"test.file-watcher"});
+    EXPECT_FALSE(FileWatcher::watch(file, [](const FileWatcher::Change&) {}, std::shared_ptr<DispatchQueue>()));
 }
 
 TEST_F(FileWatcherTest, StopsFromItsOwnCallback) {

@@ -211,7 +211,8 @@ TEST(TestServerTest, ServesByteRanges) {
         EXPECT_EQ(fetched.header("Content-Length"), std::to_string(c.length));
     }
 
-    EXPECT_EQ(server.requestCount(), cases.size()) << "requests the library answered are recorded too";
+    // A request the library answers itself is recorded right after its answer went out.
+    ASSERT_TRUE(server.waitForRequests(cases.size())) << "requests the library answered are recorded too";
     EXPECT_EQ(server.lastRequest()->header("Range"), "bytes=20-10");
 
     const auto ignored = client.fetch(server.url("/ignores-range"), {.headers = {{"Range", "bytes=10-19"}}});
@@ -269,7 +270,8 @@ TEST(TestServerTest, CutDownloadResumesWithARange) {
     EXPECT_EQ(first.header("Content-Length"), std::to_string(size));
     ASSERT_EQ(first.body.size(), cut);
 
-    const auto rest = client.fetch(server.url("/big"), {.headers = {{"Range", "bytes=" + std::to_string(cut - 1) + "-"}}});
+    const auto rest =
+        client.fetch(server.url("/big"), {.headers = {{"Range", "bytes=" + std::to_string(cut - 1) + "-"}}});
     ASSERT_EQ(rest.code, CURLE_OK);
     EXPECT_EQ(rest.status, 206);
     EXPECT_EQ(rest.header("Content-Range"),
@@ -508,8 +510,11 @@ TEST(TestServerTest, TlsVariantIsTrustedThroughItsCertificate) {
                                      "");
     EXPECT_EQ(viaFile, "secret");
 
-    CurlClient stranger;  // the system's trust store does not know the certificate
-    EXPECT_EQ(stranger.fetch(server.url("/secure")).code, CURLE_PEER_FAILED_VERIFICATION);
+    // Every server makes its own certificate: trusting another one is not enough.
+    TestServer other({.tls = true});
+    CurlClient stranger;
+    EXPECT_EQ(stranger.fetch(server.url("/secure"), {.trustedCertificatePEM = other.certificatePEM()}).code,
+              CURLE_PEER_FAILED_VERIFICATION);
 }
 
 }  // namespace
