@@ -101,6 +101,12 @@ void UCDelegateObject::refreshFor(const plat::URLRequest& request) {
   if (used.empty()) return;
   std::lock_guard lock(handlerLock_);
   if (!UCTokenStore::hasSession()) return;
+  {
+    // A token the server called invalid is not refreshed: that case went
+    // to the re-login handling already.
+    std::lock_guard headers(headerMutex_);
+    if (used == refusedAccessToken_) return;
+  }
   plat::Error error;
   if (!UCManager::refreshTokenIfCurrent(used, &error)) {
     MUPLogError("token refresh failed: %@", error.localizedDescription());
@@ -151,6 +157,10 @@ void UCDelegateObject::actOnError(const plat::Error& error, const plat::URLReque
     // request of an earlier session must not sign the next user out.
     auto token = currentToken();
     if (!token || signedAccessToken(request) != token->accessToken()) return;
+    {
+      std::lock_guard lock(headerMutex_);
+      refusedAccessToken_ = token->accessToken();
+    }
     endRefusedSession(error);
   } else if (UCErrorCode::codeHasSuffix(code, UC_AUTH_UNAVAILABLE_TOKEN())) {
     // Nothing to do: the token stays.

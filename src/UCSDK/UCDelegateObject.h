@@ -107,4 +107,5 @@ class UCDelegateObject : public MUPHTTPRequestHandleDelegate,
   std::mutex headerMutex_;
   std::vector<std::pair<std::string, std::string>> organizationHeaders_;
   ReloginHandler reloginHandler_;
+  std::string refusedAccessToken_;  ///< the last token the server called invalid
 };
