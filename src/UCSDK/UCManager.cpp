@@ -223,11 +223,17 @@ void UCManager::login(const std::string& account, const std::string& password, L
   login(account, password, std::nullopt, std::move(success), std::move(failure));
 }
 
-bool UCManager::canAutoLogin() {
+bool UCManager::canAutoLogin() { return canAutoLogin(nullptr); }
+
+bool UCManager::canAutoLogin(
+    std::function<void(const std::shared_ptr<UCCurrentUser>& user, const plat::Error& error)> completion) {
   if (!isAutoLoginEnabled() || !UCTokenStore::hasSession()) return false;
-  plat::DispatchQueue::global()->async([] {
+  plat::DispatchQueue::global()->async([completion = std::move(completion)]() mutable {
     plat::Error error;
-    if (!loginWithStoredToken(&error)) MUPLogError("token sign-in failed: %@", error.localizedDescription());
+    auto user = loginWithStoredToken(&error);
+    if (!user) MUPLogError("token sign-in failed: %@", error.localizedDescription());
+    if (!completion) return;
+    plat::DispatchQueue::main()->async([user, error, completion = std::move(completion)] { completion(user, error); });
   });
   return true;
 }

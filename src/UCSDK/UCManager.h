@@ -109,6 +109,10 @@ class UCManager {
   /// When automatic sign-in is enabled and a token is stored: starts the
   /// token sign-in on a background queue and answers true.
   static bool canAutoLogin();
+  /// The same; `completion` (may be empty) hears the token sign-in's
+  /// outcome on the main thread.
+  static bool canAutoLogin(std::function<void(const std::shared_ptr<UCCurrentUser>& user, const plat::Error& error)>
+                               completion);
   static void setAutoLoginEnabled(bool enabled);
   static bool isAutoLoginEnabled();
   /// The token sign-in: the stored session becomes the current user (token,
