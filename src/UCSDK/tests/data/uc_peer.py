@@ -18,10 +18,15 @@ API under /v0.93 (see the module README):
   GET    /users/<uid>?realm=<realm> signed
   GET    /organizations/<org>/orgnodes/<node> signed
   GET    /echo...                   signed; answers what it verified
+  PATCH  /users/<uid>               signed; "nick_name", "org_exinfo", "realm_exinfo"
+  PUT    /users/<uid>/password/actions/modify  signed; hashed passwords; a new token
+  GET    /users/<uid>/mobile        signed
+  POST   /smses, POST /users, PUT /users/password/actions/reset  unsigned
 
 Control (unsigned, outside the API):
   POST /_control {"clock_offset", "expire_token", "invalidate_token",
-                  "fail_delete", "user_org"}
+                  "fail_delete", "user_org", "expected_hash"}; answers the
+                  peer's state and its own hash of "expected_hash"
   GET  /_log     every API request seen: method, target, headers, body
 """
 
@@ -51,6 +56,7 @@ class State:
         self.accounts = {"alice": {"password": "secret", "uid": 1001}}
         self.users = {
             1001: {
+                "mobile": "13800000000",
                 "user_id": 1001,
                 "user_name": "alice",
                 "nick_name": "Alice",
@@ -63,6 +69,8 @@ class State:
         self.tokens = {}  # access token -> {"mac_key", "refresh_token", "uid", "expired"}
         self.seen_nonces = set()
         self.fail_delete = False
+        self.registered_hashes = {}
+        self.reset_hashes = {}
         self.log = []
 
     def now(self):
@@ -198,6 +206,14 @@ class Handler(BaseHTTPRequestHandler):
             return self.refresh(body or {})
         if self.command == "GET" and path == "/server/time":
             return self.answer(200, {"server_time": STATE.now_text()})
+        if self.command == "POST" and path == "/smses":
+            if not (body or {}).get("mobile"):
+                return self.fail(400, "UC/PHONE_NUMBER_FORMAT_INVALID")
+            return self.answer(201, {})
+        if self.command == "POST" and path == "/users":
+            return self.register(body or {})
+        if self.command == "PUT" and path == "/users/password/actions/reset":
+            return self.reset(body or {})
 
         token = self.verify()
         if token is None:
@@ -214,6 +230,16 @@ class Handler(BaseHTTPRequestHandler):
         m = re.fullmatch(r"/users/(\d+)", path)
         if self.command == "GET" and m:
             return self.user(int(m.group(1)), query.get("realm", [""])[0])
+        if self.command == "PATCH" and m:
+            return self.patch_user(int(m.group(1)), token, body or {})
+        m = re.fullmatch(r"/users/(\d+)/password/actions/modify", path)
+        if self.command == "PUT" and m:
+            return self.modify_password(int(m.group(1)), token, body or {})
+        m = re.fullmatch(r"/users/(\d+)/mobile", path)
+        if self.command == "GET" and m:
+            with STATE.lock:
+                record = STATE.users.get(int(m.group(1)), {})
+                return self.answer(200, {"mobile": record.get("mobile", "")})
         m = re.fullmatch(r"/organizations/(\d+)/orgnodes/(\d+)", path)
         if self.command == "GET" and m:
             node = STATE.nodes.get((int(m.group(1)), int(m.group(2))))
@@ -250,6 +276,54 @@ class Handler(BaseHTTPRequestHandler):
             answer["realm_exinfo"] = {k: v for k, v in fields.items() if realm and k.startswith(realm + ".")}
             return self.answer(200, answer)
 
+    def account_of(self, uid):
+        for name, account in STATE.accounts.items():
+            if account["uid"] == uid:
+                return account
+        return None
+
+    def patch_user(self, uid, token, body):
+        with STATE.lock:
+            if uid != token["uid"]:
+                return self.fail(403, "UC/AUTH_DENIED")
+            record = STATE.users[uid]
+            if "nick_name" in body:
+                record["nick_name"] = body["nick_name"]
+            for key in ("org_exinfo", "realm_exinfo"):
+                if key in body:
+                    record.setdefault(key, {}).update(body[key])
+            answer = dict(record)
+            return self.answer(200, answer)
+
+    def modify_password(self, uid, token, body):
+        with STATE.lock:
+            account = self.account_of(uid)
+            if account is None or uid != token["uid"]:
+                return self.fail(403, "UC/AUTH_DENIED")
+            if body.get("old_password") != STATE.hashed(account["password"]):
+                return self.fail(400, "UC/PASSWORD_NOT_CORRECT")
+            if body.get("new_password") == body.get("old_password"):
+                return self.fail(400, "UC/PASSWORD_SAME")
+            account["password_hash"] = body.get("new_password")
+            STATE.tokens.pop(token["access_token"], None)
+            return self.answer(200, STATE.issue(uid))
+
+    def register(self, body):
+        with STATE.lock:
+            if body.get("mobile_code") != "123456":
+                return self.fail(400, "UC/SMS_INVALID")
+            uid = max(STATE.users) + 1
+            STATE.users[uid] = {"user_id": uid, "user_name": body.get("mobile"), "mobile": body.get("mobile")}
+            STATE.registered_hashes[uid] = body.get("password")
+            return self.answer(201, STATE.users[uid])
+
+    def reset(self, body):
+        with STATE.lock:
+            if body.get("mobile_code") != "123456":
+                return self.fail(400, "UC/SMS_INVALID")
+            STATE.reset_hashes[body.get("mobile")] = body.get("new_password")
+            return self.answer(200, {})
+
     def control(self, body):
         with STATE.lock:
             if "clock_offset" in body:
@@ -266,8 +340,18 @@ class Handler(BaseHTTPRequestHandler):
                     STATE.users[uid].pop("org_exinfo", None)
                 else:
                     STATE.users[uid]["org_exinfo"] = body["user_org"]["org_exinfo"]
+            if "expected_hash" in body:
+                # The peer's own hash of a clear password, for the tests to compare.
+                expected = STATE.hashed(body["expected_hash"])
+            else:
+                expected = ""
             tokens = {k: {"uid": v["uid"], "expired": v["expired"]} for k, v in STATE.tokens.items()}
-        return self.answer(200, {"tokens": tokens, "now_ms": int(STATE.now() * 1000)})
+            accounts = {n: a.get("password_hash", "") for n, a in STATE.accounts.items()}
+            return self.answer(200, {"tokens": tokens, "now_ms": int(STATE.now() * 1000), "hash": expected,
+                                     "password_hashes": accounts,
+                                     "registered_hashes": {str(k): v for k, v in STATE.registered_hashes.items()},
+                                     "reset_hashes": STATE.reset_hashes,
+                                     "users": {str(k): v for k, v in STATE.users.items()}})
 
     do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = handle_any
 
