@@ -23,3 +23,6 @@ endif()
 if(APP_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Audio: the AMR-NB speech codec.
+pkg_check_modules(OPENCORE_AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
