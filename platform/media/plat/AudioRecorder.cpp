@@ -19,6 +19,9 @@
 namespace plat {
 namespace {
 
+// Remaining recording time below which the duration limit counts as reached.
+constexpr double kLimitTolerance = 1e-6;
+
 float decibels(double fractionOfFullScale) {
     if (fractionOfFullScale <= 0) return AudioRecorder::kSilenceDecibels;
     return std::max(AudioRecorder::kSilenceDecibels, static_cast<float>(20.0 * std::log10(fractionOfFullScale)));
@@ -179,6 +182,11 @@ void AudioRecorder::tick() {
     {
         std::lock_guard lock(mutex_);
         if (state_ != State::Recording) return;
+        if (limit_ > 0 && limit_ - recordedTimeLocked() < kLimitTolerance) {
+            // Due now: count the limit exactly, whatever rounding the clock's steps left.
+            accumulated_ = limit_;
+            segmentStart_ = Clock::monotonic();
+        }
         Error error;
         if (!pumpLocked(&error)) {
             failure = error;
