@@ -111,7 +111,7 @@ struct FileWatcher::State {
         if (ev.wd == parentWatch) {
             if (child != name) return;
             if (ev.mask & (IN_CREATE | IN_MOVED_TO)) {
-                if (::access(path.c_str(), F_OK) == 0) armChildren();
+                armChildren();  // fails harmlessly when the new item is not a folder
                 out.push_back({Event::Created, path});
             }
             if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) {

@@ -37,12 +37,15 @@ Error notFound(std::string_view service, std::string_view account) {
                                                       "\" of service \"" + std::string(service) + "\".");
 }
 
-/// Wipes a buffer that held secrets before it is freed.
+/// Overwrites bytes that held secrets, so freed memory does not keep them.
+void wipe(Data& bytes) {
+    if (!bytes.empty()) ::explicit_bzero(bytes.data(), bytes.size());
+}
+
+/// A buffer of secrets, wiped when it ends.
 struct Wiped {
     Data bytes;
-    ~Wiped() {
-        if (!bytes.empty()) ::explicit_bzero(bytes.data(), bytes.size());
-    }
+    ~Wiped() { wipe(bytes); }
 };
 
 void putU32(Data& out, std::uint32_t v) {
@@ -119,7 +122,7 @@ struct Keychain::Session {
     std::string dataPath;
 
     ~Session() {
-        for (auto& [id, secret] : items) ::explicit_bzero(secret.data(), secret.size());
+        for (auto& [id, secret] : items) wipe(secret);
     }
 
     /// Makes the key file atomically (a complete file appears or none), so a
@@ -257,7 +260,7 @@ Result<void> Keychain::update(std::string_view service, std::string_view account
     if (auto r = session.open(folder_, Access::Write); !r) return r;
     auto it = session.items.find({std::string(service), std::string(account)});
     if (it == session.items.end()) return notFound(service, account);
-    ::explicit_bzero(it->second.data(), it->second.size());
+    wipe(it->second);
     it->second = secret;
     return session.save();
 }
@@ -267,7 +270,7 @@ Result<void> Keychain::set(std::string_view service, std::string_view account, c
     Session session;
     if (auto r = session.open(folder_, Access::Write); !r) return r;
     auto& slot = session.items[{std::string(service), std::string(account)}];
-    ::explicit_bzero(slot.data(), slot.size());
+    wipe(slot);
     slot = secret;
     return session.save();
 }
@@ -287,7 +290,7 @@ Result<void> Keychain::remove(std::string_view service, std::string_view account
     if (auto r = session.open(folder_, Access::Write); !r) return r;
     auto it = session.items.find({std::string(service), std::string(account)});
     if (it == session.items.end()) return notFound(service, account);
-    ::explicit_bzero(it->second.data(), it->second.size());
+    wipe(it->second);
     session.items.erase(it);
     return session.save();
 }
