@@ -178,7 +178,6 @@ MUPImage mup_imageWithFile(const std::string& fileName) {
     } else if (bounds.width == 320 && bounds.height == 480) {
         suffix = "@2x";
     }
-    const auto resources = std::filesystem::path(plat::Bundle::mainBundle()->resourcePath());
     std::string chosen;
     if (suffix.empty() || fileName.find(suffix) == std::string::npos) {
         const auto name = std::filesystem::path(fileName);
@@ -188,7 +187,7 @@ MUPImage mup_imageWithFile(const std::string& fileName) {
         if (!found) return nullptr;
         chosen = *found;
     } else {
-        chosen = (resources / fileName).string();
+        chosen = fileName;
     }
     return plat::Image::imageWithContentsOfFile(chosen);
 }

@@ -219,6 +219,12 @@ TEST_F(MUPImageDrawingTests, LoadingWithHighResolutionVariants) {
     EXPECT_FALSE(mup_imageFileNamed("absent.png"));
     EXPECT_EQ(mup_imageWithFile("plain.png")->pixelWidth(), 16);
     EXPECT_FALSE(mup_imageWithFile("absent.png"));
+    // On a 320 × 480 screen the "@2x" variant is preferred; a name with the suffix is a path as it stands.
+    plat::Screen::mainScreen()->setBounds({0, 0, 320, 480});
+    writePng(resources + "/plain@2x.png", photo(32, 32));
+    EXPECT_EQ(mup_imageWithFile("plain.png")->pixelWidth(), 32);
+    EXPECT_EQ(mup_imageWithFile(resources + "/only@2x.png")->pixelWidth(), 40);
+    EXPECT_FALSE(mup_imageWithFile("only@2x.png")) << "not a path from here";
 }
 
 // ---------------------------------------------------------------------------
