@@ -4,6 +4,7 @@
 // value changed, editing events. States: normal, highlighted, disabled,
 // selected.
 
+#include "plat/Event.h"
 #include "plat/View.h"
 
 #include <functional>
