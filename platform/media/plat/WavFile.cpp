@@ -13,6 +13,8 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kHeaderSize = 44;
+// The largest file read into memory (over an hour of 16-bit stereo at 48 kHz).
+constexpr std::uint64_t kMaxFileSize = 512ull << 20;
 
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
@@ -48,8 +50,10 @@ Error invalid(const std::string& path, std::string_view what) {
 }  // namespace
 
 Result<WavAudio> WavReader::read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Error::posix(ENOENT, "open", path);
+    if (static_cast<std::uint64_t>(in.tellg()) > kMaxFileSize) return invalid(path, "WAV file too large");
+    in.seekg(0);
     const Data file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
         return invalid(path, "Not a WAV file");

@@ -43,8 +43,8 @@ struct WavAudio {
 class WavReader {
 public:
     WavReader() = delete;
-    // Fails on a missing file, a file that is not RIFF/WAVE, a missing or
-    // unsupported format (integer PCM of 8, 16, 24 or 32 bits only) or a
+    // Fails on a missing file, a file over 512 MiB, a file that is not
+    // RIFF/WAVE, a missing or unsupported format (integer PCM of 8, 16, 24 or 32 bits only) or a
     // missing data chunk.
     static Result<WavAudio> read(const std::string& path);
 };
