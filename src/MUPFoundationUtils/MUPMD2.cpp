@@ -1,0 +1,80 @@
+#include "MUPFoundationUtils/MUPMD2.h"
+
+#include <cstring>
+
+namespace {
+
+// Permutation of 0..255 built from the digits of pi (RFC 1319, section 3.2).
+constexpr std::uint8_t kPiSubst[256] = {
+    41,  46,  67,  201, 162, 216, 124, 1,   61,  54,  84,  161, 236, 240, 6,   19,  98,  167, 5,   243, 192, 199,
+    115, 140, 152, 147, 43,  217, 188, 76,  130, 202, 30,  155, 87,  60,  253, 212, 224, 22,  103, 66,  111, 24,
+    138, 23,  229, 18,  190, 78,  196, 214, 218, 158, 222, 73,  160, 251, 245, 142, 187, 47,  238, 122, 169, 104,
+    121, 145, 21,  178, 7,   63,  148, 194, 16,  137, 11,  34,  95,  33,  128, 127, 93,  154, 90,  144, 50,  39,
+    53,  62,  204, 231, 191, 247, 151, 3,   255, 25,  48,  179, 72,  165, 181, 209, 215, 94,  146, 42,  172, 86,
+    170, 198, 79,  184, 56,  210, 150, 164, 125, 182, 118, 252, 107, 226, 156, 116, 4,   241, 69,  157, 112, 89,
+    100, 113, 135, 32,  134, 91,  207, 101, 230, 45,  168, 2,   27,  96,  37,  173, 174, 176, 185, 246, 28,  70,
+    97,  105, 52,  64,  126, 15,  85,  71,  163, 35,  221, 81,  175, 58,  195, 92,  249, 206, 186, 197, 234, 38,
+    44,  83,  13,  110, 133, 40,  132, 9,   211, 223, 205, 244, 65,  129, 77,  82,  106, 220, 55,  200, 108, 193,
+    171, 250, 36,  225, 123, 8,   12,  189, 177, 74,  120, 136, 149, 139, 227, 99,  232, 109, 233, 203, 213, 254,
+    59,  0,   29,  57,  242, 239, 183, 14,  102, 88,  208, 228, 166, 119, 114, 248, 235, 117, 75,  10,  49,  68,
+    80,  180, 143, 237, 31,  26,  219, 153, 141, 51,  159, 17,  131, 20,
+};
+
+}  // namespace
+
+void MUPMD2::transform(const std::uint8_t* block) {
+    for (std::size_t j = 0; j < kBlockLength; ++j) {
+        state_[16 + j] = block[j];
+        state_[32 + j] = static_cast<std::uint8_t>(state_[16 + j] ^ state_[j]);
+    }
+    unsigned t = 0;
+    for (unsigned round = 0; round < 18; ++round) {
+        for (auto& x : state_) {
+            x = static_cast<std::uint8_t>(x ^ kPiSubst[t]);
+            t = x;
+        }
+        t = (t + round) & 0xff;
+    }
+    // The checksum of RFC 1319 section 3.2, with the published correction:
+    // each byte is XOR-ed into the checksum, not assigned.
+    std::uint8_t last = checksum_[kBlockLength - 1];
+    for (std::size_t j = 0; j < kBlockLength; ++j) {
+        checksum_[j] = static_cast<std::uint8_t>(checksum_[j] ^ kPiSubst[block[j] ^ last]);
+        last = checksum_[j];
+    }
+}
+
+void MUPMD2::update(const void* bytes, std::size_t length) {
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    while (length > 0) {
+        const std::size_t take = std::min(length, kBlockLength - buffered_);
+        std::memcpy(buffer_.data() + buffered_, p, take);
+        buffered_ += take;
+        p += take;
+        length -= take;
+        if (buffered_ == kBlockLength) {
+            transform(buffer_.data());
+            buffered_ = 0;
+        }
+    }
+}
+
+MUPMD2::Digest MUPMD2::finish() {
+    // Padding: n bytes of value n, 1 <= n <= 16, up to a whole block.
+    const auto pad = static_cast<std::uint8_t>(kBlockLength - buffered_);
+    std::array<std::uint8_t, kBlockLength> padding;
+    padding.fill(pad);
+    update(padding.data(), pad);
+    const auto checksum = checksum_;
+    transform(checksum.data());
+    Digest out;
+    std::memcpy(out.data(), state_.data(), kDigestLength);
+    *this = MUPMD2();
+    return out;
+}
+
+MUPMD2::Digest MUPMD2::digest(const void* bytes, std::size_t length) {
+    MUPMD2 md;
+    md.update(bytes, length);
+    return md.finish();
+}

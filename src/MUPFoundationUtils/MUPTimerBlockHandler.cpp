@@ -1,0 +1,5 @@
+#include "MUPFoundationUtils/MUPTimerBlockHandler.h"
+
+void MUPTimerBlockHandler::mup_handleBlockWithTimer(plat::Timer&) const {
+    if (block_) block_();
+}
