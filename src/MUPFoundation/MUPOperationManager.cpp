@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/MainThread.h"
 
 namespace {
@@ -74,7 +75,10 @@ void MUPOperationManager::addOperations(const std::vector<std::shared_ptr<plat::
 void MUPOperationManager::cancelAllOperation() { backgroundQueque_->cancelAllOperations(); }
 
 std::shared_ptr<plat::DispatchQueue> MUPOperationManager::serialQueue(std::int32_t index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= queueSerial_.size()) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= queueSerial_.size()) {
+        MUPLogError("%@ has no serial queue %d (it has %d)", className(), index, queueSerial_.size());
+        return nullptr;
+    }
     return queueSerial_[static_cast<std::size_t>(index)];
 }
 

@@ -52,7 +52,7 @@ public:
     void addOperations(const std::vector<std::shared_ptr<plat::Operation>>& operations);
     void cancelAllOperation();
     // The serial queue at `index` (only 0 here); an index outside the queues
-    // runs nothing and answers false.
+    // runs nothing, writes an error record and answers false.
     bool dispatchAsyncBackgroudQueue(std::int32_t index, Task task);
     bool dispatchBackGroudQueueAfterDelay(std::int32_t index, std::uint64_t delayMilliseconds, Task task);
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "MUPFoundationNetworking/MUPQueryStringPair.h"
+#include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "plat/QueryString.h"
 
 namespace {
@@ -16,10 +17,6 @@ std::mutex& globalsMutex() {
 plat::Dictionary& globals() {
   static plat::Dictionary d;
   return d;
-}
-
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -61,29 +58,14 @@ void bindEntries(std::string& text, const plat::Dictionary& arguments, const std
 std::shared_ptr<MUPBindArgumentHTTPRequestSerializer> MUPBindArgumentHTTPRequestSerializer::serializerWithSerializer(
     std::shared_ptr<plat::HTTPRequestSerializer> serializer) {
   auto s = std::make_shared<MUPBindArgumentHTTPRequestSerializer>();
-  s->serializer_ = std::move(serializer);
+  s->setSerializer(std::move(serializer));
   return s;
 }
 
 MUPBindArgumentHTTPRequestSerializer::MUPBindArgumentHTTPRequestSerializer() : regularExpression_(R"(\$\{.*\})") {}
 
-plat::URLRequest MUPBindArgumentHTTPRequestSerializer::requestWithMethod(const std::string& method,
-                                                                         const std::string& URLString,
-                                                                         const plat::Value& parameters,
-                                                                         plat::Error* error) {
-  if (serializer_) return serializer_->requestWithMethod(method, URLString, parameters, error);
-  return plat::HTTPRequestSerializer::requestWithMethod(method, URLString, parameters, error);
-}
-
-plat::URLRequest MUPBindArgumentHTTPRequestSerializer::requestBySerializingRequest(const plat::URLRequest& request,
-                                                                                   const plat::Value& parameters,
-                                                                                   plat::Error* error) {
-  if (serializer_) return serializer_->requestBySerializingRequest(request, parameters, error);
-  return plat::HTTPRequestSerializer::requestBySerializingRequest(request, parameters, error);
-}
-
 std::shared_ptr<plat::HTTPRequestSerializer> MUPBindArgumentHTTPRequestSerializer::copy() const {
-  return serializerWithSerializer(serializer_);
+  return serializerWithSerializer(serializer());
 }
 
 std::string MUPBindArgumentHTTPRequestSerializer::stringByDeleteLastSlashChar(const std::string& text) {
@@ -129,11 +111,11 @@ std::optional<std::string> MUPBindArgumentHTTPRequestSerializer::groupURIWithURL
                                                                                  const std::vector<std::string>& keys,
                                                                                  const std::vector<std::string>& values) const {
   URLText = std::regex_replace(URLText, regularExpression_, "");
-  if (isBlank(URLText)) return std::nullopt;
+  if (mup_isEmpty(URLText)) return std::nullopt;
   std::map<std::string, std::string> query;
   for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
     std::string rest = std::regex_replace(values[i], regularExpression_, "");
-    if (!isBlank(rest)) query[keys[i]] = rest;
+    if (!mup_isEmpty(rest)) query[keys[i]] = rest;
   }
   URLText = stringByDeleteLastSlashChar(URLText);
   std::string joined;
@@ -141,7 +123,7 @@ std::optional<std::string> MUPBindArgumentHTTPRequestSerializer::groupURIWithURL
     if (!joined.empty()) joined += "&";
     joined += MUPQueryStringPair::initWithField(plat::Value(key), plat::Value(value))->URLEncodedStringValueWithEncoding();
   }
-  if (!isBlank(joined)) URLText += "?" + joined;
+  if (!mup_isEmpty(joined)) URLText += "?" + joined;
   return stringByDeleteLastSlashChar(URLText);
 }
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "plat/HTTPRequestSerializer.h"
+#include "MUPFoundationNetworking/MUPWrappingRequestSerializer.h"
 #include "plat/RecursiveLock.h"
 
 /// The global-argument side of a binding serializer.
@@ -36,7 +36,7 @@ class MUPNetworkBindGlobalArgument {
   virtual void unBindAllGlobalArguments() = 0;
 };
 
-class MUPBindArgumentHTTPRequestSerializer : public plat::HTTPRequestSerializer, public MUPNetworkBindGlobalArgument {
+class MUPBindArgumentHTTPRequestSerializer : public MUPWrappingRequestSerializer, public MUPNetworkBindGlobalArgument {
  public:
   static std::shared_ptr<MUPBindArgumentHTTPRequestSerializer> serializerWithSerializer(
       std::shared_ptr<plat::HTTPRequestSerializer> serializer);
@@ -44,15 +44,12 @@ class MUPBindArgumentHTTPRequestSerializer : public plat::HTTPRequestSerializer,
 
   std::string className() const override { return "MUPBindArgumentHTTPRequestSerializer"; }
 
-  /// The wrapped serializer's request (the base's without one); no binding here.
-  plat::URLRequest requestWithMethod(const std::string& method, const std::string& URLString,
-                                     const plat::Value& parameters, plat::Error* error) override;
-  plat::URLRequest requestBySerializingRequest(const plat::URLRequest& request, const plat::Value& parameters,
-                                               plat::Error* error) override;
   /// A fresh serializer wrapping the same serializer.
   std::shared_ptr<plat::HTTPRequestSerializer> copy() const override;
 
-  /// The bound URL text, or nullopt for a blank template.
+  /// Request building goes to the wrapped serializer unchanged; binding is
+  /// this call: the bound URL text, or nullopt for a blank template.
+  using MUPWrappingRequestSerializer::serializer;
   std::optional<std::string> serializer(const std::string& URLTemplate, const plat::Value& arguments);
   std::optional<std::string> handleURLString(const std::string& URLTemplate, const plat::Value& arguments);
   /// Step one of a binding: replaces the placeholders of the arguments in the
@@ -72,11 +69,7 @@ class MUPBindArgumentHTTPRequestSerializer : public plat::HTTPRequestSerializer,
   static void unBindGlobalArguments(const std::vector<std::string>& names);
   void unBindAllGlobalArguments() override;
 
-  const std::shared_ptr<plat::HTTPRequestSerializer>& wrappedSerializer() const { return serializer_; }
-  void setWrappedSerializer(std::shared_ptr<plat::HTTPRequestSerializer> s) { serializer_ = std::move(s); }
-
  private:
-  std::shared_ptr<plat::HTTPRequestSerializer> serializer_;
   plat::RecursiveLock lock_{"MUPBindArgumentHTTPRequestSerializer.lock"};
   const std::regex regularExpression_;
 };

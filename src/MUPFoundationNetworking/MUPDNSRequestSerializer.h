@@ -7,27 +7,20 @@
 #include <atomic>
 #include <memory>
 
-#include "plat/HTTPRequestSerializer.h"
+#include "MUPFoundationNetworking/MUPWrappingRequestSerializer.h"
 
-class MUPDNSRequestSerializer : public plat::HTTPRequestSerializer {
+class MUPDNSRequestSerializer : public MUPWrappingRequestSerializer {
  public:
   static std::shared_ptr<MUPDNSRequestSerializer> serializerWithSerializer(
       std::shared_ptr<plat::HTTPRequestSerializer> serializer);
 
   std::string className() const override { return "MUPDNSRequestSerializer"; }
 
-  plat::URLRequest requestWithMethod(const std::string& method, const std::string& URLString,
-                                     const plat::Value& parameters, plat::Error* error) override;
-  plat::URLRequest requestBySerializingRequest(const plat::URLRequest& request, const plat::Value& parameters,
-                                               plat::Error* error) override;
   std::shared_ptr<plat::HTTPRequestSerializer> copy() const override;
 
-  std::shared_ptr<plat::HTTPRequestSerializer> serializer() const { return serializer_; }
-  void setSerializer(std::shared_ptr<plat::HTTPRequestSerializer> serializer) { serializer_ = std::move(serializer); }
   bool disableDNSOptimize() const { return disabled_; }
   void setDisableDNSOptimize(bool disabled) { disabled_ = disabled; }
 
  private:
-  std::shared_ptr<plat::HTTPRequestSerializer> serializer_;
   std::atomic<bool> disabled_{false};
 };

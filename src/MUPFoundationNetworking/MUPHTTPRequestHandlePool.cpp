@@ -37,10 +37,11 @@ void MUPHTTPRequestHandlePool::handleWillSendRequest(plat::URLRequest& request) 
   for (const auto& h : handlers()) h->handleWillSendRequest(request);
 }
 
-std::int64_t MUPHTTPRequestHandlePool::handleError(const plat::Error& error, const plat::URLRequest& request) {
+template <class Hook>
+std::int64_t MUPHTTPRequestHandlePool::askUntilTaken(Hook hook) const {
   std::int64_t answer = 0;
   for (const auto& h : handlers()) {
-    auto a = h->handleError(error, request);
+    auto a = hook(*h);
     if (!a) continue;
     answer = *a;
     if (answer == 1) break;
@@ -48,13 +49,10 @@ std::int64_t MUPHTTPRequestHandlePool::handleError(const plat::Error& error, con
   return answer;
 }
 
+std::int64_t MUPHTTPRequestHandlePool::handleError(const plat::Error& error, const plat::URLRequest& request) {
+  return askUntilTaken([&](MUPHTTPRequestHandleDelegate& h) { return h.handleError(error, request); });
+}
+
 std::int64_t MUPHTTPRequestHandlePool::handleNoAuthorization(const plat::URLRequest& request) {
-  std::int64_t answer = 0;
-  for (const auto& h : handlers()) {
-    auto a = h->handleNoAuthorization(request);
-    if (!a) continue;
-    answer = *a;
-    if (answer == 1) break;
-  }
-  return answer;
+  return askUntilTaken([&](MUPHTTPRequestHandleDelegate& h) { return h.handleNoAuthorization(request); });
 }

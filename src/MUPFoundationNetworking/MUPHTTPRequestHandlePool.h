@@ -41,6 +41,9 @@ class MUPHTTPRequestHandlePool {
 
  private:
   MUPHTTPRequestHandlePool() = default;
+  /// Walks a snapshot of the handlers until one answers 1.
+  template <class Hook>
+  std::int64_t askUntilTaken(Hook hook) const;
   mutable std::mutex mutex_;
   std::vector<Handler> handlers_;
 };

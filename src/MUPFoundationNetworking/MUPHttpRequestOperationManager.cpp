@@ -4,7 +4,8 @@
 
 #include "MUPFoundationNetworking/MUPDNSRequestSerializer.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
-#include "MUPFoundationNetworking/MUPNetworkingLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
+#include "MUPFoundationProfiler/MUPLogRedactor.h"
 #include "plat/DispatchQueue.h"
 #include "plat/JSONRequestSerializer.h"
 #include "plat/NotificationCenter.h"
@@ -34,7 +35,7 @@ std::string headerDescription(const plat::HTTPHeaderFields& headers) {
   for (const auto& [name, value] : headers) {
     plat::CaseInsensitiveLess less;
     bool secret = !less(name, "Authorization") && !less("Authorization", name);
-    dict.set(name, plat::Value(secret ? std::string(mupnet::kLogMask) : value));
+    dict.set(name, plat::Value(secret ? std::string(MUPLogRedactor::kMask) : value));
   }
   return plat::Value(std::move(dict)).description();
 }
@@ -134,7 +135,10 @@ MUPHttpRequestOperationManager::Operation MUPHttpRequestOperationManager::HTTPRe
   std::lock_guard<plat::RecursiveLock> hold(lock_);
   if (joinable) {
     auto found = runningTasks_.find(key);
-    if (found != runningTasks_.end() && !found->second.empty()) {
+    // A cancelled request serves nobody, so nobody joins it; its entry is
+    // replaced by the new request's below.
+    if (found != runningTasks_.end() && !found->second.empty() &&
+        !found->second.front()->operation()->isCancelled()) {
       auto running = found->second.front()->operation();
       found->second.push_back(MUPHTTPRequestInfo::HTTPRequestInfoWithOperation(running, success, failure));
       return running;
@@ -239,9 +243,10 @@ void MUPHttpRequestOperationManager::mup_HTTPRequestErrorLog(const Operation& op
     });
   }
 
-  if (!mupnet::logEnabled(mupnet::kLogFlagDebug)) return;
+  if (!(MUPLog::maybeDynamicLogLevel() & MUPLogFlagDebug)) return;
   if (response && !error) return;
-  std::string text = "\n" + request.HTTPMethod() + " '" + mupnet::maskSecrets(request.url()) +
+  // The facade masks secret query values of the URL (session, token, ...).
+  std::string text = "\n" + request.HTTPMethod() + " '" + request.url() +
                      "': " + headerDescription(request.allHTTPHeaderFields()) + "\n";
   if (response) {
     text += " response:StatusCode(" + std::to_string(http ? http->statusCode() : 0) + ") header(" +
@@ -253,7 +258,7 @@ void MUPHttpRequestOperationManager::mup_HTTPRequestErrorLog(const Operation& op
       text += "error:code(" + std::to_string(error->code()) + ") Reason(" + error->localizedDescription() + ")\n";
     }
   }
-  mupnet::log(mupnet::kLogFlagDebug, text);
+  MUPLogDebug("%@", text);
 }
 
 // Verb forms -----------------------------------------------------------------

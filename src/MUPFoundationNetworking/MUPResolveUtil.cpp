@@ -13,7 +13,7 @@
 
 #include "MUPFoundationNetworking/MUPDNSPacket.h"
 #include "MUPFoundationNetworking/MUPDNSResolverSettings.h"
-#include "MUPFoundationNetworking/MUPNetworkingLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "plat/SecureRandom.h"
 #include "plat/UniqueFd.h"
@@ -95,9 +95,7 @@ std::shared_ptr<MUPHostEntity> MUPResolveUtil::resolveHost(const std::string& ho
     outcome = awaitAnswer(fd.get(), id, host, SteadyClock::now() + interval, answer);
   }
   if (outcome != Wait::Answer) {
-    if (mupnet::logEnabled(mupnet::kLogFlagDebug)) {
-      mupnet::log(mupnet::kLogFlagDebug, "DNS query to " + server + (outcome == Wait::Timeout ? " timed out" : " failed"));
-    }
+    MUPLogDebug("DNS query to %@ %@", server, outcome == Wait::Timeout ? "timed out" : "failed");
     return nullptr;
   }
   if (answer.responseCode != 0) return nullptr;

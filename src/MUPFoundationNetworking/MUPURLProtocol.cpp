@@ -4,7 +4,7 @@
 #include "MUPFoundationNetworking/MUPCanonicalRequest.h"
 #include "MUPFoundationNetworking/MUPDNSOptimizer.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
-#include "MUPFoundationNetworking/MUPNetworkingLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/URL.h"
 #include "plat/URLError.h"
 
@@ -77,8 +77,8 @@ plat::URLRequest MUPURLProtocol::preparedRequest() const {
     bool marked = MUPDNSOptimizer::canOptimizeDNS(copy) && MUPDNSOptimizer::isEnableDNSOptimizeWithRequest(copy);
     if (listed || marked) {
       plat::Error error;
-      if (!MUPDNSOptimizer::redirectHostWithRequset(copy, &error) && mupnet::logEnabled(mupnet::kLogFlagDebug)) {
-        mupnet::log(mupnet::kLogFlagDebug, "dnsOptimizeRequestWithRequest faiure:" + error.description());
+      if (!MUPDNSOptimizer::redirectHostWithRequset(copy, &error)) {
+        MUPLogDebug("dnsOptimizeRequestWithRequest faiure:%@", error.description());
       }
     }
   }

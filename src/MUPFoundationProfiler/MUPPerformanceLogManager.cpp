@@ -40,45 +40,38 @@ double MUPPerformanceLogManager::startWithTag(const std::string& tag) {
     return record->startTime();
 }
 
-double MUPPerformanceLogManager::restartWithTag(const std::string& tag) {
+std::shared_ptr<MUPPerformanceLogRecord> MUPPerformanceLogManager::recordForTag(const std::string& tag,
+                                                                              const char* missingFormat) const {
     if (tag.empty()) {
         MUPLogDebug("tag不能为空");
-        return 0;
+        return nullptr;
     }
     auto it = tags_.find(tag);
     if (it == tags_.end()) {
-        MUPLogDebug("tag:%@ 没有被记录过", tag);
-        return 0;
+        MUP_LOG_MAYBE(MUPLogFlagDebug, missingFormat, tag);
+        return nullptr;
     }
-    it->second->setStartTime(currentTimestamp());
-    return it->second->startTime();
+    return it->second;
+}
+
+double MUPPerformanceLogManager::restartWithTag(const std::string& tag) {
+    auto record = recordForTag(tag, "tag:%@ 没有被记录过");
+    if (!record) return 0;
+    record->setStartTime(currentTimestamp());
+    return record->startTime();
 }
 
 double MUPPerformanceLogManager::stopWithTag(const std::string& tag) {
-    if (tag.empty()) {
-        MUPLogDebug("tag不能为空");
-        return 0;
-    }
-    auto it = tags_.find(tag);
-    if (it == tags_.end()) {
-        MUPLogDebug("tag:%@ 缺少开始记录", tag);
-        return 0;
-    }
-    it->second->setStopTime(currentTimestamp());
-    return it->second->stopTime();
+    auto record = recordForTag(tag, "tag:%@ 缺少开始记录");
+    if (!record) return 0;
+    record->setStopTime(currentTimestamp());
+    return record->stopTime();
 }
 
 double MUPPerformanceLogManager::elapsedWithTag(const std::string& tag) {
-    if (tag.empty()) {
-        MUPLogDebug("tag不能为空");
-        return 0;
-    }
-    auto it = tags_.find(tag);
-    if (it == tags_.end()) {
-        MUPLogDebug("tag:%@ 性能记录不存在", tag);
-        return 0;
-    }
-    return std::fabs(it->second->stopTime() - it->second->startTime());
+    auto record = recordForTag(tag, "tag:%@ 性能记录不存在");
+    if (!record) return 0;
+    return std::fabs(record->stopTime() - record->startTime());
 }
 
 void MUPPerformanceLogManager::recordWithName(const std::string& name, double elapsedMilliseconds) {

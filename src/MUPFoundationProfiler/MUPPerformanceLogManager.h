@@ -47,6 +47,10 @@ public:
 private:
     MUPPerformanceLogManager() = default;
 
+    // The tag's record; no tag, or a tag without a record, writes a debug
+    // record (`missingFormat` with the tag for %@) and answers null.
+    std::shared_ptr<MUPPerformanceLogRecord> recordForTag(const std::string& tag, const char* missingFormat) const;
+
     std::map<std::string, std::shared_ptr<MUPPerformanceLogRecord>, std::less<>> tags_;
     std::vector<std::shared_ptr<MUPPerformanceLogRecord>> records_;
 };

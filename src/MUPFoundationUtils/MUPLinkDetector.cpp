@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "plat/Regex.h"
+#include "plat/StringUtils.h"
 
 namespace {
 
@@ -18,20 +19,6 @@ const char* kLinkPattern =
     R"(|(?:www\.[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)"
     R"(|(?:[A-Za-z0-9\-]+\.)+(?:com|net|org|edu|gov|info|io|me|cn|hk|tw|jp|kr|sg|th|id|uk|de|fr|us|co|cc|tv|app|dev)(?![A-Za-z0-9])))"
     R"((?::[0-9]{1,5})?(?:[/?#][^\s<>"]*)?))";
-
-// The byte offset of a UTF-16 index of UTF-8 text (matches never split a
-// character, so every index lands on a character's first byte).
-std::size_t byteOffset(std::string_view text, std::size_t utf16Index) {
-    std::size_t units = 0;
-    std::size_t i = 0;
-    while (i < text.size() && units < utf16Index) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        units += length == 4 ? 2 : 1;
-        i += length;
-    }
-    return std::min(i, text.size());
-}
 
 // Sentence punctuation and unbalanced closing brackets after a link.
 std::size_t trimmedLength(std::string_view link) {
@@ -58,8 +45,8 @@ std::vector<MUPLinkDetector::Match> MUPLinkDetector::links(std::string_view text
     if (!regex || text.empty()) return out;
     for (const auto& m : regex->matches(text)) {
         const auto range = m.range();
-        const auto begin = byteOffset(text, range.location);
-        const auto end = byteOffset(text, range.end());
+        const auto begin = plat::utf8OffsetForUtf16Index(text, range.location);
+        const auto end = plat::utf8OffsetForUtf16Index(text, range.end());
         const auto length = trimmedLength(text.substr(begin, end - begin));
         if (length > 0) out.push_back({begin, length});
     }

@@ -45,23 +45,12 @@ void MUPMD2::transform(const std::uint8_t* block) {
 }
 
 void MUPMD2::update(const void* bytes, std::size_t length) {
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    while (length > 0) {
-        const std::size_t take = std::min(length, kBlockLength - buffered_);
-        std::memcpy(buffer_.data() + buffered_, p, take);
-        buffered_ += take;
-        p += take;
-        length -= take;
-        if (buffered_ == kBlockLength) {
-            transform(buffer_.data());
-            buffered_ = 0;
-        }
-    }
+    blocks_.feed(bytes, length, [this](const std::uint8_t* block) { transform(block); });
 }
 
 MUPMD2::Digest MUPMD2::finish() {
     // Padding: n bytes of value n, 1 <= n <= 16, up to a whole block.
-    const auto pad = static_cast<std::uint8_t>(kBlockLength - buffered_);
+    const auto pad = static_cast<std::uint8_t>(kBlockLength - blocks_.buffered());
     std::array<std::uint8_t, kBlockLength> padding;
     padding.fill(pad);
     update(padding.data(), pad);

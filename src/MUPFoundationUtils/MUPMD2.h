@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "MUPFoundationUtils/MUPDigestBlockBuffer.h"
+
 // The MD2 message digest (RFC 1319). The crypto library of this platform no
 // longer ships it, so it is computed here. Only for checksums that peers still
 // ask for; never for anything that needs collision resistance.
@@ -29,6 +31,5 @@ private:
 
     std::array<std::uint8_t, 48> state_{};
     std::array<std::uint8_t, kBlockLength> checksum_{};
-    std::array<std::uint8_t, kBlockLength> buffer_{};
-    std::size_t buffered_ = 0;
+    MUPDigestBlockBuffer<kBlockLength> blocks_;
 };

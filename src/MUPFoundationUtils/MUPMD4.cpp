@@ -54,26 +54,15 @@ void MUPMD4::transform(const std::uint8_t* block) {
 }
 
 void MUPMD4::update(const void* bytes, std::size_t length) {
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
     totalLength_ += length;
-    while (length > 0) {
-        const std::size_t take = std::min(length, kBlockLength - buffered_);
-        std::memcpy(buffer_.data() + buffered_, p, take);
-        buffered_ += take;
-        p += take;
-        length -= take;
-        if (buffered_ == kBlockLength) {
-            transform(buffer_.data());
-            buffered_ = 0;
-        }
-    }
+    blocks_.feed(bytes, length, [this](const std::uint8_t* block) { transform(block); });
 }
 
 MUPMD4::Digest MUPMD4::finish() {
     const std::uint64_t bitLength = totalLength_ * 8;
     // One 0x80 byte, zeros up to 56 mod 64, then the bit length little-endian.
     std::uint8_t padding[kBlockLength + 8] = {0x80};
-    const std::size_t padLength = buffered_ < 56 ? 56 - buffered_ : 120 - buffered_;
+    const std::size_t padLength = blocks_.buffered() < 56 ? 56 - blocks_.buffered() : 120 - blocks_.buffered();
     update(padding, padLength);
     std::uint8_t lengthBytes[8];
     for (int i = 0; i < 8; ++i) lengthBytes[i] = static_cast<std::uint8_t>(bitLength >> (8 * i));

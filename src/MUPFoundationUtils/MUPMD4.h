@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "MUPFoundationUtils/MUPDigestBlockBuffer.h"
+
 // The MD4 message digest (RFC 1320). The crypto library of this platform only
 // offers it through its legacy provider, which is not always installed, so it
 // is computed here. Only for checksums that peers still ask for.
@@ -28,7 +30,6 @@ private:
     void transform(const std::uint8_t* block);
 
     std::array<std::uint32_t, 4> state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
-    std::array<std::uint8_t, kBlockLength> buffer_{};
-    std::size_t buffered_ = 0;
+    MUPDigestBlockBuffer<kBlockLength> blocks_;
     std::uint64_t totalLength_ = 0;
 };

@@ -55,7 +55,7 @@ HTTPRequestOperation::~HTTPRequestOperation() = default;
 const std::shared_ptr<URLSession>& HTTPRequestOperation::operationSession() {
   static const std::shared_ptr<URLSession> session = [] {
     auto s = URLSession::sessionWithConfiguration(URLSessionConfiguration::defaultSessionConfiguration(), nullptr,
-                                                  DispatchQueue::makeSerial("plat.http.operations"));
+                                                  URLSession::inlineDelegateQueue());
     s->setSessionDescription("plat.http.operations");
     return s;
   }();

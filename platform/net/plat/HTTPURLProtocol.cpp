@@ -37,6 +37,7 @@ class HTTPURLProtocol::Delegate : public CurlTransferDelegate {
     if (redirected_) return;
     auto p = active();
     if (!p) return;
+    p->transferEnded();
     auto client = p->client();
     if (!client) return;
     if (error) {
@@ -92,6 +93,11 @@ void HTTPURLProtocol::startLoading() {
 void HTTPURLProtocol::stopLoading() {
   stopped_ = true;
   cancelTransfer();
+}
+
+void HTTPURLProtocol::transferEnded() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  transfer_ = 0;
 }
 
 void HTTPURLProtocol::cancelTransfer() {

@@ -40,6 +40,8 @@ class HTTPURLProtocol : public URLProtocol {
   class Delegate;
   friend class Delegate;
   void cancelTransfer();
+  /// The transfer finished by itself: nothing is left to cancel.
+  void transferEnded();
   std::mutex mutex_;
   CurlTransport::TransferId transfer_ = 0;
   std::shared_ptr<Delegate> delegate_;

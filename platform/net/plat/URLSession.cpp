@@ -26,6 +26,21 @@ std::shared_ptr<URLSession> URLSession::sessionWithConfiguration(URLSessionConfi
   return std::make_shared<URLSession>(Tag{}, std::move(configuration), std::move(delegate), std::move(delegateQueue));
 }
 
+namespace {
+class InlineDispatchQueue final : public DispatchQueue {
+ public:
+  InlineDispatchQueue() : DispatchQueue("plat.urlsession.inline") {}
+  bool isSerial() const override { return true; }
+  void async(Block block) override { block(); }
+  void sync(const Block& block) override { block(); }
+};
+}  // namespace
+
+const std::shared_ptr<DispatchQueue>& URLSession::inlineDelegateQueue() {
+  static const std::shared_ptr<DispatchQueue> queue = std::make_shared<InlineDispatchQueue>();
+  return queue;
+}
+
 RunLoop& URLSession::loadingLoop() {
   static const std::shared_ptr<RunLoop> loop = RunLoop::spawnThread("plat.url.loading");
   return *loop;

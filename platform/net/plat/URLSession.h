@@ -54,8 +54,15 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   /// Cancels every running task and drops the delegate.
   void invalidateAndCancel();
 
-  /// The thread that starts and stops protocol handlers (it runs a run loop).
+  /// The thread that starts and stops registered protocol handlers (it runs
+  /// a run loop); the built-in http(s) handler starts on the calling thread.
   static RunLoop& loadingLoop();
+
+  /// A delegate "queue" that runs each event at once on the thread that
+  /// reports it (one task's events still come one at a time and in order).
+  /// For delegates that are thread safe and quick, such as the request
+  /// operations', which saves a thread hop per event.
+  static const std::shared_ptr<DispatchQueue>& inlineDelegateQueue();
 
  private:
   friend class URLSessionTask;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "plat/HTTPURLProtocol.h"
 #include "plat/HTTPURLResponse.h"
 #include "plat/URLError.h"
 #include "plat/URLSession.h"
@@ -113,34 +114,41 @@ void URLSessionTask::resume() {
 }
 
 void URLSessionTask::startLoad(URLRequest request) {
+  std::shared_ptr<URLSession> session;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    session = session_;
+  }
+  if (!session) return;
+  auto protocolClass = URLProtocolRegistry::classForRequest(request, session->configuration().protocolClasses);
+  if (!protocolClass) {
+    finish(makeURLError(URLErrorUnsupportedURL, request.url(), "unsupported URL"));
+    return;
+  }
+  // The built-in handler only hands the request to the transport, from any
+  // thread; registered handlers start on the loading thread.
+  if (protocolClass->name == HTTPURLProtocol::protocolClass().name) {
+    startProtocol(*protocolClass, std::move(request));
+    return;
+  }
   std::weak_ptr<URLSessionTask> weak = weak_from_this();
-  URLSession::loadingLoop().perform([weak, request = std::move(request)]() mutable {
-    auto self = weak.lock();
-    if (!self) return;
-    std::shared_ptr<URLSession> session;
-    {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      if (self->state_ != State::Running) return;
-      session = self->session_;
-    }
-    if (!session) return;
-    auto protocolClass = URLProtocolRegistry::classForRequest(request, session->configuration().protocolClasses);
-    if (!protocolClass) {
-      self->finish(makeURLError(URLErrorUnsupportedURL, request.url(), "unsupported URL"));
-      return;
-    }
-    if (protocolClass->canonicalRequestForRequest) request = protocolClass->canonicalRequestForRequest(request);
-    auto client = std::make_shared<Client>(weak);
-    auto protocol = protocolClass->make(request, client);
-    {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      if (self->state_ != State::Running) return;
-      self->current_ = request;
-      self->client_ = client;
-      self->protocol_ = protocol;
-    }
-    protocol->startLoading();
+  URLSession::loadingLoop().perform([weak, protocolClass = *protocolClass, request = std::move(request)]() mutable {
+    if (auto self = weak.lock()) self->startProtocol(protocolClass, std::move(request));
   });
+}
+
+void URLSessionTask::startProtocol(const URLProtocolClass& protocolClass, URLRequest request) {
+  if (protocolClass.canonicalRequestForRequest) request = protocolClass.canonicalRequestForRequest(request);
+  auto client = std::make_shared<Client>(weak_from_this());
+  auto protocol = protocolClass.make(request, client);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != State::Running) return;
+    current_ = request;
+    client_ = client;
+    protocol_ = protocol;
+  }
+  protocol->startLoading();
 }
 
 void URLSessionTask::stopProtocol() {
@@ -149,7 +157,15 @@ void URLSessionTask::stopProtocol() {
     std::lock_guard<std::mutex> lock(mutex_);
     protocol = std::move(protocol_);
   }
+  stopLoading(std::move(protocol));
+}
+
+void URLSessionTask::stopLoading(std::shared_ptr<URLProtocol> protocol) {
   if (!protocol) return;
+  if (std::dynamic_pointer_cast<HTTPURLProtocol>(protocol)) {
+    protocol->stopLoading();
+    return;
+  }
   URLSession::loadingLoop().perform([protocol] { protocol->stopLoading(); });
 }
 
@@ -223,24 +239,13 @@ void URLSessionTask::onResponse(URLProtocol& protocol, std::shared_ptr<URLRespon
   }
   expectedToReceive_ = response->expectedContentLength();
   if (kind_ == Kind::Download) {
-    char path[] = "/tmp/plat-download-XXXXXX";
-    if (const char* dir = std::getenv("TMPDIR"); dir && *dir) {
-      std::string p = std::string(dir) + "/plat-download-XXXXXX";
-      std::vector<char> buf(p.begin(), p.end());
-      buf.push_back('\0');
-      int fd = ::mkstemp(buf.data());
-      if (fd >= 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        file_ = ::fdopen(fd, "wb");
-        filePath_ = buf.data();
-      }
-    } else {
-      int fd = ::mkstemp(path);
-      if (fd >= 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        file_ = ::fdopen(fd, "wb");
-        filePath_ = path;
-      }
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/plat-download-XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd >= 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      file_ = ::fdopen(fd, "wb");
+      filePath_ = pattern;
     }
     return;
   }
@@ -347,7 +352,7 @@ void URLSessionTask::finish(std::optional<Error> error) {
     std::lock_guard<std::mutex> lock(mutex_);
     protocol = std::move(protocol_);
   }
-  if (protocol) URLSession::loadingLoop().perform([protocol] { protocol->stopLoading(); });
+  stopLoading(std::move(protocol));
   if (!session) return;
   session->taskDidFinish(identifier_);
   if (!delegate) delegate = session->delegate();

@@ -73,7 +73,9 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
 
   void setCompletion(DataCompletion data, DownloadCompletion download);
   void startLoad(URLRequest request);
+  void startProtocol(const URLProtocolClass& protocolClass, URLRequest request);
   void stopProtocol();
+  static void stopLoading(std::shared_ptr<URLProtocol> protocol);
   void post(std::function<void(URLSession&, URLSessionDelegate*)> event);
   void finish(std::optional<Error> error);
 

@@ -3,7 +3,14 @@
 #include <thread>
 
 #include "ManagerFixture.h"
-#include "MUPFoundationNetworking/MUPNetworkingLog.h"
+#include "MUPFoundationProfiler/MUPLog.h"
+#include "MUPFoundationProfiler/MUPLogging.h"
+#include "MUPFoundationProfiler/MUPLogger.h"
+#include "MUPFoundationProfiler/MUPSpdlogOutput.h"
+#include "MUPFoundationProfiler/MUPSystemConsole.h"
+#include "plat/FileManager.h"
+#include "plat/Sandbox.h"
+#include "support/TestHome.h"
 #include "plat/NotificationCenter.h"
 #include "plat/URLError.h"
 
@@ -13,6 +20,51 @@ using mupnet::test::Callbacks;
 using mupnet::test::ManagerTest;
 using plat::Value;
 using plat::test::Reply;
+
+// Keeps the debug records the logging facade hands its outputs.
+class DebugRecords : public MUPLogger {
+ public:
+  static std::shared_ptr<DebugRecords> make() { return std::shared_ptr<DebugRecords>(new DebugRecords()); }
+  void logMessage(const MUPLogMessage& m) override {
+    if (m.flag() != MUPLogFlagDebug) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.emplace_back(m.message());
+  }
+  std::string loggerName() const override { return "test.networking"; }
+  std::vector<std::string> lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  DebugRecords() = default;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// The logging facade started in a fresh home with the debug flag on.
+class DebugLogScope {
+ public:
+  DebugLogScope() {
+    MUPSystemConsole::setHandler([](const std::string&) {});
+    MUPLog::resetForTesting();
+    MUPLog::load();
+    MUPLogging::removeLogger(MUPConsoleLogger::sharedInstance());
+    EXPECT_TRUE(plat::FileManager::writeFile(MUPLog::logPath(), R"({"log_level": 5})", {.atomic = false}).ok());
+    MUPLog::parseLogLevel();
+    MUPLogging::addLogger(records);
+  }
+  ~DebugLogScope() {
+    MUPLog::resetForTesting();
+    MUPSystemConsole::setHandler({});
+  }
+  std::vector<std::string> lines() {
+    MUPLog::flush();
+    return records->lines();
+  }
+  plat::test::TestHome home;
+  std::shared_ptr<DebugRecords> records = DebugRecords::make();
+};
 
 TEST_F(ManagerTest, ConcurrentGetsOfOneURLShareOneRequest) {
   auto gate = server_.makeGate();
@@ -145,12 +197,9 @@ TEST_F(ManagerTest, UnauthorizedGoesToFailurePoolNotificationAndMaskedLog) {
   auto signer = std::make_shared<Signer>();
   MUPHTTPRequestHandlePool::sharedPool().addHandler(signer);
 
+  DebugLogScope log;
+  ASSERT_TRUE(MUPLog::maybeDynamicLogLevel() & MUPLogFlagDebug);
   std::mutex mutex;
-  std::vector<std::string> lines;
-  mupnet::setLogSink([&](int, const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex);
-    lines.push_back(text);
-  });
   std::atomic<int> notified{0};
   std::atomic<bool> notifiedOnMain{false};
   std::string failingURL;
@@ -168,7 +217,7 @@ TEST_F(ManagerTest, UnauthorizedGoesToFailurePoolNotificationAndMaskedLog) {
   manager->GET("/private?session=s3cr3t&page=1", Value(), b.success(), b.failure());
   ASSERT_TRUE(plat::test::runUntil([&] { return a.done() && b.done() && notified.load() > 0; }));
   plat::NotificationCenter::defaultCenter().removeObserver(token);
-  mupnet::setLogSink(nullptr);
+  auto lines = log.lines();
 
   EXPECT_EQ(a.failures, 1);
   EXPECT_EQ(b.failures, 1);

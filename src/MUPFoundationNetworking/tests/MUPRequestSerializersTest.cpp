@@ -67,7 +67,7 @@ TEST_F(BindingTest, RequestBuildingGoesToTheWrappedSerializer) {
   auto request = serializer_->requestWithMethod("POST", "http://h/p", Value::dictionary({{"a", 1}}), nullptr);
   EXPECT_EQ(request.valueForHTTPHeaderField("Content-Type"), "application/json");
   auto copy = std::static_pointer_cast<MUPBindArgumentHTTPRequestSerializer>(serializer_->copy());
-  EXPECT_EQ(copy->wrappedSerializer(), serializer_->wrappedSerializer());
+  EXPECT_EQ(copy->serializer(), serializer_->serializer());
   EXPECT_EQ(MUPBindArgumentHTTPRequestSerializer::stringByDeleteLastSlashChar("a//"), "a/");
 }
 

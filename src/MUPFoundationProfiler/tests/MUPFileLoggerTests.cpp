@@ -77,6 +77,19 @@ protected:
 
     static std::string logName(const std::string& path) { return fs::path(path).filename().string(); }
 
+    // Finished archives: "<name>.gz", not the "temp-" files being written.
+    std::vector<std::string> archives() const {
+        std::vector<std::string> out;
+        for (const auto& file : filesIn(folder(), ".gz")) {
+            if (logName(file).rfind("temp-", 0) != 0) out.push_back(file);
+        }
+        return out;
+    }
+    bool compressionSettled(const MUPCompressingLogFileManager& manager, std::size_t archiveCount) const {
+        return archives().size() == archiveCount && archives().size() == filesIn(folder(), ".gz").size() &&
+               !manager.isCompressing();
+    }
+
     ConsoleCapture console_;
 };
 
@@ -223,22 +236,21 @@ TEST_F(MUPFileLoggerTests, RolledFilesAreGzippedBesideThemselves) {
 
     writeKilobyteLines(0, 2200);  // a little over 2 MiB: two rolls
     MUPLogging::flush();
-    ASSERT_TRUE(plat::test::runUntil([&] { return filesIn(folder(), ".gz").size() == 2 && !manager->isCompressing(); },
-                                     30));
+    ASSERT_TRUE(plat::test::runUntil([&] { return compressionSettled(*manager, 2); }, 30));
     for (const auto& name : filesIn(folder())) EXPECT_EQ(logName(name).rfind("temp-", 0), std::string::npos) << name;
     EXPECT_EQ(filesIn(folder(), ".log").size(), 1u);
 
     std::string restored;
-    for (const auto& gz : filesIn(folder(), ".gz")) {
+    for (const auto& gz : archives()) {
         std::string output;
         EXPECT_EQ(runCommand("gzip -t " + quoted(gz), &output), 0) << output;
         EXPECT_TRUE(MUPLogFileInfo(gz).isArchived());
         EXPECT_FALSE(fs::exists(gz.substr(0, gz.size() - 3)));
-        ASSERT_EQ(runCommand("gunzip -c " + quoted(gz), &output), 0);
+        ASSERT_EQ(runCommand("gunzip -c " + quoted(gz), &output), 0) << output;
         restored += output;
     }
     // Both archives hold whole lines; with the open file they are every line, in order.
-    std::vector<std::string> gzFiles = filesIn(folder(), ".gz");
+    std::vector<std::string> gzFiles = archives();
     std::sort(gzFiles.begin(), gzFiles.end(), [](auto& a, auto& b) {
         return *MUPLogFileInfo(a).creationDate() < *MUPLogFileInfo(b).creationDate();
     });
@@ -278,8 +290,7 @@ TEST_F(MUPFileLoggerTests, OneCompressionAtATimeEachFileOnce) {
     plat::test::advance(MUPCompressingLogFileManager::kInitialPassDelay);
     const auto files = makeArchivedFiles(manager, 6);
     for (const auto& file : files) manager->didRollAndArchiveLogFile(file);
-    ASSERT_TRUE(plat::test::runUntil([&] { return filesIn(folder(), ".gz").size() == 6 && !manager->isCompressing(); },
-                                     30));
+    ASSERT_TRUE(plat::test::runUntil([&] { return compressionSettled(*manager, 6); }, 30));
     const auto lines = console_.lines();
     int running = 0;
     std::vector<std::string> compressed;

@@ -11,6 +11,7 @@
 #include "MUPFoundationProfiler/MUPPerformanceLogManager.h"
 #include "MUPFoundationProfiler/MUPSpdlogOutput.h"
 #include "MUPFoundationProfiler/MUPSystemConsole.h"
+#include "plat/FileManager.h"
 #include "plat/Sandbox.h"
 #include "support/RunLoopPump.h"
 #include "support/TestHome.h"
@@ -102,6 +103,28 @@ TEST_F(MUPPerformanceTests, MisuseAnswersZeroAndChangesNothing) {
     }
     manager->recordWithRecord(nullptr);
     EXPECT_TRUE(manager->records().empty());
+}
+
+TEST_F(MUPPerformanceTests, MisuseIsReportedAtTheDebugLevel) {
+    auto manager = MUPPerformanceLogManager::init();
+    manager->startWithTag("/a");
+    manager->startWithTag("/a");
+    EXPECT_EQ(mainLogText().find("tag:"), std::string::npos);  // debug is off by default
+
+    ASSERT_TRUE(plat::FileManager::writeFile(MUPLog::logPath(), std::string(R"({"log_level": 5})")));
+    MUPLog::parseLogLevel();
+    manager->startWithTag("/a");
+    manager->restartWithTag("/b");
+    manager->stopWithTag("/c");
+    manager->elapsedWithTag("/d");
+    manager->stopWithTag("");
+    const auto text = mainLogText();
+    for (const char* message : {"tag:/a 已经被记录过", "tag:/b 没有被记录过",
+                                "tag:/c 缺少开始记录", "tag:/d 性能记录不存在",
+                                "tag不能为空"}) {
+        EXPECT_NE(text.find(std::string("[DEBUG] ") + "recordForTag"), std::string::npos);
+        EXPECT_NE(text.find(message), std::string::npos) << message;
+    }
 }
 
 TEST_F(MUPPerformanceTests, RestartMovesTheStart) {

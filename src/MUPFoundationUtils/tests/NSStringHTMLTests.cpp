@@ -48,6 +48,7 @@ TEST(NSStringHTMLTests, LinkTagsWrapEveryLinkAndEscapeTheRest) {
                                                  "https://a.example.com/x?y=1&amp;z=2</a>."},
         {"www.qq.com and example.cn/p", "<a href=\"www.qq.com\">www.qq.com</a> and "
                                         "<a href=\"example.cn/p\">example.cn/p</a>"},
+        {"\u4e2d\u6587\U0001F600 www.qq.com/\u9875", "\u4e2d\u6587\U0001F600 <a href=\"www.qq.com/\u9875\">www.qq.com/\u9875</a>"},
         {"mail bob@example.org!", "mail <a href=\"bob@example.org\">bob@example.org</a>!"},
         {"<b>x</b> http://h.com/\"onmouseover=\"", "&lt;b&gt;x&lt;/b&gt; <a href=\"http://h.com/\">http://h.com/</a>"
                                                     "&quot;onmouseover=&quot;"},
