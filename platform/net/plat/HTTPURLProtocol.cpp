@@ -107,7 +107,7 @@ void HTTPURLProtocol::cancelTransfer() {
     id = transfer_;
     transfer_ = 0;
   }
-  CurlTransport::shared().cancel(id);
+  if (id != 0) CurlTransport::shared().cancel(id);
 }
 
 std::optional<URLRequest> HTTPURLProtocol::redirectRequest(const URLRequest& request, const HTTPURLResponse& response) {

@@ -156,6 +156,22 @@ TEST_F(ManagerTest, GetsWithDifferentAnswerKindsOrWithoutCallbacksDoNotJoin) {
   EXPECT_EQ(raw.object, Value(plat::dataFromString(R"({"f":1})")));
 }
 
+TEST_F(ManagerTest, ARequestServesOnlyItsOwnCallers) {
+  auto gate = server_.makeGate();
+  server_.onSequence("GET", "/twice", {Reply::json(R"({"for":"caller"})").heldBy(gate), Reply::json(R"({"for":"silent"})")});
+  auto manager = MUPHttpRequestOperationManager::initWithBaseURL(server_.baseURL());
+  Callbacks caller;
+  manager->GET("/twice", Value(), caller.success(), caller.failure());
+  ASSERT_TRUE(gate->waitForWaiters(1));
+  auto silent = manager->GET("/twice", Value(), nullptr, nullptr);
+  ASSERT_TRUE(plat::test::runUntil([&] { return silent->isFinished(); }));
+  plat::test::runPending();
+  EXPECT_FALSE(caller.done()) << "a finished request without callers leaves the running one's callers alone";
+  gate->release();
+  ASSERT_TRUE(plat::test::runUntil([&] { return caller.done(); }));
+  EXPECT_EQ(caller.object, Value::dictionary({{"for", "caller"}}));
+}
+
 TEST_F(ManagerTest, SynchronousFormsBlockAndReportThroughTheOutArgument) {
   auto gate = server_.makeGate();
   server_.onSequence("GET", "/s", {Reply::json(R"({"async":1})").heldBy(gate), Reply::json(R"({"sync":1})")});
@@ -279,6 +295,31 @@ TEST_F(ManagerTest, HeadHeaderCallbackAndAddressing) {
   EXPECT_FALSE(request->hasHeader("User-Agent"));
   EXPECT_FALSE(request->hasHeader("Cookie"));
   EXPECT_EQ(manager->absoluteURLString("users"), server_.url("/api/users"));
+}
+
+TEST_F(ManagerTest, DownloadReadsRawBytesWithProgress) {
+  std::string content(90000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  server_.on("GET", "/blob", Reply::bytes(content, "application/zip"));
+  auto manager = MUPHttpRequestOperationManager::initWithBaseURL(server_.baseURL());
+  Callbacks call;
+  std::int64_t lastTotal = 0, expected = 0;
+  manager->DOWNLOAD("/blob", Value(), [&](std::uint64_t, std::int64_t total, std::int64_t exp) {
+    lastTotal = total;
+    expected = exp;
+  }, call.success(), call.failure());
+  ASSERT_TRUE(plat::test::runUntil([&] { return call.done(); }));
+  plat::test::runPending();
+  ASSERT_EQ(call.successes, 1) << call.error.description();
+  EXPECT_EQ(call.object, Value(plat::dataFromString(content)));
+  EXPECT_EQ(lastTotal, 90000);
+  EXPECT_EQ(expected, 90000);
+
+  plat::Error error;
+  std::shared_ptr<MUPHTTPRequestOperation> op;
+  std::thread([&] { op = manager->DOWNLOADSynchronous("/blob", Value(), nullptr, &error); }).join();
+  EXPECT_TRUE(error.domain().empty());
+  EXPECT_EQ(op->responseObject(), Value(plat::dataFromString(content)));
 }
 
 TEST(MUPHttpRequestOperationManagerBasics, SecureBaseURL) {

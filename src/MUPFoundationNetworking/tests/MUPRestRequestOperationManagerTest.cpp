@@ -258,6 +258,28 @@ for p in msg.iter_parts():
   EXPECT_EQ(std::to_string(body.size()), length);
 }
 
+TEST_F(RestTest, SynchronousMultipartWithProgressFromABackgroundThread) {
+  server_.on("POST", "/doc", Reply::json(R"({"user_id":12,"nick_name":"doc"})"));
+  std::atomic<bool> finished{false};
+  std::int64_t lastTotal = 0;
+  Value object;
+  plat::Error error;
+  std::thread caller([&] {
+    manager_->POSTSynchronousConstructingBodyWithBlockUploadProgressBlock(
+        server_.url("/doc"), Value(), nullptr,
+        [](plat::MultipartFormData& form) { form.appendPartWithFileData(plat::Data(70000, 1), "f", "d.bin", "x/y"); },
+        [&](std::uint64_t, std::int64_t total, std::int64_t) { lastTotal = total; }, "ActivityUser", &object, &error);
+    finished = true;
+  });
+  // Progress is delivered on the main queue while the caller blocks.
+  ASSERT_TRUE(plat::test::runUntil([&] { return finished.load(); }));
+  caller.join();
+  plat::test::runPending();
+  EXPECT_TRUE(error.domain().empty());
+  EXPECT_EQ(object.asObjectOf<ActivityUser>()->nick(), "doc");
+  EXPECT_EQ(std::to_string(lastTotal), server_.lastRequest()->header("Content-Length"));
+}
+
 TEST(ModelResponObjectTest, MapsDictionariesListsAndRefusesOtherValues) {
   registerModels();
   EXPECT_TRUE(modelOfClass("ActivityUser", Value::dictionary({{"nick_name", "x"}}), nullptr).asObjectOf<ActivityUser>());
