@@ -67,7 +67,7 @@ bool MUPURLProtocol::isCurrentTask(const plat::URLSessionTask& task) const {
   return task_ && task_.get() == &task;
 }
 
-plat::URLRequest MUPURLProtocol::preparedRequest() const {
+plat::URLRequest MUPURLProtocol::preparedRequest() {
   plat::URLRequest copy(request());
   MUPHTTPRequestHandlePool::sharedPool().handleWillSendRequest(copy);
 
@@ -77,7 +77,11 @@ plat::URLRequest MUPURLProtocol::preparedRequest() const {
     bool marked = MUPDNSOptimizer::canOptimizeDNS(copy) && MUPDNSOptimizer::isEnableDNSOptimizeWithRequest(copy);
     if (listed || marked) {
       plat::Error error;
-      if (!MUPDNSOptimizer::redirectHostWithRequset(copy, &error)) {
+      std::string host = hostOf(copy.url());
+      if (MUPDNSOptimizer::redirectHostWithRequset(copy, &error)) {
+        rewrittenHost_ = host;
+        rewrittenAddress_ = hostOf(copy.url());
+      } else {
         MUPLogDebug("dnsOptimizeRequestWithRequest faiure:%@", error.description());
       }
     }
@@ -113,7 +117,7 @@ void MUPURLProtocol::willPerformHTTPRedirection(plat::URLSession&, plat::URLSess
                                                 const plat::URLRequest& newRequest,
                                                 std::function<void(std::optional<plat::URLRequest>)>) {
   if (!isCurrentTask(task)) return;
-  plat::URLRequest redirect(newRequest);
+  plat::URLRequest redirect = unrewritten(newRequest);
   redirect.removePropertyForKey(kHandledKey);
   auto client = this->client();
   if (client) client->protocolWasRedirectedToRequest(*this, redirect, response);
@@ -121,6 +125,20 @@ void MUPURLProtocol::willPerformHTTPRedirection(plat::URLSession&, plat::URLSess
   if (client) {
     client->protocolDidFailWithError(*this, plat::Error(plat::kCocoaErrorDomain, kUserCancelledErrorCode));
   }
+}
+
+plat::URLRequest MUPURLProtocol::unrewritten(plat::URLRequest request) const {
+  if (!rewrittenHost_ || !rewrittenAddress_) return request;
+  if (auto url = plat::URL::URLWithString(request.url()); url && url->host() == *rewrittenAddress_) {
+    plat::URLComponents parts = url->components();
+    parts.setHost(*rewrittenHost_);
+    if (auto text = parts.string()) request.setURL(*text);
+  }
+  for (const char* name :
+       {MUPDNSOptimizer::kHostHeader, MUPDNSOptimizer::kFiddlerHostHeader, MUPDNSOptimizer::kKXPHostHeader}) {
+    if (request.valueForHTTPHeaderField(name) == *rewrittenHost_) request.setValueForHTTPHeaderField(std::nullopt, name);
+  }
+  return request;
 }
 
 void MUPURLProtocol::didReceiveResponse(plat::URLSession&, plat::URLSessionDataTask& task,

@@ -10,7 +10,10 @@
 //
 // A redirect is handed back to the loading system (which starts the new
 // request itself, so the interceptor may take it over again) and this load
-// fails with the user-cancelled error (NSCocoaErrorDomain 3072).
+// fails with the user-cancelled error (NSCocoaErrorDomain 3072). When this
+// load was rewritten to an address, the new request names the host again
+// (where it pointed at the address) and drops the host header fields the
+// rewrite added, so they never reach another server.
 //
 // An instance lives for one load; the loading system starts and stops it on
 // its loading thread, and the session events of its task are delivered on
@@ -19,6 +22,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,10 +71,16 @@ class MUPURLProtocol : public plat::URLProtocol, public plat::URLSessionDelegate
 
  private:
   /// The copy that is sent: pool hook, DNS rewrite, marker.
-  plat::URLRequest preparedRequest() const;
+  plat::URLRequest preparedRequest();
+  /// The redirect's request with the DNS rewrite undone.
+  plat::URLRequest unrewritten(plat::URLRequest request) const;
   bool isCurrentTask(const plat::URLSessionTask& task) const;
 
   mutable std::mutex mutex_;  // guards task_
   std::shared_ptr<plat::URLSessionDataTask> task_;
   std::vector<std::string> modes_;
+  // Set by startLoading when the host was rewritten: the host name and the
+  // address it went to.
+  std::optional<std::string> rewrittenHost_;
+  std::optional<std::string> rewrittenAddress_;
 };

@@ -93,6 +93,32 @@ TEST_F(DNSOptimizationTest, SecondaryResolverAnswersWhenThePrimaryIsClosed) {
   EXPECT_EQ(secondary.queryCount(), 1u);
 }
 
+TEST_F(DNSOptimizationTest, RedirectOfARewrittenRequestNamesItsOwnHost) {
+  // The host is listed (no marker header), so only the list decides about
+  // the redirect's request.
+  auto& responder = useResponder(cnameAnswer());
+  MUPDNSOptimizer::addDNSOptimizeURL("svc.test");
+  server_.redirect("/same", "/x");
+  server_.redirect("/other", url("localhost"));
+
+  ASSERT_TRUE(load(plat::URLRequest(url("svc.test", "/same"))));
+  auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].path, "/x");
+  expectRewrittenFor(requests[1], "svc.test");  // by name again, from the cache
+  EXPECT_EQ(responder.queries(), std::vector<std::string>{"svc.test"});
+
+  server_.clearRequests();
+  ASSERT_TRUE(load(plat::URLRequest(url("svc.test", "/other"))));
+  requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  // The host fields of the first host never go to the second.
+  EXPECT_EQ(requests[1].header("Host"), "localhost:" + std::to_string(server_.port()));
+  EXPECT_FALSE(requests[1].hasHeader("FiddlerHost"));
+  EXPECT_FALSE(requests[1].hasHeader("KXPHost"));
+  EXPECT_EQ(responder.queryCount(), 1u);
+}
+
 TEST_F(DNSOptimizationTest, WhatIsRewrittenAndWhatIsNot) {
   struct Case {
     const char* name;
