@@ -4,7 +4,7 @@
 
 #include "MUPFoundationNetworking/MUPDNSManager.h"
 #include "MUPFoundationNetworking/MUPDNSResolverSettings.h"
-#include "MUPFoundationNetworking/MUPLocalizedString.h"
+#include "MUPFoundationNetworking/MUPNetworkingStrings.h"
 #include "MUPFoundationNetworking/MUPNSLookup.h"
 #include "MUPFoundationNetworking/MUPURLProtocol.h"
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
@@ -27,7 +27,7 @@ State& state() {
 }
 
 plat::Error optimizerError(long code, const char* text) {
-  return plat::Error::make(MUPDNSOptimizer::kErrorDomain, code, MUPLocalizedString(text));
+  return plat::Error::make(MUPDNSOptimizer::kErrorDomain, code, MUPNetworkingString(text));
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

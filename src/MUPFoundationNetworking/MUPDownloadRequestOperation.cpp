@@ -156,9 +156,7 @@ MUPDownloadRequestOperation::MUPDownloadRequestOperation(Tag, const plat::URLReq
       serializer_(plat::HTTPResponseSerializer::serializer()),
       targetPath_(std::move(targetPath)),
       request_(request) {
-  std::set<int> codes;
-  for (int code = 200; code < 300; ++code) codes.insert(code);
-  serializer_->setAcceptableStatusCodes(std::move(codes));
+  serializer_->setAcceptableStatusCodes({{200, 299}});
 }
 
 MUPDownloadRequestOperation::~MUPDownloadRequestOperation() = default;
