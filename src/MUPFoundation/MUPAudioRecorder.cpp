@@ -241,7 +241,9 @@ std::shared_ptr<MUPAudioRecorderDelegate> MUPAudioRecorder::delegate() const {
 }
 
 void MUPAudioRecorder::audioRecorderDidFinishRecording(plat::AudioRecorder& recorder, bool successfully) {
-    mup_set_audio_recording(0);
+    // The end of an earlier recording may arrive after a new one started; only
+    // the current recording's end may tell a live conversion that input ended.
+    if (this->recorder().get() == &recorder) mup_set_audio_recording(0);
     if (isCanceled_) return;
     std::optional<plat::Error> error;
     if (MUPAudioUtility::wavDurationWithFilePath(recorder.url()) <= minimumDuration()) {
