@@ -153,6 +153,33 @@ public:
     std::vector<std::shared_ptr<MUPObject>> findObjectsWithCondition(const std::string& table,
                                                                      const MUPColumnValues& condition,
                                                                      const std::shared_ptr<MUPSQLiteORM>& orm) const;
+    // The queries below answer a result set (never null; empty when the SQL
+    // fails). The store is the default store unless one is given; the table
+    // is the class's configured table name, else the class name, unless one
+    // is given. Objects keep the table name and store they got at creation,
+    // except those of the condition query, which get the queried table.
+    std::shared_ptr<MUPResultSet> allObjects() const;
+    std::shared_ptr<MUPResultSet> allObjectsInTable(const std::string& table) const;
+    std::shared_ptr<MUPResultSet> allObjectsWithPredicate(const MUPPredicate& predicate) const;
+    std::shared_ptr<MUPResultSet> allObjectsInTable(const std::string& table, const MUPPredicate& predicate) const;
+    // With a predicate read from a format text (empty when it cannot be read).
+    std::shared_ptr<MUPResultSet> allObjectsWhere(std::string_view predicateFormat) const;
+    std::shared_ptr<MUPResultSet> allObjectsInTableWhere(const std::string& table,
+                                                         std::string_view predicateFormat) const;
+    std::shared_ptr<MUPResultSet> allObjectsInORM(const std::shared_ptr<MUPSQLiteORM>& orm) const;
+    std::shared_ptr<MUPResultSet> allObjectsInORM(const std::shared_ptr<MUPSQLiteORM>& orm,
+                                                  const std::string& table) const;
+    // The rows matching the predicate's SQL translation; compound predicates
+    // (and key paths into related objects) are then checked in memory.
+    std::shared_ptr<MUPResultSet> findAllObjectsIntable(const std::string& table,
+                                                        const std::shared_ptr<MUPSQLiteORM>& orm,
+                                                        const MUPPredicate& predicate) const;
+    std::shared_ptr<MUPResultSet> findAllObjectsIntable(const std::string& table) const;
+    std::shared_ptr<MUPResultSet> findAllObjectsInOrm(const std::shared_ptr<MUPSQLiteORM>& orm,
+                                                      const std::string& table) const;
+    std::shared_ptr<MUPResultSet> findAllObjectsIntable(const std::string& table,
+                                                        const MUPColumnValues& condition) const;
+
     // The objects of every row a query gives, read to the end first.
     std::vector<std::shared_ptr<MUPObject>> loadObjects(const std::shared_ptr<MUPSQLiteORM>& orm,
                                                         const std::string& sql, const plat::Array& values) const;
