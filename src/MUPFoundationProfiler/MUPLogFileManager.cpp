@@ -115,6 +115,10 @@ plat::Result<std::string> MUPLogFileManager::createNewLogFile() {
     for (unsigned long attempt = 1;; ++attempt) {
         const auto name = attempt == 1 ? base : stem + " " + std::to_string(attempt) + ".log";
         const auto path = (dir / name).string();
+        // A name whose gzipped archive exists (or is being written) is taken
+        // too: the next archive of that name would replace it.
+        std::error_code ec;
+        if (fs::exists(path + ".gz", ec) || fs::exists(dir / ("temp-" + name + ".gz"), ec)) continue;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);

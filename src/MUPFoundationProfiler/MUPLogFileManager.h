@@ -14,8 +14,9 @@
 // prunes the log files of one folder.
 //
 // Log files are named "<application name> <yyyy-MM-dd HH-mm>.log" (creation
-// time in UTC); when that name is taken, " 2", " 3" ... goes before the
-// extension. Only names of this form count as log files.
+// time in UTC); when that name is taken (by a log file or by its gzipped
+// archive), " 2", " 3" ... goes before the extension. Only names of this form
+// count as log files.
 //
 // Thread safety: the limits may be set from any thread; listing and creating
 // files may run on any thread (the file system is the only shared state).

@@ -76,9 +76,10 @@ public:
 
     ~LoggingCore() {
         flush();
-        // The async logger's records must be drained before the nodes go.
-        logger_.reset();
+        // Joining the worker first: the records it still holds keep the
+        // logger alive, and the logger then goes on this thread, after them.
         pool_.reset();
+        logger_.reset();
     }
 
     static LoggingCore& shared() {

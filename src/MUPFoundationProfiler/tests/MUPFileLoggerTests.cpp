@@ -121,6 +121,9 @@ TEST_F(MUPFileLoggerTests, NamesTakenInTheSameMinuteGetANumber) {
     const auto app = MUPProcessIdentity::processName();
     EXPECT_EQ(names, (std::vector<std::string>{app + " 2023-11-14 22-13.log", app + " 2023-11-14 22-13 2.log",
                                                app + " 2023-11-14 22-13 3.log"}));
+    // A name whose archive is still there stays taken after its log file is gone.
+    fs::rename(fs::path(folder()) / names[0], fs::path(folder()) / (names[0] + ".gz"));
+    EXPECT_EQ(logName(*manager->createNewLogFile()), app + " 2023-11-14 22-13 4.log");
 }
 
 TEST_F(MUPFileLoggerTests, CompressorHelpers) {
