@@ -125,7 +125,10 @@ MUPObjectClass::MUPObjectClass(Token, std::string name, std::shared_ptr<const MU
 
 void MUPObjectClass::registerBaseClass() {
     static std::once_flag once;
-    std::call_once(once, [] { plat::ClassRegistry::shared().define<MUPObject>("MUPObject", "", nullptr); });
+    std::call_once(once, [] {
+        plat::ModelMapper::registerBaseClass();
+        plat::ClassRegistry::shared().define<MUPObject>("MUPObject", "Model", nullptr);
+    });
 }
 
 void MUPObjectClass::publish(const std::shared_ptr<MUPObjectClass>& cls) {
