@@ -41,7 +41,7 @@ public:
     void setMUPORM(const std::shared_ptr<MUPSQLiteORM>& orm) { orm_ = orm; }
 
     // The model class of this object (null for an undefined C++ type).
-    std::shared_ptr<const MUPObjectClass> objectClass() const;
+    const std::shared_ptr<const MUPObjectClass>& objectClass() const;
 
     // The value of a stored or declared property; Nil for an unknown or empty name.
     plat::Value objectForKeyedSubscript(std::string_view key) const;

@@ -25,6 +25,11 @@ struct MUPPredicate::Node {
 
 namespace {
 
+bool isSelf(std::string_view key) {
+    return key.size() == 4 && (key[0] | 0x20) == 's' && (key[1] | 0x20) == 'e' && (key[2] | 0x20) == 'l' &&
+           (key[3] | 0x20) == 'f';
+}
+
 // Follows a key path through model objects, registered objects and dictionaries.
 plat::Value valueForKeyPath(const plat::Value& object, std::string_view keyPath) {
     plat::Value current = object;
@@ -32,14 +37,14 @@ plat::Value valueForKeyPath(const plat::Value& object, std::string_view keyPath)
     while (start <= keyPath.size()) {
         const std::size_t dot = keyPath.find('.', start);
         const std::string_view key = keyPath.substr(start, dot == std::string_view::npos ? keyPath.npos : dot - start);
-        if (!(start == 0 && plat::equalsIgnoringCase(key, "SELF"))) {
+        if (!(start == 0 && isSelf(key))) {
             if (current.isDictionary()) {
                 current = current[key];
-            } else if (auto target = current.asObject()) {
-                if (auto model = std::dynamic_pointer_cast<MUPObject>(target)) {
+            } else if (const auto* target = current.getObject(); target != nullptr && *target) {
+                if (const auto* model = dynamic_cast<const MUPObject*>(target->get())) {
                     current = model->objectForKeyedSubscript(key);
                 } else {
-                    current = plat::ClassRegistry::shared().valueForKey(*target, key);
+                    current = plat::ClassRegistry::shared().valueForKey(**target, key);
                 }
             } else {
                 return {};
