@@ -79,28 +79,28 @@ bool MUPPredicateParser::acceptKeyword(std::string_view keyword) {
     return true;
 }
 
-std::optional<MUPPredicate> MUPPredicateParser::parseOr() {
-    auto first = parseAnd();
+std::optional<MUPPredicate> MUPPredicateParser::parseJoined(std::optional<MUPPredicate> (MUPPredicateParser::*operand)(),
+                                                            std::string_view symbol, std::string_view keyword,
+                                                            MUPCompoundPredicateType type) {
+    auto first = (this->*operand)();
     if (!first) return std::nullopt;
     std::vector<MUPPredicate> parts{*first};
-    while (acceptSymbol("||") || acceptKeyword("OR")) {
-        auto next = parseAnd();
+    while (acceptSymbol(symbol) || acceptKeyword(keyword)) {
+        auto next = (this->*operand)();
         if (!next) return std::nullopt;
         parts.push_back(*next);
     }
-    return parts.size() == 1 ? parts.front() : MUPPredicate::orPredicateWithSubpredicates(std::move(parts));
+    if (parts.size() == 1) return parts.front();
+    return type == MUPCompoundPredicateType::Or ? MUPPredicate::orPredicateWithSubpredicates(std::move(parts))
+                                                : MUPPredicate::andPredicateWithSubpredicates(std::move(parts));
+}
+
+std::optional<MUPPredicate> MUPPredicateParser::parseOr() {
+    return parseJoined(&MUPPredicateParser::parseAnd, "||", "OR", MUPCompoundPredicateType::Or);
 }
 
 std::optional<MUPPredicate> MUPPredicateParser::parseAnd() {
-    auto first = parseNot();
-    if (!first) return std::nullopt;
-    std::vector<MUPPredicate> parts{*first};
-    while (acceptSymbol("&&") || acceptKeyword("AND")) {
-        auto next = parseNot();
-        if (!next) return std::nullopt;
-        parts.push_back(*next);
-    }
-    return parts.size() == 1 ? parts.front() : MUPPredicate::andPredicateWithSubpredicates(std::move(parts));
+    return parseJoined(&MUPPredicateParser::parseNot, "&&", "AND", MUPCompoundPredicateType::And);
 }
 
 std::optional<MUPPredicate> MUPPredicateParser::parseNot() {

@@ -16,6 +16,10 @@ public:
     plat::Result<MUPPredicate> parse();
 
 private:
+    // Operands joined by `symbol` or `keyword` into one compound of `type`.
+    std::optional<MUPPredicate> parseJoined(std::optional<MUPPredicate> (MUPPredicateParser::*operand)(),
+                                            std::string_view symbol, std::string_view keyword,
+                                            MUPCompoundPredicateType type);
     std::optional<MUPPredicate> parseOr();
     std::optional<MUPPredicate> parseAnd();
     std::optional<MUPPredicate> parseNot();

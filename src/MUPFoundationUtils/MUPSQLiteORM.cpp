@@ -218,24 +218,24 @@ bool MUPSQLiteORM::addOrUpdateObject(const std::shared_ptr<MUPObject>& object) {
     return objectExist(object) ? updateObject(object) : insertObject(object);
 }
 
-bool MUPSQLiteORM::addOrUpdateObjects(const std::vector<std::shared_ptr<MUPObject>>& objects) {
-    if (objects.empty() || !objects.front()) return false;
-    auto saveAll = [&] {
-        for (const auto& object : objects) {
-            if (!addOrUpdateObject(object)) return false;
-        }
-        return true;
-    };
+bool MUPSQLiteORM::allOrNothing(const std::function<bool()>& work) {
     return database_->inDatabase([&](MUPSQLiteConnection& db) {
         // Inside a caller's transaction a savepoint keeps the all-or-nothing rule.
-        if (db.isInTransaction()) return atomically(*database_, saveAll);
-        bool saved = false;
+        if (db.isInTransaction()) return atomically(*database_, work);
+        bool done = false;
         auto status = inTransaction([&](MUPSQLiteORM&, bool& rollback) {
-            saved = saveAll();
-            rollback = !saved;
+            done = work();
+            rollback = !done;
         });
         if (!status) MUPLogError("MUPSQLiteORM: transaction failed: %@", status.error().localizedDescription());
-        return saved && status.ok();
+        return done && status.ok();
+    });
+}
+
+bool MUPSQLiteORM::addOrUpdateObjects(const std::vector<std::shared_ptr<MUPObject>>& objects) {
+    if (objects.empty() || !objects.front()) return false;
+    return allOrNothing([&] {
+        return std::all_of(objects.begin(), objects.end(), [this](const auto& o) { return addOrUpdateObject(o); });
     });
 }
 
@@ -244,21 +244,10 @@ bool MUPSQLiteORM::deleteObject(const std::shared_ptr<MUPObject>& object) {
 }
 
 bool MUPSQLiteORM::deleteObjects(const std::vector<std::shared_ptr<MUPObject>>& objects) {
-    auto deleteAll = [&] {
-        if (objects.empty()) return false;
-        for (const auto& object : objects) {
-            if (!deleteObject(object)) return false;
-        }
-        return true;
-    };
-    return database_->inDatabase([&](MUPSQLiteConnection& db) {
-        if (db.isInTransaction()) return atomically(*database_, deleteAll);
-        bool deleted = false;
-        auto status = inTransaction([&](MUPSQLiteORM&, bool& rollback) {
-            deleted = deleteAll();
-            rollback = !deleted && !objects.empty();
-        });
-        return deleted && status.ok();
+    // An empty list is an empty transaction that answers NO.
+    return allOrNothing([&] {
+        return !objects.empty() &&
+               std::all_of(objects.begin(), objects.end(), [this](const auto& o) { return deleteObject(o); });
     });
 }
 
