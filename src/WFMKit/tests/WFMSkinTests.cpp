@@ -230,7 +230,7 @@ TEST_F(WFMSkinTest, LookUpsWhileTheStyleSwitches) {
     std::atomic<int> answered{0};
     std::vector<std::thread> readers;
     for (int i = 0; i < 4; ++i) {
-        readers.emplace_back([&] {
+        readers.emplace_back([&, i] {
             while (!stop.load()) {
                 const auto color = WFMSkin::colorWithKey("title", kComponent);
                 // Red in the shipped skin, blue in "night": never anything else.
