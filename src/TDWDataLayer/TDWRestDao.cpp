@@ -123,24 +123,30 @@ plat::Value TDWRestDao::sendSynchronous(const Exchange& exchange, plat::Error* e
     if (error) *error = emptyResourceURIError();
     return plat::Value();
   }
+  return synchronousRequest(exchange.method, *url, exchange.body, exchange.modelClass, restCompletion(), error);
+}
+
+plat::Value TDWRestDao::synchronousRequest(const std::string& method, const std::string& url, const plat::Value& body,
+                                           const std::string& modelClass, const RestCompletion& completion,
+                                           plat::Error* error) {
   auto manager = TDWRestManager::sharedManager();
-  const plat::Value body = JSONBody(exchange.body);
+  const plat::Value json = JSONBody(body);
   plat::Value answer;
   plat::Error failure;
   std::shared_ptr<MUPHTTPRequestOperation> op;
-  if (exchange.method == "GET") {
-    op = manager->GETSynchronous(*url, plat::Value(), addDefaultHeaders, exchange.modelClass, &answer, &failure);
-  } else if (exchange.method == "DELETE") {
-    op = manager->DELETESynchronous(*url, plat::Value(), addDefaultHeaders, exchange.modelClass, &answer, &failure);
-  } else if (exchange.method == "POST") {
-    op = manager->POSTSynchronous(*url, body, addDefaultHeaders, exchange.modelClass, &answer, &failure);
-  } else if (exchange.method == "PUT") {
-    op = manager->PUTSynchronous(*url, body, addDefaultHeaders, exchange.modelClass, &answer, &failure);
+  if (method == "GET") {
+    op = manager->GETSynchronous(url, plat::Value(), addDefaultHeaders, modelClass, &answer, &failure);
+  } else if (method == "DELETE") {
+    op = manager->DELETESynchronous(url, plat::Value(), addDefaultHeaders, modelClass, &answer, &failure);
+  } else if (method == "POST") {
+    op = manager->POSTSynchronous(url, json, addDefaultHeaders, modelClass, &answer, &failure);
+  } else if (method == "PUT") {
+    op = manager->PUTSynchronous(url, json, addDefaultHeaders, modelClass, &answer, &failure);
   } else {
-    op = manager->PATCHSynchronous(*url, body, addDefaultHeaders, exchange.modelClass, &answer, &failure);
+    op = manager->PATCHSynchronous(url, json, addDefaultHeaders, modelClass, &answer, &failure);
   }
   const bool failed = !failure.domain().empty();
-  finishExchange(restCompletion(), op, failed ? std::optional<plat::Error>(failure) : std::nullopt);
+  finishExchange(completion, op, failed ? std::optional<plat::Error>(failure) : std::nullopt);
   if (failed) {
     if (error) *error = failure;
     return plat::Value();
