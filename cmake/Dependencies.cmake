@@ -23,3 +23,10 @@ endif()
 if(APP_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Headless UI layer: text through pango over a private fontconfig set, image codecs.
+pkg_check_modules(PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+find_package(GIF REQUIRED)

@@ -1,6 +1,6 @@
 #include "MUPFoundationNetworking/MUPHTTPRequestOperation.h"
 
-#include "MUPFoundationNetworking/MUPLocalizedString.h"
+#include "MUPFoundationNetworking/MUPNetworkingStrings.h"
 #include "plat/HTTPURLResponse.h"
 
 std::shared_ptr<MUPHTTPRequestOperation> MUPHTTPRequestOperation::initWithRequest(plat::URLRequest request) {
@@ -44,6 +44,6 @@ std::string MUPHTTPRequestOperation::localizedStringForCode(long code) {
     case -1016: key = "MUPHTTPRequestOperationError_CannotDecodeContentData"; break;
     default: break;
   }
-  if (key) return MUPLocalizedString(key);
+  if (key) return MUPNetworkingString(key);
   return plat::HTTPURLResponse::localizedStringForStatusCode(code);
 }

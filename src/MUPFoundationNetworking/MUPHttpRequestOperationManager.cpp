@@ -188,6 +188,7 @@ MUPHttpRequestOperationManager::Operation MUPHttpRequestOperationManager::HTTPRe
   operation->setResponseSerializer(std::move(responseSerializer));
   operation->setDownloadProgressBlock(std::move(downloadProgressBlock));
   operation->setUploadProgressBlock(std::move(uploadProgressBlock));
+  operation->setLoadsOnCallingThread(true);
   operation->start();
   operation->waitUntilFinished();
   operation->responseObject();

@@ -1,6 +1,6 @@
 #include "MUPFoundationNetworking/ModelMapper+ModelResponObject.h"
 
-#include "MUPFoundationNetworking/MUPLocalizedString.h"
+#include "MUPFoundationNetworking/MUPNetworkingStrings.h"
 #include "plat/Object.h"
 
 namespace {
@@ -43,9 +43,9 @@ plat::Value modelOfClass(const std::string& modelClass, const plat::Value& JSONO
     if (models) return plat::Value(std::move(*models));
   } else {
     plat::Dictionary info;
-    info.set(plat::kLocalizedDescriptionKey, plat::Value(MUPLocalizedString("Invalid JSON Object")));
+    info.set(plat::kLocalizedDescriptionKey, plat::Value(MUPNetworkingString("Invalid JSON Object")));
     info.set(plat::kLocalizedFailureReasonKey,
-             plat::Value(fill(MUPLocalizedString("%@ could not be created because an invalid JSON Object was provided: %@"),
+             plat::Value(fill(MUPNetworkingString("%@ could not be created because an invalid JSON Object was provided: %@"),
                               modelClass, classNameOf(JSONObject))));
     mapperError = plat::Error(plat::kModelMapperErrorDomain, plat::ModelMapperErrorInvalidJSONDictionary, std::move(info));
   }

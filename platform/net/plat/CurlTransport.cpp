@@ -136,6 +136,102 @@ CURLcode onSSLContext(CURL*, void* sslctx, void* user) {
   return CURLE_OK;
 }
 
+void reportFailure(Transfer& t, CURLcode code) {
+  long urlCode = CurlTransport::urlErrorCodeForCurlCode(code);
+  std::string text = curl_easy_strerror(code);
+  if (t.bodyError) {
+    t.delegate->transferDidComplete(*t.bodyError);
+    return;
+  }
+  t.delegate->transferDidComplete(makeURLError(urlCode, t.request.url(), text));
+}
+
+bool configureTransfer(Transfer& t) {
+  CURL* e = t.easy;
+  const URLRequest& r = t.request;
+  curl_easy_setopt(e, CURLOPT_URL, r.url().c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!t.caFile.empty() || !t.extraCAFile.empty()) {
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSSLContext);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
+    // libcurl matches connections for reuse without looking at the added
+    // trust, so such a connection is never handed to another transfer.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  }
+  double timeout = r.timeoutInterval() > 0 ? r.timeoutInterval() : URLRequest::kDefaultTimeoutInterval;
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(timeout)));
+
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+
+  if (t.credential) {
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    curl_easy_setopt(e, CURLOPT_USERNAME, t.credential->user.c_str());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, t.credential->password.c_str());
+  }
+
+  // Body.
+  const std::string& method = r.HTTPMethod();
+  if (r.HTTPBody()) {
+    t.body = std::make_unique<DataBodyStream>(*r.HTTPBody());
+  }
+  if (method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (t.body) {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
+    curl_easy_setopt(e, CURLOPT_READDATA, &t);
+    curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
+    curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
+    auto length = t.body->length();
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length ? *length : -1));
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (method == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, "");
+  } else {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  // Header fields. libcurl decodes the body itself when it sends the
+  // Accept-Encoding field, so that field goes through its own option.
+  bool hasExpect = false;
+  auto acceptEncoding = r.valueForHTTPHeaderField("Accept-Encoding");
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, acceptEncoding ? acceptEncoding->c_str() : "");
+  for (const auto& [name, value] : r.allHTTPHeaderFields()) {
+    if (!isSafeHeaderField(name, value)) continue;
+    CaseInsensitiveLess less;
+    auto eq = [&](std::string_view a, std::string_view b) { return !less(a, b) && !less(b, a); };
+    if (eq(name, "Accept-Encoding")) continue;
+    if (eq(name, "Expect")) hasExpect = true;
+    std::string line = value.empty() ? name + ";" : name + ": " + value;
+    t.headerList = curl_slist_append(t.headerList, line.c_str());
+  }
+  if (!hasExpect) t.headerList = curl_slist_append(t.headerList, "Expect:");
+  // libcurl would label a POST body as a form; send only what the request says.
+  if (!r.valueForHTTPHeaderField("Content-Type")) t.headerList = curl_slist_append(t.headerList, "Content-Type:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  return true;
+}
+
 }  // namespace
 
 long CurlTransport::urlErrorCodeForCurlCode(int code) {
@@ -210,98 +306,6 @@ struct CurlTransport::Impl {
     curl_multi_wakeup(multi);
   }
 
-  void fail(Transfer& t, CURLcode code) {
-    long urlCode = urlErrorCodeForCurlCode(code);
-    std::string text = curl_easy_strerror(code);
-    if (t.bodyError) {
-      t.delegate->transferDidComplete(*t.bodyError);
-      return;
-    }
-    t.delegate->transferDidComplete(makeURLError(urlCode, t.request.url(), text));
-  }
-
-  bool configure(Transfer& t) {
-    CURL* e = t.easy;
-    const URLRequest& r = t.request;
-    curl_easy_setopt(e, CURLOPT_URL, r.url().c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!t.caFile.empty() || !t.extraCAFile.empty()) {
-      curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSSLContext);
-      curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
-    }
-    double timeout = r.timeoutInterval() > 0 ? r.timeoutInterval() : URLRequest::kDefaultTimeoutInterval;
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(timeout)));
-
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-
-    if (t.credential) {
-      curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
-      curl_easy_setopt(e, CURLOPT_USERNAME, t.credential->user.c_str());
-      curl_easy_setopt(e, CURLOPT_PASSWORD, t.credential->password.c_str());
-    }
-
-    // Body.
-    const std::string& method = r.HTTPMethod();
-    if (r.HTTPBody()) {
-      t.body = std::make_unique<DataBodyStream>(*r.HTTPBody());
-    }
-    if (method == "HEAD") {
-      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (t.body) {
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
-      curl_easy_setopt(e, CURLOPT_READDATA, &t);
-      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
-      curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
-      auto length = t.body->length();
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length ? *length : -1));
-      if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-    } else if (method == "GET") {
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    } else if (method == "POST") {
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, "");
-    } else {
-      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-    }
-
-    // Header fields. libcurl decodes the body itself when it sends the
-    // Accept-Encoding field, so that field goes through its own option.
-    bool hasExpect = false;
-    auto acceptEncoding = r.valueForHTTPHeaderField("Accept-Encoding");
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, acceptEncoding ? acceptEncoding->c_str() : "");
-    for (const auto& [name, value] : r.allHTTPHeaderFields()) {
-      if (!isSafeHeaderField(name, value)) continue;
-      CaseInsensitiveLess less;
-      auto eq = [&](std::string_view a, std::string_view b) { return !less(a, b) && !less(b, a); };
-      if (eq(name, "Accept-Encoding")) continue;
-      if (eq(name, "Expect")) hasExpect = true;
-      std::string line = value.empty() ? name + ";" : name + ": " + value;
-      t.headerList = curl_slist_append(t.headerList, line.c_str());
-    }
-    if (!hasExpect) t.headerList = curl_slist_append(t.headerList, "Expect:");
-    // libcurl would label a POST body as a form; send only what the request says.
-    if (!r.valueForHTTPHeaderField("Content-Type")) t.headerList = curl_slist_append(t.headerList, "Content-Type:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    return true;
-  }
-
   void handleCommands() {
     std::deque<Command> batch;
     {
@@ -312,7 +316,7 @@ struct CurlTransport::Impl {
       if (auto* add = std::get_if<Add>(&c)) {
         auto t = std::move(add->transfer);
         t->easy = curl_easy_init();
-        if (!t->easy || !configure(*t)) {
+        if (!t->easy || !configureTransfer(*t)) {
           t->delegate->transferDidComplete(makeURLError(URLErrorUnknown, t->request.url(), "cannot start transfer"));
           continue;
         }
@@ -349,7 +353,7 @@ struct CurlTransport::Impl {
         t->deliverResponse();
         t->delegate->transferDidComplete(std::nullopt);
       } else {
-        fail(*t, result);
+        reportFailure(*t, result);
       }
     }
   }
@@ -393,6 +397,71 @@ CurlTransport::TransferId CurlTransport::start(URLRequest request, std::shared_p
 
 void CurlTransport::cancel(TransferId id) {
   if (id != 0) impl_->post(Impl::Cancel{id});
+}
+
+namespace {
+// The multi handle of a thread that runs its own transfers; its connection
+// cache keeps that thread's connections alive between calls.
+struct CallingThreadMulti {
+  CURLM* multi = curl_multi_init();
+  ~CallingThreadMulti() { curl_multi_cleanup(multi); }
+};
+}  // namespace
+
+void CurlTransport::performOnCallingThread(URLRequest request, std::shared_ptr<CurlTransferDelegate> delegate,
+                                           CurlTransferOptions options, const std::shared_ptr<CallingThreadTransfer>& handle) {
+  static thread_local CallingThreadMulti local;
+  Transfer t;
+  t.id = impl_->nextId++;
+  t.body = request.takeHTTPBodyStream();
+  t.request = std::move(request);
+  t.delegate = std::move(delegate);
+  t.credential = std::move(options.credential);
+  t.extraCAFile = std::move(options.additionalTrustedCAFile);
+  t.caFile = additionalTrustedCAFile();
+  t.easy = curl_easy_init();
+  if (!t.easy || !configureTransfer(t) || curl_multi_add_handle(local.multi, t.easy) != CURLM_OK) {
+    t.delegate->transferDidComplete(makeURLError(URLErrorUnknown, t.request.url(), "cannot start transfer"));
+    return;
+  }
+  if (handle) handle->attach(local.multi);
+  std::optional<CURLcode> result;
+  while (!result) {
+    if (handle && handle->isCancelled()) break;
+    int running = 0;
+    curl_multi_perform(local.multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(local.multi, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.easy) result = msg->data.result;
+    }
+    if (result || (handle && handle->isCancelled())) break;
+    curl_multi_poll(local.multi, nullptr, 0, 1000, nullptr);
+  }
+  if (handle) handle->detach();
+  curl_multi_remove_handle(local.multi, t.easy);
+  if (!result) return;  // cancelled: nothing more is reported
+  if (*result == CURLE_OK) {
+    t.deliverResponse();
+    t.delegate->transferDidComplete(std::nullopt);
+  } else {
+    reportFailure(t, *result);
+  }
+}
+
+void CurlTransport::CallingThreadTransfer::attach(void* multi) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  multi_ = multi;
+}
+
+void CurlTransport::CallingThreadTransfer::detach() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  multi_ = nullptr;
+}
+
+void CurlTransport::CallingThreadTransfer::cancel() {
+  cancelled_ = true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void CurlTransport::setAdditionalTrustedCAFile(std::string path) {

@@ -12,7 +12,9 @@
 // calls run on the transport thread, one transfer's events in order.
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -65,6 +67,29 @@ class CurlTransport {
   /// Stops a transfer; its delegate hears nothing more once the transport
   /// thread has handled the cancellation. Unknown ids are ignored.
   void cancel(TransferId id);
+
+  /// A transfer run by performOnCallingThread, which another thread may stop.
+  class CallingThreadTransfer {
+   public:
+    /// Makes the transfer stop (from any thread); its delegate hears nothing more.
+    void cancel();
+    bool isCancelled() const { return cancelled_; }
+
+   private:
+    friend class CurlTransport;
+    void attach(void* multi);
+    void detach();
+    std::atomic<bool> cancelled_{false};
+    std::mutex mutex_;
+    void* multi_ = nullptr;
+  };
+
+  /// Runs a transfer on the calling thread and returns when it has ended,
+  /// its delegate called on this thread; for synchronous loads, which so
+  /// avoid two thread hops. Each calling thread keeps its own connections
+  /// alive for its next transfers. The same rules apply as for start().
+  void performOnCallingThread(URLRequest request, std::shared_ptr<CurlTransferDelegate> delegate,
+                              CurlTransferOptions options, const std::shared_ptr<CallingThreadTransfer>& handle);
 
   /// Adds a CA file whose certificates are trusted besides the system's
   /// (an empty path removes it). Applies to transfers started afterwards.

@@ -47,8 +47,7 @@ std::shared_ptr<HTTPRequestOperation> HTTPRequestOperation::initWithRequest(URLR
   return std::make_shared<HTTPRequestOperation>(std::move(request));
 }
 
-HTTPRequestOperation::HTTPRequestOperation(URLRequest request)
-    : request_(std::move(request)), serializer_(HTTPResponseSerializer::serializer()) {}
+HTTPRequestOperation::HTTPRequestOperation(URLRequest request) : request_(std::move(request)) {}
 
 HTTPRequestOperation::~HTTPRequestOperation() = default;
 
@@ -148,6 +147,16 @@ void HTTPRequestOperation::setSecurityPolicy(std::shared_ptr<SecurityPolicy> pol
   securityPolicy_ = std::move(policy);
 }
 
+bool HTTPRequestOperation::loadsOnCallingThread() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loadsOnCallingThread_;
+}
+
+void HTTPRequestOperation::setLoadsOnCallingThread(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  loadsOnCallingThread_ = on;
+}
+
 std::shared_ptr<DispatchQueue> HTTPRequestOperation::deliveryQueue() const {
   auto queue = completionQueue();
   return queue ? queue : DispatchQueue::main();
@@ -165,6 +174,7 @@ void HTTPRequestOperation::main() {
         request.setPropertyForKey(Value(credential_->user), HTTPURLProtocol::kCredentialUserProperty);
         request.setPropertyForKey(Value(credential_->password), HTTPURLProtocol::kCredentialPasswordProperty);
       }
+      if (loadsOnCallingThread_) request.setPropertyForKey(Value(true), HTTPURLProtocol::kLoadOnCallingThreadProperty);
       if (securityPolicy_ && !securityPolicy_->additionalTrustedCAFile().empty()) {
         request.setPropertyForKey(Value(securityPolicy_->additionalTrustedCAFile()),
                                   HTTPURLProtocol::kTrustedCAFileProperty);
@@ -227,7 +237,11 @@ Value HTTPRequestOperation::responseObject() {
     data = data_;
   }
   Error error;
-  Value object = serializer ? serializer->responseObjectForResponse(response, data, &error) : Value(data);
+  if (!serializer) {
+    static const auto raw = HTTPResponseSerializer::serializer();
+    serializer = raw;
+  }
+  Value object = serializer->responseObjectForResponse(response, data, &error);
   std::lock_guard<std::mutex> lock(mutex_);
   responseObject_ = std::move(object);
   if (!error.domain().empty()) serializationError_ = std::move(error);

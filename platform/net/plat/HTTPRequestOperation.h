@@ -67,6 +67,7 @@ class HTTPRequestOperation : public Operation {
   /// The reader's error when reading the body failed, else the load's error.
   virtual std::optional<Error> error();
 
+  /// The reader of the body; null means the raw data reader.
   std::shared_ptr<HTTPResponseSerializer> responseSerializer() const;
   void setResponseSerializer(std::shared_ptr<HTTPResponseSerializer> serializer);
 
@@ -87,6 +88,13 @@ class HTTPRequestOperation : public Operation {
   void setShouldUseCredentialStorage(bool use);
   std::shared_ptr<SecurityPolicy> securityPolicy() const;
   void setSecurityPolicy(std::shared_ptr<SecurityPolicy> policy);
+
+  /// For operations started directly by a thread that then waits for them:
+  /// the built-in http(s) handler runs the transfer on that thread, so start()
+  /// returns with the load done (registered protocol handlers still load on
+  /// their own thread). Set before start().
+  bool loadsOnCallingThread() const;
+  void setLoadsOnCallingThread(bool on);
 
   /// The session that loads every operation's request.
   static const std::shared_ptr<URLSession>& operationSession();
@@ -118,6 +126,7 @@ class HTTPRequestOperation : public Operation {
   std::optional<URLCredential> credential_;
   bool useCredentialStorage_ = true;
   std::shared_ptr<SecurityPolicy> securityPolicy_;
+  bool loadsOnCallingThread_ = false;
   std::mutex readMutex_;  // one reader of the response object at a time
 };
 

@@ -9,8 +9,12 @@ std::shared_ptr<HTTPResponseSerializer> HTTPResponseSerializer::serializer() {
   return std::make_shared<HTTPResponseSerializer>();
 }
 
-HTTPResponseSerializer::HTTPResponseSerializer() {
-  for (int c = 200; c < 300; ++c) statusCodes_.insert(c);
+HTTPResponseSerializer::HTTPResponseSerializer() = default;
+
+bool HTTPResponseSerializer::acceptsStatusCode(int code) const {
+  for (const auto& [low, high] : statusCodes_)
+    if (code >= low && code <= high) return true;
+  return false;
 }
 
 void HTTPResponseSerializer::copySettingsTo(HTTPResponseSerializer& other) const {
@@ -46,7 +50,7 @@ bool HTTPResponseSerializer::validateResponse(const URLResponse* response, const
     }
     valid = false;
   }
-  if (!statusCodes_.count(http->statusCode())) {
+  if (!acceptsStatusCode(http->statusCode())) {
     // A status error is the one reported when both checks fail.
     failure = makeError(URLErrorBadServerResponse,
                         "Request failed: " + HTTPURLResponse::localizedStringForStatusCode(http->statusCode()) + " (" +

@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plat/Data.h"
 #include "plat/Error.h"
@@ -31,8 +33,11 @@ class HTTPResponseSerializer {
 
   virtual std::string className() const { return "HTTPResponseSerializer"; }
 
-  const std::set<int>& acceptableStatusCodes() const { return statusCodes_; }
-  void setAcceptableStatusCodes(std::set<int> codes) { statusCodes_ = std::move(codes); }
+  /// Accepted status codes as inclusive ranges (200-299 by default).
+  using StatusCodeRanges = std::vector<std::pair<int, int>>;
+  const StatusCodeRanges& acceptableStatusCodes() const { return statusCodes_; }
+  void setAcceptableStatusCodes(StatusCodeRanges ranges) { statusCodes_ = std::move(ranges); }
+  bool acceptsStatusCode(int code) const;
   /// Nullopt accepts every MIME type.
   const std::optional<std::set<std::string>>& acceptableContentTypes() const { return contentTypes_; }
   void setAcceptableContentTypes(std::optional<std::set<std::string>> types) { contentTypes_ = std::move(types); }
@@ -51,7 +56,7 @@ class HTTPResponseSerializer {
   void copySettingsTo(HTTPResponseSerializer& other) const;
 
  private:
-  std::set<int> statusCodes_;
+  StatusCodeRanges statusCodes_{{200, 299}};
   std::optional<std::set<std::string>> contentTypes_;
 };
 

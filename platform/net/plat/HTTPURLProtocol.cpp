@@ -6,7 +6,8 @@ namespace plat {
 
 class HTTPURLProtocol::Delegate : public CurlTransferDelegate {
  public:
-  explicit Delegate(std::weak_ptr<URLProtocol> owner) : owner_(std::move(owner)) {}
+  Delegate(std::weak_ptr<URLProtocol> owner, bool deferRedirects)
+      : owner_(std::move(owner)), deferRedirects_(deferRedirects) {}
 
   void transferDidReceiveResponse(std::shared_ptr<HTTPURLResponse> response) override {
     auto p = active();
@@ -15,7 +16,13 @@ class HTTPURLProtocol::Delegate : public CurlTransferDelegate {
     if (!client) return;
     if (auto next = HTTPURLProtocol::redirectRequest(p->request(), *response)) {
       redirected_ = true;
-      static_cast<HTTPURLProtocol&>(*p).cancelTransfer();
+      p->cancelTransfer();
+      if (deferRedirects_) {
+        // Reported once the calling thread's transfer loop has unwound.
+        std::lock_guard<std::mutex> lock(p->mutex_);
+        p->pendingRedirect_.emplace(std::move(*next), response);
+        return;
+      }
       client->protocolWasRedirectedToRequest(*p, *next, response);
       return;
     }
@@ -54,7 +61,8 @@ class HTTPURLProtocol::Delegate : public CurlTransferDelegate {
     return p;
   }
   std::weak_ptr<URLProtocol> owner_;
-  bool redirected_ = false;  // transport thread only
+  const bool deferRedirects_;
+  bool redirected_ = false;  // the transferring thread only
 };
 
 HTTPURLProtocol::HTTPURLProtocol(URLRequest request, std::shared_ptr<URLProtocolClient> client)
@@ -78,16 +86,32 @@ URLProtocolClass HTTPURLProtocol::protocolClass() {
 }
 
 void HTTPURLProtocol::startLoading() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (stopped_ || transfer_ != 0) return;
-  delegate_ = std::make_shared<Delegate>(weak_from_this());
+  const bool onCallingThread = request().propertyForKey(kLoadOnCallingThreadProperty).asBool();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (stopped_ || transfer_ != 0 || delegate_) return;
+  delegate_ = std::make_shared<Delegate>(weak_from_this(), onCallingThread);
   CurlTransferOptions options;
   Value user = request().propertyForKey(kCredentialUserProperty);
   if (user.isString()) {
     options.credential = CurlCredential{user.asString(), request().propertyForKey(kCredentialPasswordProperty).asString()};
   }
   options.additionalTrustedCAFile = request().propertyForKey(kTrustedCAFileProperty).asString();
-  transfer_ = CurlTransport::shared().start(request(), delegate_, std::move(options));
+  if (!onCallingThread) {
+    transfer_ = CurlTransport::shared().start(request(), delegate_, std::move(options));
+    return;
+  }
+  auto local = std::make_shared<CurlTransport::CallingThreadTransfer>();
+  local_ = local;
+  auto delegate = delegate_;
+  lock.unlock();
+  CurlTransport::shared().performOnCallingThread(request(), delegate, std::move(options), local);
+  lock.lock();
+  local_.reset();
+  auto redirect = std::move(pendingRedirect_);
+  pendingRedirect_.reset();
+  lock.unlock();
+  if (!redirect || stopped_) return;
+  if (auto c = client()) c->protocolWasRedirectedToRequest(*this, redirect->first, redirect->second);
 }
 
 void HTTPURLProtocol::stopLoading() {
@@ -98,15 +122,19 @@ void HTTPURLProtocol::stopLoading() {
 void HTTPURLProtocol::transferEnded() {
   std::lock_guard<std::mutex> lock(mutex_);
   transfer_ = 0;
+  local_.reset();
 }
 
 void HTTPURLProtocol::cancelTransfer() {
   CurlTransport::TransferId id;
+  std::shared_ptr<CurlTransport::CallingThreadTransfer> local;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     id = transfer_;
     transfer_ = 0;
+    local = std::move(local_);
   }
+  if (local) local->cancel();
   if (id != 0) CurlTransport::shared().cancel(id);
 }
 

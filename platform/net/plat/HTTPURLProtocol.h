@@ -27,6 +27,9 @@ class HTTPURLProtocol : public URLProtocol {
   static constexpr const char* kCredentialUserProperty = "plat.net.credential.user";
   static constexpr const char* kCredentialPasswordProperty = "plat.net.credential.password";
   static constexpr const char* kTrustedCAFileProperty = "plat.net.trusted-ca-file";
+  /// When true, startLoading runs the transfer on the calling thread and
+  /// returns when it has ended (synchronous loads).
+  static constexpr const char* kLoadOnCallingThreadProperty = "plat.net.load-on-calling-thread";
 
   void startLoading() override;
   void stopLoading() override;
@@ -45,6 +48,8 @@ class HTTPURLProtocol : public URLProtocol {
   std::mutex mutex_;
   CurlTransport::TransferId transfer_ = 0;
   std::shared_ptr<Delegate> delegate_;
+  std::shared_ptr<CurlTransport::CallingThreadTransfer> local_;
+  std::optional<std::pair<URLRequest, std::shared_ptr<HTTPURLResponse>>> pendingRedirect_;
   std::atomic<bool> stopped_{false};
 };
 

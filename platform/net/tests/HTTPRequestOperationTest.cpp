@@ -112,21 +112,89 @@ TEST(HTTPRequestOperationManagerTest, CancelledOperationFailsWithCancellation) {
   gate->release();
 }
 
+TEST(HTTPRequestOperationManagerTest, SecurityPolicyOnlyAddsTrust) {
+  test::TestServerOptions options;
+  options.tls = true;
+  TestServer server(options);
+  server.on("GET", "/secure", Reply::json(R"({"tls":true})"));
+  auto manager = HTTPRequestOperationManager::manager();
+  Calls untrusted;
+  manager->request("GET", server.url("/secure"), Value(), untrusted.success(), untrusted.failure());
+  ASSERT_TRUE(test::runUntil([&] { return untrusted.done(); }));
+  ASSERT_TRUE(untrusted.error);
+  EXPECT_NE(untrusted.error->code(), 0);
+
+  auto policy = SecurityPolicy::defaultPolicy();
+  policy->setAdditionalTrustedCAFile(server.certificateFile());
+  manager->setSecurityPolicy(policy);
+  Calls trusted;
+  manager->request("GET", server.url("/secure"), Value(), trusted.success(), trusted.failure());
+  ASSERT_TRUE(test::runUntil([&] { return trusted.done(); }));
+  EXPECT_EQ(trusted.object, Value::dictionary({{"tls", true}}));
+}
+
 TEST(HTTPRequestOperationTest, StartsDirectlyOnTheCallingThread) {
   TestServer server;
   server.on("GET", "/sync", Reply::json(R"({"ok":1})"));
-  std::optional<Error> error;
-  Value object;
-  std::thread worker([&] {
-    auto op = HTTPRequestOperation::initWithRequest(URLRequest(server.url("/sync")));
-    op->start();
-    op->waitUntilFinished();
-    object = op->responseObject();
-    error = op->error();
-  });
+  server.redirect("/moved", "/sync", 302);
+  server.redirect("/away", "ftp://127.0.0.1/x", 302);
+  struct Case {
+    const char* path;
+    bool onCallingThread;
+    long errorCode;
+  };
+  const Case cases[] = {{"/sync", false, 0},  {"/sync", true, 0},  {"/moved", true, 0},
+                        {"/moved", false, 0}, {"/away", true, URLErrorUnsupportedURL}};
+  for (const auto& c : cases) {
+    std::optional<Error> error;
+    Value object;
+    bool finishedOnReturn = false;
+    std::thread worker([&] {
+      auto op = HTTPRequestOperation::initWithRequest(URLRequest(server.url(c.path)));
+      op->setLoadsOnCallingThread(c.onCallingThread);
+      op->start();
+      finishedOnReturn = op->isFinished();
+      op->waitUntilFinished();
+      object = op->responseObject();
+      error = op->error();
+    });
+    worker.join();
+    if (c.onCallingThread) {
+      EXPECT_TRUE(finishedOnReturn) << c.path;
+    }
+    EXPECT_EQ(error ? error->code() : 0, c.errorCode) << c.path;
+    if (!c.errorCode) {
+      EXPECT_EQ(object, Value(dataFromString(R"({"ok":1})"))) << c.path;
+    }
+  }
+  // Calls from one thread reuse that thread's connection.
+  server.clearRequests();
+  std::thread([&] {
+    for (int i = 0; i < 3; ++i) {
+      auto op = HTTPRequestOperation::initWithRequest(URLRequest(server.url("/sync")));
+      op->setLoadsOnCallingThread(true);
+      op->start();
+    }
+  }).join();
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].connectionId, requests[2].connectionId);
+}
+
+TEST(HTTPRequestOperationTest, CallingThreadLoadCanBeCancelledFromAnotherThread) {
+  TestServer server;
+  auto gate = server.makeGate();
+  server.on("GET", "/held", Reply::json("{}").heldBy(gate));
+  auto op = HTTPRequestOperation::initWithRequest(URLRequest(server.url("/held")));
+  op->setLoadsOnCallingThread(true);
+  std::thread worker([&] { op->start(); });
+  ASSERT_TRUE(gate->waitForWaiters(1));
+  op->cancel();
   worker.join();
-  EXPECT_FALSE(error);
-  EXPECT_EQ(object, Value(dataFromString(R"({"ok":1})")));
+  EXPECT_TRUE(op->isFinished());
+  ASSERT_TRUE(op->error());
+  EXPECT_TRUE(isURLCancellation(*op->error()));
+  gate->release();
 }
 
 TEST(HTTPRequestOperationTest, MultipartUploadProgressReachesTheTotal) {

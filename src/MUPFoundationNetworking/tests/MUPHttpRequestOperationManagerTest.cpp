@@ -297,6 +297,31 @@ TEST_F(ManagerTest, HeadHeaderCallbackAndAddressing) {
   EXPECT_EQ(manager->absoluteURLString("users"), server_.url("/api/users"));
 }
 
+TEST_F(ManagerTest, DownloadReadsRawBytesWithProgress) {
+  std::string content(90000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  server_.on("GET", "/blob", Reply::bytes(content, "application/zip"));
+  auto manager = MUPHttpRequestOperationManager::initWithBaseURL(server_.baseURL());
+  Callbacks call;
+  std::int64_t lastTotal = 0, expected = 0;
+  manager->DOWNLOAD("/blob", Value(), [&](std::uint64_t, std::int64_t total, std::int64_t exp) {
+    lastTotal = total;
+    expected = exp;
+  }, call.success(), call.failure());
+  ASSERT_TRUE(plat::test::runUntil([&] { return call.done(); }));
+  plat::test::runPending();
+  ASSERT_EQ(call.successes, 1) << call.error.description();
+  EXPECT_EQ(call.object, Value(plat::dataFromString(content)));
+  EXPECT_EQ(lastTotal, 90000);
+  EXPECT_EQ(expected, 90000);
+
+  plat::Error error;
+  std::shared_ptr<MUPHTTPRequestOperation> op;
+  std::thread([&] { op = manager->DOWNLOADSynchronous("/blob", Value(), nullptr, &error); }).join();
+  EXPECT_TRUE(error.domain().empty());
+  EXPECT_EQ(op->responseObject(), Value(plat::dataFromString(content)));
+}
+
 TEST(MUPHttpRequestOperationManagerBasics, SecureBaseURL) {
   EXPECT_EQ(MUPHttpRequestOperationManager::init()->secureBaseURL(), std::nullopt);
   EXPECT_EQ(MUPHttpRequestOperationManager::initWithBaseURL("http://h.test:8080/api?x=1")->secureBaseURL(),

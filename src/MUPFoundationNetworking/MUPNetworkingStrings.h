@@ -7,7 +7,7 @@
 #include <string>
 
 /// The main table's text for `key`, or `key` when the table has no entry.
-std::string MUPLocalizedString(const std::string& key);
+std::string MUPNetworkingString(const std::string& key);
 
 /// Installs the look-up of the main string table (nullopt: no entry).
-void MUPSetLocalizedStringProvider(std::function<std::optional<std::string>(const std::string& key)> provider);
+void MUPNetworkingSetStringProvider(std::function<std::optional<std::string>(const std::string& key)> provider);

@@ -1,4 +1,4 @@
-#include "MUPFoundationNetworking/MUPLocalizedString.h"
+#include "MUPFoundationNetworking/MUPNetworkingStrings.h"
 
 #include <mutex>
 
@@ -13,7 +13,7 @@ std::function<std::optional<std::string>(const std::string&)>& provider() {
 }
 }  // namespace
 
-std::string MUPLocalizedString(const std::string& key) {
+std::string MUPNetworkingString(const std::string& key) {
   std::function<std::optional<std::string>(const std::string&)> lookup;
   {
     std::lock_guard<std::mutex> lock(providerMutex());
@@ -24,7 +24,7 @@ std::string MUPLocalizedString(const std::string& key) {
   return key;
 }
 
-void MUPSetLocalizedStringProvider(std::function<std::optional<std::string>(const std::string&)> p) {
+void MUPNetworkingSetStringProvider(std::function<std::optional<std::string>(const std::string&)> p) {
   std::lock_guard<std::mutex> lock(providerMutex());
   provider() = std::move(p);
 }

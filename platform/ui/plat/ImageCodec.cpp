@@ -1,0 +1,308 @@
+#include "plat/ImageCodec.h"
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace plat::ImageCodec {
+
+namespace {
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// ---- JPEG -------------------------------------------------------------------
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+/// Decodes into `out` (resized inside). Kept free of objects with destructors
+/// between setjmp and longjmp.
+bool decodeJpegInto(const std::uint8_t* bytes, size_t size, std::vector<std::uint8_t>* out, int* width, int* height,
+                    char* message) {
+    jpeg_decompress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.emit_message = jpegSilence;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        std::strncpy(message, err.message, JMSG_LENGTH_MAX);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;  // memory order of native ARGB32 on little-endian machines
+    jpeg_start_decompress(&info);
+    *width = static_cast<int>(info.output_width);
+    *height = static_cast<int>(info.output_height);
+    out->resize(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out->data() + static_cast<size_t>(info.output_scanline) * static_cast<size_t>(*width) * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool encodeJpegInto(const std::uint8_t* bgrx, int width, int height, int quality, unsigned char** outBuf,
+                    unsigned long* outSize, char* message) {
+    jpeg_compress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        std::strncpy(message, err.message, JMSG_LENGTH_MAX);
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, outBuf, outSize);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(bgrx) + static_cast<size_t>(info.next_scanline) * width * 4;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+// ---- GIF --------------------------------------------------------------------
+
+struct GifReader {
+    const std::uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+int gifRead(GifFileType* gif, GifByteType* buf, int len) {
+    auto* r = static_cast<GifReader*>(gif->UserData);
+    const size_t n = std::min(static_cast<size_t>(len), r->size - r->pos);
+    std::memcpy(buf, r->data + r->pos, n);
+    r->pos += n;
+    return static_cast<int>(n);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* g) const {
+        int e = 0;
+        DGifCloseFile(g, &e);
+    }
+};
+
+}  // namespace
+
+ImageFormat sniff(const std::uint8_t* b, size_t n) {
+    if (n >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) return ImageFormat::PNG;
+    if (n >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff) return ImageFormat::JPEG;
+    if (n >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0)) return ImageFormat::GIF;
+    return ImageFormat::Unknown;
+}
+
+std::optional<DecodedImage> decode(const std::vector<std::uint8_t>& data, std::string* error) {
+    switch (sniff(data.data(), data.size())) {
+        case ImageFormat::PNG: return decodePNG(data, error);
+        case ImageFormat::JPEG: return decodeJPEG(data, error);
+        case ImageFormat::GIF: return decodeGIF(data, error);
+        case ImageFormat::Unknown: break;
+    }
+    setError(error, data.empty() ? "empty image data" : "unrecognised image format");
+    return std::nullopt;
+}
+
+std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
+        setError(error, std::string("PNG: ") + image.message);
+        return std::nullopt;
+    }
+    const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_BGRA;
+    auto bitmap = std::make_shared<Bitmap>(static_cast<int>(image.width), static_cast<int>(image.height), hasAlpha);
+    if (!png_image_finish_read(&image, nullptr, bitmap->data(), bitmap->stride(), nullptr)) {
+        setError(error, std::string("PNG: ") + image.message);
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    // Straight BGRA bytes -> premultiplied native ARGB.
+    auto* px = bitmap->data();
+    const size_t count = static_cast<size_t>(bitmap->width()) * bitmap->height();
+    for (size_t i = 0; i < count; ++i) {
+        const std::uint32_t v = px[i];
+        px[i] = Bitmap::premultiply((v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff, v >> 24);
+    }
+    DecodedImage out;
+    out.format = ImageFormat::PNG;
+    out.frames.push_back(std::move(bitmap));
+    out.delays.push_back(0);
+    return out;
+}
+
+std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error) {
+    std::vector<std::uint8_t> bgra;
+    int w = 0, h = 0;
+    char message[JMSG_LENGTH_MAX] = {0};
+    if (!decodeJpegInto(data.data(), data.size(), &bgra, &w, &h, message)) {
+        setError(error, std::string("JPEG: ") + message);
+        return std::nullopt;
+    }
+    auto bitmap = std::make_shared<Bitmap>(w, h, false);
+    std::memcpy(bitmap->data(), bgra.data(), bgra.size());
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) bitmap->data()[i] |= 0xff000000u;
+    DecodedImage out;
+    out.format = ImageFormat::JPEG;
+    out.frames.push_back(std::move(bitmap));
+    out.delays.push_back(0);
+    return out;
+}
+
+std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std::string* error) {
+    GifReader reader{data.data(), data.size(), 0};
+    int err = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, gifRead, &err));
+    if (!gif) {
+        setError(error, std::string("GIF: ") + GifErrorString(err));
+        return std::nullopt;
+    }
+    if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) {
+        setError(error, std::string("GIF: ") + (gif->Error ? GifErrorString(gif->Error) : "no frames"));
+        return std::nullopt;
+    }
+    const int W = gif->SWidth, H = gif->SHeight;
+    if (W <= 0 || H <= 0) {
+        setError(error, "GIF: empty canvas");
+        return std::nullopt;
+    }
+    DecodedImage out;
+    out.format = ImageFormat::GIF;
+    out.loopCount = 1;
+    // Loop count from the NETSCAPE2.0 application extension of the first frame.
+    for (int i = 0; i < gif->SavedImages[0].ExtensionBlockCount; ++i) {
+        const ExtensionBlock& b = gif->SavedImages[0].ExtensionBlocks[i];
+        if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+            std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 && i + 1 < gif->SavedImages[0].ExtensionBlockCount) {
+            const ExtensionBlock& sub = gif->SavedImages[0].ExtensionBlocks[i + 1];
+            if (sub.ByteCount >= 3) out.loopCount = sub.Bytes[1] | (sub.Bytes[2] << 8);
+        }
+    }
+    Bitmap canvas(W, H, true);
+    for (int f = 0; f < gif->ImageCount; ++f) {
+        const SavedImage& frame = gif->SavedImages[f];
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(gif.get(), f, &gcb);
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        Bitmap before = canvas;  // for "restore previous" disposal
+        const GifImageDesc& d = frame.ImageDesc;
+        if (map) {
+            for (int y = 0; y < d.Height; ++y) {
+                const int cy = d.Top + y;
+                if (cy < 0 || cy >= H) continue;
+                for (int x = 0; x < d.Width; ++x) {
+                    const int cx = d.Left + x;
+                    if (cx < 0 || cx >= W) continue;
+                    const int index = frame.RasterBits[y * d.Width + x];
+                    if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
+                    const GifColorType& c = map->Colors[index];
+                    canvas.setPixel(cx, cy, Bitmap::premultiply(c.Red, c.Green, c.Blue, 255));
+                }
+            }
+        }
+        out.frames.push_back(std::make_shared<Bitmap>(canvas));
+        out.delays.push_back(gcb.DelayTime / 100.0);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = std::max(0, d.Top); y < std::min(H, d.Top + d.Height); ++y)
+                for (int x = std::max(0, d.Left); x < std::min(W, d.Left + d.Width); ++x) canvas.setPixel(x, y, 0);
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = before;
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> encodePNG(const Bitmap& bitmap, std::string* error) {
+    if (bitmap.width() == 0 || bitmap.height() == 0) {
+        setError(error, "PNG: empty bitmap");
+        return std::nullopt;
+    }
+    const bool alpha = bitmap.hasAlpha();
+    const int channels = alpha ? 4 : 3;
+    std::vector<std::uint8_t> rows(static_cast<size_t>(bitmap.width()) * bitmap.height() * channels);
+    size_t o = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            std::uint8_t r, g, b, a;
+            Bitmap::unpremultiply(bitmap.pixel(x, y), r, g, b, a);
+            rows[o++] = r;
+            rows[o++] = g;
+            rows[o++] = b;
+            if (alpha) rows[o++] = a;
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(bitmap.width());
+    image.height = static_cast<png_uint_32>(bitmap.height());
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    image.flags |= PNG_IMAGE_FLAG_FAST;  // quick filtering and compression; screenshots are written often
+    // One pass into a buffer of the largest size the data can take.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr)) {
+        setError(error, std::string("PNG: ") + image.message);
+        return std::nullopt;
+    }
+    out.resize(size);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality, std::string* error) {
+    if (bitmap.width() == 0 || bitmap.height() == 0) {
+        setError(error, "JPEG: empty bitmap");
+        return std::nullopt;
+    }
+    const int q = static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100.0 + 0.5);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    char message[JMSG_LENGTH_MAX] = {0};
+    const bool ok = encodeJpegInto(reinterpret_cast<const std::uint8_t*>(bitmap.data()), bitmap.width(),
+                                   bitmap.height(), std::max(1, q), &buf, &size, message);
+    std::optional<std::vector<std::uint8_t>> out;
+    if (ok && buf) out.emplace(buf, buf + size);
+    std::free(buf);
+    if (!ok) setError(error, std::string("JPEG: ") + message);
+    return out;
+}
+
+}  // namespace plat::ImageCodec
