@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "MUPFoundation/MUPI18nManager.h"
 #include "plat/Bundle.h"
 
 namespace {
@@ -49,6 +50,8 @@ std::string TDWEnvironment::currentMemberKey() { return currentUserId().value_or
 std::string TDWEnvironment::languageCode() {
   if (auto provider = copyUnderLock(&State::language)) {
     if (auto code = provider(); code && !code->empty()) return *code;
+  } else if (auto type = MUPI18nManager::sharedManager()->currentLanguageType(); type != MUPLanguageTypeFollowSystem) {
+    if (auto code = MUPI18nManager::languageCodeWithType(type); !code.empty()) return code;
   }
   auto preferred = plat::Bundle::preferredLanguages();
   return preferred.empty() ? std::string("en") : preferred.front();

@@ -6,7 +6,11 @@
 #include "TDWDataLayer/TDWEnvironment.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
 #include "TDWDataLayer/TDWExtraErrorInfo.h"
+#include "MUPFoundation/MUPI18nManager.h"
+#include "plat/Bundle.h"
 #include "plat/ModelMapper.h"
+#include "support/RunLoopPump.h"
+#include "support/TestHome.h"
 
 namespace {
 
@@ -115,6 +119,24 @@ TEST(TDWHeaderHelperTest, AcceptLanguageFollowsTheInAppLanguage) {
   TDWEnvironment::setLanguageProvider([] { return std::optional<std::string>("th"); });
   EXPECT_EQ(tdw_httpRequestHeaderDictionary(), plat::Dictionary({{"Accept-Language", "th"}}));
   TDWEnvironment::resetForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TDWHeaderHelperTest, WithoutAProviderTheInAppLanguageDecides) {
+  plat::test::TestHome home;
+  MUPI18nManager::resetSharedManagerForTesting();
+  plat::Bundle::setPreferredLanguages({"th-TH"});
+  EXPECT_EQ(tdw_httpRequestHeaderDictionary().get("Accept-Language"), plat::Value("th")) << "follows the system";
+  MUPI18nManager::sharedManager()->setSupportedLanguages({"zh-CN", "en", "id", "th"});
+  MUPI18nManager::sharedManager()->setLanguageType(MUPLanguageTypeIndonesian);
+  ASSERT_TRUE(plat::test::runUntil(
+      [] { return MUPI18nManager::sharedManager()->currentLanguageType() == MUPLanguageTypeIndonesian; }));
+  EXPECT_EQ(tdw_httpRequestHeaderDictionary().get("Accept-Language"), plat::Value("id"));
+  plat::Bundle::setPreferredLanguages({});
+  MUPI18nManager::resetSharedManagerForTesting();
 }
 
 }  // namespace
