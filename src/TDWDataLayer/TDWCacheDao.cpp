@@ -44,6 +44,7 @@ std::shared_ptr<TDWDataLayerBase> TDWCacheDao::detailDataLayer() {
 }
 
 std::optional<TDWDataSourceRequest> TDWCacheDao::prepareRead(TDWDataLayerBase& dataLayer, const plat::Value& params) {
+  std::lock_guard lock(prepareMutex_);
   dataLayer.reset();
   dataLayer.bindArguments(plat::Value(TDWEnvironment::commonArguments()));
   bindParam(dataLayer);

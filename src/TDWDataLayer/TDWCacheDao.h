@@ -90,6 +90,7 @@ class TDWCacheDao : public TDWRestDao {
   std::optional<std::pair<TDWCacheStore, TDWCacheKey>> searchSource();
   static plat::Value mapped(const plat::Value& json, const std::string& modelClass, plat::Error* error);
 
+  std::mutex prepareMutex_;  // one read binds its layer at a time
   mutable std::mutex mutex_;
   std::shared_ptr<TDWDataLayerBase> listLayer_;    // guarded by mutex_
   std::shared_ptr<TDWDataLayerBase> detailLayer_;  // guarded by mutex_
