@@ -11,6 +11,8 @@ struct State {
   std::mutex mutex;
   TDWEnvironment::UserIdProvider userId;
   TDWEnvironment::LanguageProvider language;
+  TDWEnvironment::NicknameProvider nickname;
+  TDWEnvironment::AuthorizationProvider authorization;
   plat::Dictionary commonArguments;
 };
 
@@ -35,6 +37,32 @@ void TDWEnvironment::setCurrentUserIdProvider(UserIdProvider provider) {
 void TDWEnvironment::setLanguageProvider(LanguageProvider provider) {
   std::lock_guard lock(state().mutex);
   state().language = std::move(provider);
+}
+
+void TDWEnvironment::setNicknameProvider(NicknameProvider provider) {
+  std::lock_guard lock(state().mutex);
+  state().nickname = std::move(provider);
+}
+
+void TDWEnvironment::setAuthorizationProvider(AuthorizationProvider provider) {
+  std::lock_guard lock(state().mutex);
+  state().authorization = std::move(provider);
+}
+
+std::optional<std::string> TDWEnvironment::currentNickname() {
+  auto provider = copyUnderLock(&State::nickname);
+  if (!provider) return std::nullopt;
+  auto nickname = provider();
+  if (!nickname || nickname->empty()) return std::nullopt;
+  return nickname;
+}
+
+std::optional<std::string> TDWEnvironment::authorization(const std::string& method, const std::string& url) {
+  auto provider = copyUnderLock(&State::authorization);
+  if (!provider) return std::nullopt;
+  auto value = provider(method, url);
+  if (!value || value->empty()) return std::nullopt;
+  return value;
 }
 
 std::optional<std::string> TDWEnvironment::currentUserId() {
@@ -77,5 +105,7 @@ void TDWEnvironment::resetForTesting() {
   std::lock_guard lock(state().mutex);
   state().userId = nullptr;
   state().language = nullptr;
+  state().nickname = nullptr;
+  state().authorization = nullptr;
   state().commonArguments.clear();
 }

@@ -27,14 +27,28 @@ class TDWEnvironment {
 
   TDWEnvironment() = delete;
 
+  /// Answers the signed-in user's cached nickname, nullopt when none.
+  using NicknameProvider = std::function<std::optional<std::string>()>;
+  /// Answers the request signer's authorisation value for a request (method,
+  /// URL), nullopt when it signs none (nobody signed in, or a host it does
+  /// not sign for: the signer applies the service-host rule).
+  using AuthorizationProvider =
+      std::function<std::optional<std::string>(const std::string& method, const std::string& url)>;
+
   static void setCurrentUserIdProvider(UserIdProvider provider);
   static void setLanguageProvider(LanguageProvider provider);
+  static void setNicknameProvider(NicknameProvider provider);
+  static void setAuthorizationProvider(AuthorizationProvider provider);
 
   /// The signed-in user's id; nullopt for nobody (or an empty answer).
   static std::optional<std::string> currentUserId();
   /// The key cached data of the current user is stored under: the user id,
   /// or "" for nobody signed in.
   static std::string currentMemberKey();
+  /// The signed-in user's nickname; nullopt for none (or an empty answer).
+  static std::optional<std::string> currentNickname();
+  /// The signer's authorisation value; nullopt when there is none.
+  static std::optional<std::string> authorization(const std::string& method, const std::string& url);
   /// The provider's code, else the in-app language's code, else the
   /// system's first preferred language.
   static std::string languageCode();
