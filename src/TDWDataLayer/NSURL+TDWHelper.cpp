@@ -1,6 +1,6 @@
-#include "TDWDataLayer/NSURL+TDWHelper.h"
-
 #include <cctype>
+
+#include "TDWDataLayer/NSURL+TDWHelper.h"
 
 std::string tdw_resourceHost(const plat::URL& url) {
   std::string host = url.host().value_or("");

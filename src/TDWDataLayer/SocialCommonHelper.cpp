@@ -21,7 +21,8 @@ std::optional<std::string> schemeAndHost(const std::string& address) {
   std::size_t separator = address.find("://");
   if (separator == std::string::npos || separator == 0) return std::nullopt;
   std::size_t end = address.find_first_of("/?#", separator + 3);
-  std::string authority = address.substr(separator + 3, end == std::string::npos ? std::string::npos : end - separator - 3);
+  std::string authority =
+      address.substr(separator + 3, end == std::string::npos ? std::string::npos : end - separator - 3);
   if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
   if (authority.empty()) return std::nullopt;
   auto url = plat::URL::URLWithString(address.substr(0, separator) + "://" + authority);
@@ -35,7 +36,8 @@ std::string SocialCommonHelper::addressAuthReplace(const std::string& address) {
   if (address.empty()) return {};
   std::string result = address;
   if (auto uid = TDWEnvironment::currentUserId()) {
-    for (const char* placeholder : {"#uid#", "#user_id#", "${uid}", "${user_id}"}) replaceAll(result, placeholder, *uid);
+    for (const char* placeholder : {"#uid#", "#user_id#", "${uid}", "${user_id}"})
+      replaceAll(result, placeholder, *uid);
     replaceAll(result, "${nickname}", tdw_percentEncodedComponent(TDWEnvironment::currentNickname().value_or(*uid)));
   }
   if (result.find("${auth}") != std::string::npos) {

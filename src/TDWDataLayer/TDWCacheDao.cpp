@@ -179,8 +179,7 @@ std::optional<std::pair<TDWCacheStore, TDWCacheKey>> TDWCacheDao::searchSource()
   return std::make_pair(TDWCacheStore(std::move(queue)), std::move(source));
 }
 
-plat::Value TDWCacheDao::searchListCache(const TDWCacheCondition& condition, std::int64_t page,
-                                         std::int64_t pageSize) {
+plat::Value TDWCacheDao::searchListCache(const TDWCacheCondition& condition, std::int64_t page, std::int64_t pageSize) {
   auto source = searchSource();
   if (!source) return plat::Value(plat::Array{});
   auto rows = source->first.searchRows(source->second, condition, page, pageSize);

@@ -27,51 +27,47 @@ F copyUnderLock(F State::*member) {
   return state().*member;
 }
 
+template <class F>
+void setUnderLock(F State::*member, F value) {
+  std::lock_guard lock(state().mutex);
+  state().*member = std::move(value);
+}
+
+/// A provider's non-empty answer, nullopt without a provider or an answer.
+template <class F, class... Args>
+std::optional<std::string> nonEmptyAnswer(F State::*member, const Args&... args) {
+  auto provider = copyUnderLock(member);
+  if (!provider) return std::nullopt;
+  auto answer = provider(args...);
+  if (!answer || answer->empty()) return std::nullopt;
+  return answer;
+}
+
 }  // namespace
 
 void TDWEnvironment::setCurrentUserIdProvider(UserIdProvider provider) {
-  std::lock_guard lock(state().mutex);
-  state().userId = std::move(provider);
+  setUnderLock(&State::userId, std::move(provider));
 }
 
 void TDWEnvironment::setLanguageProvider(LanguageProvider provider) {
-  std::lock_guard lock(state().mutex);
-  state().language = std::move(provider);
+  setUnderLock(&State::language, std::move(provider));
 }
 
 void TDWEnvironment::setNicknameProvider(NicknameProvider provider) {
-  std::lock_guard lock(state().mutex);
-  state().nickname = std::move(provider);
+  setUnderLock(&State::nickname, std::move(provider));
 }
 
 void TDWEnvironment::setAuthorizationProvider(AuthorizationProvider provider) {
-  std::lock_guard lock(state().mutex);
-  state().authorization = std::move(provider);
+  setUnderLock(&State::authorization, std::move(provider));
 }
 
-std::optional<std::string> TDWEnvironment::currentNickname() {
-  auto provider = copyUnderLock(&State::nickname);
-  if (!provider) return std::nullopt;
-  auto nickname = provider();
-  if (!nickname || nickname->empty()) return std::nullopt;
-  return nickname;
-}
+std::optional<std::string> TDWEnvironment::currentNickname() { return nonEmptyAnswer(&State::nickname); }
 
 std::optional<std::string> TDWEnvironment::authorization(const std::string& method, const std::string& url) {
-  auto provider = copyUnderLock(&State::authorization);
-  if (!provider) return std::nullopt;
-  auto value = provider(method, url);
-  if (!value || value->empty()) return std::nullopt;
-  return value;
+  return nonEmptyAnswer(&State::authorization, method, url);
 }
 
-std::optional<std::string> TDWEnvironment::currentUserId() {
-  auto provider = copyUnderLock(&State::userId);
-  if (!provider) return std::nullopt;
-  auto id = provider();
-  if (!id || id->empty()) return std::nullopt;
-  return id;
-}
+std::optional<std::string> TDWEnvironment::currentUserId() { return nonEmptyAnswer(&State::userId); }
 
 std::string TDWEnvironment::currentMemberKey() { return currentUserId().value_or(""); }
 

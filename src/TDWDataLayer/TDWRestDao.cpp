@@ -1,6 +1,5 @@
 #include "TDWDataLayer/TDWRestDao.h"
 
-
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "TDWDataLayer/NSDictionary+TDWHelper.h"
 #include "TDWDataLayer/NSURL+TDWHelper.h"
@@ -27,7 +26,8 @@ void addDefaultHeaders(plat::URLRequest& request) {
 TDWRestDao::TDWRestDao() { (void)TDWRestManager::sharedManager(); }
 
 std::string TDWRestDao::resourceURI() const {
-  throw plat::Exception(plat::kInternalInconsistencyException, plat::format("必须在子类中重写该方法：%@", "resourceURI"));
+  throw plat::Exception(plat::kInternalInconsistencyException,
+                        plat::format("必须在子类中重写该方法：%@", "resourceURI"));
 }
 
 plat::Error TDWRestDao::emptyResourceURIError() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MUPFoundation/MUPI18nManager.h"
 #include "TDWDataLayer/NSDictionary+TDWHelper.h"
 #include "TDWDataLayer/NSError+TDWHelper.h"
 #include "TDWDataLayer/NSURL+TDWHelper.h"
@@ -7,7 +8,6 @@
 #include "TDWDataLayer/TDWEnvironment.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
 #include "TDWDataLayer/TDWExtraErrorInfo.h"
-#include "MUPFoundation/MUPI18nManager.h"
 #include "plat/Bundle.h"
 #include "plat/ModelMapper.h"
 #include "support/RunLoopPump.h"
@@ -59,7 +59,7 @@ TEST(TDWExtraErrorInfoTest, ModelMapperKnowsTheClass) {
   TDWExtraErrorInfo::registerClass();
   plat::Error error;
   auto model = plat::ModelMapper::modelOfClass("TDWExtraErrorInfo",
-                                                Value::dictionary({{"code", "A/B"}, {"host_id", 7}}), &error);
+                                               Value::dictionary({{"code", "A/B"}, {"host_id", 7}}), &error);
   auto info = std::dynamic_pointer_cast<TDWExtraErrorInfo>(model);
   ASSERT_TRUE(info) << error.description();
   EXPECT_EQ(info->code(), "A/B");
