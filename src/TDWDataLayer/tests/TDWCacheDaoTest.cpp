@@ -3,6 +3,7 @@
 #include "CacheTestSupport.h"
 #include "SqliteShell.h"
 #include "TDWDataLayer/TDWCacheDao.h"
+#include "TDWDataLayer/TDWListCacheDaoAdapter.h"
 #include "TestModels.h"
 #include "plat/Clock.h"
 #include "plat/Json.h"
@@ -304,3 +305,33 @@ TEST_F(CacheDaoTest, ListenersWithOnlySomeCallbacksAndObjectsWithoutDefinitions)
 }
 
 }  // namespace
+
+TEST_F(CacheDaoTest, TheDataCentreReadsThroughTheAdapter) {
+  server_.on("GET", "/groups/7/items", Reply::json(itemsJSON({{1, "a"}, {2, "b"}}, 5)));
+  TDWListCacheDaoAdapter adapter(dao_);
+  auto listener = std::make_shared<WFMListDataRetrieveListener>();
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> events;
+  plat::Array serverRows;
+  listener->setOnServerDataRetrieve([&](const plat::Array& rows) {
+    std::lock_guard lock(mutex);
+    events.push_back("server");
+    serverRows = rows;
+  });
+  listener->setOnError([&](const plat::Error&) {
+    std::lock_guard lock(mutex);
+    events.push_back("error");
+  });
+  listener->setDone([&] {
+    std::lock_guard lock(mutex);
+    events.push_back("done");
+    changed.notify_all();
+  });
+  adapter.retrieveListDataWithListener(listener, plat::Dictionary({{"group", 7}}), false);
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return !events.empty() && events.back() == "done"; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"server", "done"}));
+  EXPECT_EQ(plat::Value(serverRows), Value::array({row(1, "a"), row(2, "b")}));
+  EXPECT_EQ(server_.lastRequest()->target, "/groups/7/items?%24limit=2&%24offset=0");
+}
