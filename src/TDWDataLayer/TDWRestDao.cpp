@@ -1,9 +1,8 @@
 #include "TDWDataLayer/TDWRestDao.h"
 
-#include <cctype>
-
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "TDWDataLayer/NSDictionary+TDWHelper.h"
+#include "TDWDataLayer/NSURL+TDWHelper.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
 #include "TDWDataLayer/TDWRestManager.h"
 #include "plat/DispatchQueue.h"
@@ -14,24 +13,6 @@
 #include "plat/URLError.h"
 
 namespace {
-
-/// A path component as one segment: everything but unreserved characters encoded.
-std::string encodedSegment(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (out == ".") return "%2E";
-  if (out == "..") return "%2E%2E";
-  return out;
-}
 
 /// Sets the data layer's default header fields on every request.
 void addDefaultHeaders(plat::URLRequest& request) {
@@ -45,7 +26,8 @@ void addDefaultHeaders(plat::URLRequest& request) {
 TDWRestDao::TDWRestDao() { (void)TDWRestManager::sharedManager(); }
 
 std::string TDWRestDao::resourceURI() const {
-  throw plat::Exception(plat::kInternalInconsistencyException, plat::format("必须在子类中重写该方法：%@", "resourceURI"));
+  throw plat::Exception(plat::kInternalInconsistencyException,
+                        plat::format("必须在子类中重写该方法：%@", "resourceURI"));
 }
 
 plat::Error TDWRestDao::emptyResourceURIError() {
@@ -60,7 +42,7 @@ std::optional<std::string> TDWRestDao::boundURI(Target target, const plat::Value
     std::size_t query = templ.find('?');
     std::string path = templ.substr(0, query);
     if (path.empty() || path.back() != '/') path += '/';
-    path += encodedSegment(*id);
+    path += tdw_percentEncodedComponent(*id);
     templ = query == std::string::npos ? path : path + templ.substr(query);
   }
   auto bound = TDWRestManager::bind(templ, arguments);
@@ -123,24 +105,30 @@ plat::Value TDWRestDao::sendSynchronous(const Exchange& exchange, plat::Error* e
     if (error) *error = emptyResourceURIError();
     return plat::Value();
   }
+  return synchronousRequest(exchange.method, *url, exchange.body, exchange.modelClass, restCompletion(), error);
+}
+
+plat::Value TDWRestDao::synchronousRequest(const std::string& method, const std::string& url, const plat::Value& body,
+                                           const std::string& modelClass, const RestCompletion& completion,
+                                           plat::Error* error) {
   auto manager = TDWRestManager::sharedManager();
-  const plat::Value body = JSONBody(exchange.body);
+  const plat::Value json = JSONBody(body);
   plat::Value answer;
   plat::Error failure;
   std::shared_ptr<MUPHTTPRequestOperation> op;
-  if (exchange.method == "GET") {
-    op = manager->GETSynchronous(*url, plat::Value(), addDefaultHeaders, exchange.modelClass, &answer, &failure);
-  } else if (exchange.method == "DELETE") {
-    op = manager->DELETESynchronous(*url, plat::Value(), addDefaultHeaders, exchange.modelClass, &answer, &failure);
-  } else if (exchange.method == "POST") {
-    op = manager->POSTSynchronous(*url, body, addDefaultHeaders, exchange.modelClass, &answer, &failure);
-  } else if (exchange.method == "PUT") {
-    op = manager->PUTSynchronous(*url, body, addDefaultHeaders, exchange.modelClass, &answer, &failure);
+  if (method == "GET") {
+    op = manager->GETSynchronous(url, plat::Value(), addDefaultHeaders, modelClass, &answer, &failure);
+  } else if (method == "DELETE") {
+    op = manager->DELETESynchronous(url, plat::Value(), addDefaultHeaders, modelClass, &answer, &failure);
+  } else if (method == "POST") {
+    op = manager->POSTSynchronous(url, json, addDefaultHeaders, modelClass, &answer, &failure);
+  } else if (method == "PUT") {
+    op = manager->PUTSynchronous(url, json, addDefaultHeaders, modelClass, &answer, &failure);
   } else {
-    op = manager->PATCHSynchronous(*url, body, addDefaultHeaders, exchange.modelClass, &answer, &failure);
+    op = manager->PATCHSynchronous(url, json, addDefaultHeaders, modelClass, &answer, &failure);
   }
   const bool failed = !failure.domain().empty();
-  finishExchange(restCompletion(), op, failed ? std::optional<plat::Error>(failure) : std::nullopt);
+  finishExchange(completion, op, failed ? std::optional<plat::Error>(failure) : std::nullopt);
   if (failed) {
     if (error) *error = failure;
     return plat::Value();

@@ -50,9 +50,9 @@ class TDWRestDao : public TDWHTTPBaseDao {
   using Success = std::function<void(const plat::Value& result)>;
   using Failure = std::function<void(const plat::Error& error)>;
   /// (request, response or null, error or nullopt on success)
-  using RestCompletion = std::function<void(const plat::URLRequest& request,
-                                            const std::shared_ptr<plat::HTTPURLResponse>& response,
-                                            const std::optional<plat::Error>& error)>;
+  using RestCompletion =
+      std::function<void(const plat::URLRequest& request, const std::shared_ptr<plat::HTTPURLResponse>& response,
+                         const std::optional<plat::Error>& error)>;
 
   /// Makes the shared REST manager on first use.
   TDWRestDao();
@@ -70,8 +70,8 @@ class TDWRestDao : public TDWHTTPBaseDao {
   void setRestCompletion(RestCompletion completion);
 
   // Synchronous verbs: the mapped answer, or Nil with the error in `error`.
-  plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
-  plat::Value list(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
+  virtual plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
+  virtual plat::Value list(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
   plat::Value post(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
                    plat::Error* error);
   plat::Value put(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
@@ -82,8 +82,7 @@ class TDWRestDao : public TDWHTTPBaseDao {
 
   // Asynchronous verbs.
   void getAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success, Failure failure);
-  void listAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
-                        Failure failure);
+  void listAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success, Failure failure);
   void deleteAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
                           Failure failure);
   void postAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
@@ -97,6 +96,13 @@ class TDWRestDao : public TDWHTTPBaseDao {
   static plat::Error emptyResourceURIError();
   /// A body as it goes on the wire: models as their JSON dictionaries.
   static plat::Value JSONBody(const plat::Value& body);
+  /// One blocking exchange with a bound URL through the shared manager
+  /// ("GET", "POST", "PUT", "PATCH" or "DELETE"; the body only for the three
+  /// with one): the mapped answer, or Nil with the error in `error`; the
+  /// completion (may be empty) and the 401 hook as for the verbs.
+  static plat::Value synchronousRequest(const std::string& method, const std::string& url, const plat::Value& body,
+                                        const std::string& modelClass, const RestCompletion& completion,
+                                        plat::Error* error);
 
  private:
   enum class Target { UniqueResource, ResourceSet };

@@ -118,6 +118,18 @@ TEST(CurlTransportTest, DecodesCompressedAnswers) {
   EXPECT_EQ(r->body, "compressed text");
 }
 
+TEST(CurlTransportTest, SilentServerTimesOut) {
+  TestServer server;
+  auto gate = server.makeGate();
+  server.on("GET", "/silent", Reply::text("late").heldBy(gate));
+  URLRequest request(server.url("/silent"));
+  request.setTimeoutInterval(1);
+  auto r = load(request);
+  gate->release();
+  ASSERT_TRUE(r->error);
+  EXPECT_EQ(r->error->code(), URLErrorTimedOut);
+}
+
 TEST(CurlTransportTest, CancelledTransferReportsNothing) {
   TestServer server;
   auto gate = server.makeGate();
