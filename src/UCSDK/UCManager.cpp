@@ -58,13 +58,29 @@ std::string currentAccessToken() {
   return token ? token->accessToken() : std::string();
 }
 
-/// The data layer keys cached rows by the signed-in user's id.
-void publishUserIdProvider() {
+/// What the data layer reads of the signed-in user: the id that keys cached
+/// rows, the nick name, and the signer's authorisation value (which keeps
+/// the service-host rule).
+void publishDataLayerProviders() {
   TDWEnvironment::setCurrentUserIdProvider([]() -> std::optional<std::string> {
     auto user = UCManager::getCurrentUser();
     if (!user || user->uid() == 0) return std::nullopt;
     return std::to_string(user->uid());
   });
+  TDWEnvironment::setNicknameProvider([]() -> std::optional<std::string> {
+    auto user = UCManager::getCurrentUser();
+    auto record = user ? user->user() : nullptr;
+    if (!record || record->nickName().empty()) return std::nullopt;
+    return record->nickName();
+  });
+  TDWEnvironment::setAuthorizationProvider(
+      [](const std::string& method, const std::string& url) -> std::optional<std::string> {
+        plat::URLRequest request(url);
+        request.setHTTPMethod(method);
+        auto value = UCManager::generateMACContentWithRequest(request, UCMacOutputStyle::Header);
+        if (!value || value->empty()) return std::nullopt;
+        return value;
+      });
 }
 
 /// Writes the session of the current user to the keychain.
@@ -96,7 +112,7 @@ std::shared_ptr<UCCurrentUser> beginSession(std::shared_ptr<UCUser> user, std::s
     s.thirdParty = thirdParty;
     s.users.clear();
   }
-  publishUserIdProvider();
+  publishDataLayerProviders();
   UCDelegateObject::install();
   return current;
 }

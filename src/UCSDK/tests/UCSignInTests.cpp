@@ -25,6 +25,11 @@ TEST_F(UCSignInTest, SignInSendsTheHashThePeerComputesAndKeepsTheSession) {
   EXPECT_EQ(UCDelegateObject::memberSeq(), "1001");
   EXPECT_TRUE(UCDelegateObject::isInstalled());
   EXPECT_EQ(TDWEnvironment::currentUserId(), "1001");
+  EXPECT_EQ(TDWEnvironment::currentNickname(), "Alice");
+  auto authorization = TDWEnvironment::authorization("GET", peer_.baseURL() + "/v0.93/echo");
+  ASSERT_TRUE(authorization);
+  EXPECT_EQ(authorization->rfind("MAC id=\"", 0), 0u);
+  EXPECT_EQ(TDWEnvironment::authorization("GET", "https://elsewhere.example.com/"), std::nullopt);
   EXPECT_EQ(UCManager::recentLoginAccount(), "alice");
 
   // The peer accepted the hash it computed itself; the password itself
