@@ -261,8 +261,11 @@ class Handler(BaseHTTPRequestHandler):
     def refresh(self, body):
         with STATE.lock:
             for access, token in list(STATE.tokens.items()):
-                if token["refresh_token"] == body.get("refresh_token"):
-                    del STATE.tokens[access]
+                if token["refresh_token"] and token["refresh_token"] == body.get("refresh_token"):
+                    # The old token answers "expired" from now on; its
+                    # refresh token is spent.
+                    token["expired"] = True
+                    token["refresh_token"] = ""
                     return self.answer(201, STATE.issue(token["uid"]))
             return self.fail(401, "UC/AUTH_INVALID_TOKEN", "unknown refresh token")
 
