@@ -30,7 +30,7 @@ struct ManagerState {
   std::optional<std::string> appGroup;
   bool organizationIncrement = false;
   std::shared_ptr<UCManagerProtocol> injected;
-  std::map<std::uint64_t, std::shared_ptr<UCUser>> users;
+  std::map<std::pair<std::uint64_t, std::string>, std::shared_ptr<UCUser>> users;  ///< by (uid, realm)
   std::recursive_mutex refreshMutex;
 };
 
@@ -206,7 +206,12 @@ std::shared_ptr<UCCurrentUser> UCManager::loginSynchronous(const std::string& ac
   if (auto saved = UCTokenStore::setRecentLoginAccount(account); !saved) {
     MUPLogError("login name not stored: %@", saved.error().localizedDescription());
   }
-  return getCurrentUser() == current ? current : nullptr;
+  if (getCurrentUser() != current) {
+    // The server refused the new token while the record was read.
+    setError(error, failed(readFailure) ? readFailure : rowError(UC_LOGIN_FAILURE()));
+    return nullptr;
+  }
+  return current;
 }
 
 void UCManager::login(const std::string& account, const std::string& password,
@@ -476,7 +481,7 @@ std::shared_ptr<UCUser> UCManager::getUserByID(std::uint64_t uid, const std::opt
   const std::string realmText = realm.value_or("");
   if (usingCache) {
     std::lock_guard lock(s.mutex);
-    if (auto found = s.users.find(uid); found != s.users.end()) return found->second;
+    if (auto found = s.users.find({uid, realmText}); found != s.users.end()) return found->second;
   }
   auto user = readUser(uid, "", error);
   if (!user) return nullptr;
@@ -488,7 +493,7 @@ std::shared_ptr<UCUser> UCManager::getUserByID(std::uint64_t uid, const std::opt
     }
   }
   std::lock_guard lock(s.mutex);
-  s.users[uid] = user;
+  s.users[{uid, realmText}] = user;
   return user;
 }
 
