@@ -126,7 +126,7 @@ TEST_F(UCSignInTest, CredentialsGoOnlyToConfiguredServiceHosts) {
   plat::Error error;
   get(other.url("/x"), &error);
   ASSERT_EQ(other.requests().size(), 1u);
-  const auto& elsewhere = other.requests()[0];
+  const auto elsewhere = other.requests()[0];
   EXPECT_FALSE(elsewhere.hasHeader("Authorization"));
   EXPECT_FALSE(elsewhere.hasHeader("kxp_security_channel"));
   EXPECT_FALSE(elsewhere.hasHeader("vorg"));
