@@ -1,0 +1,20 @@
+#include "TDWDataLayer/NSURL+TDWHelper.h"
+
+std::string tdw_resourceHost(const plat::URL& url) {
+  std::string host = url.host().value_or("");
+  if (auto port = url.port()) host += ":" + std::to_string(*port);
+  return host;
+}
+
+std::string tdw_resourceURI(const plat::URL& url) {
+  const std::string text = url.description();
+  std::size_t start = 0;
+  if (auto scheme = text.find("://"); scheme != std::string::npos) {
+    start = text.find_first_of("/?#", scheme + 3);
+  } else {
+    start = text.find_first_of("/?#");
+  }
+  if (start == std::string::npos) return {};
+  std::size_t end = text.find('#', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
