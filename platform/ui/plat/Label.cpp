@@ -18,11 +18,21 @@ void Label::invalidate() {
 }
 
 void Label::setText(std::string text) {
-    if (text == text_) return;
+    if (text == text_ && !attributed_) return;
     text_ = std::move(text);
+    attributed_.reset();
     invalidate();
     notifyObservers("text", Value(text_));
 }
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+    attributed_ = std::move(text);
+    text_ = attributed_ ? attributed_->string() : std::string();
+    invalidate();
+    notifyObservers("text", Value(text_));
+}
+
+AttributedString Label::content() const { return attributed_ ? *attributed_ : AttributedString(text_); }
 
 void Label::setFont(const Font& font) {
     font_ = font;
@@ -70,7 +80,7 @@ Size Label::sizeThatFits(Size size) const {
     if (text_.empty()) return {0, 0};
     TextLayoutOptions o = options(size.width > 0 ? size.width : 0, 0);
     o.alignment = TextAlignment::Left;
-    const Size s = TextLayout(text_, o).size();
+    const Size s = TextLayout(content(), o).size();
     return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)};
 }
 
@@ -87,13 +97,13 @@ const TextLayout& Label::currentLayout() const {
             const double minSize = minimumScaleFactor_ > 0 ? font_.pointSize() * minimumScaleFactor_ : font_.pointSize();
             TextLayoutOptions wide = o;
             wide.width = 0;
-            const double natural = TextLayout(text_, wide).size().width;
+            const double natural = TextLayout(content(), wide).size().width;
             if (natural > b.width && natural > 0) {
                 const double size = std::max(minSize, std::floor(font_.pointSize() * b.width / natural * 2) / 2);
                 o.font = font_.fontWithSize(size);
             }
         }
-        cached_ = std::make_unique<TextLayout>(text_, o);
+        cached_ = std::make_unique<TextLayout>(content(), o);
         cachedFor_ = b;
     }
     return *cached_;
@@ -102,7 +112,7 @@ const TextLayout& Label::currentLayout() const {
 Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const {
     TextLayoutOptions o = options(bounds.size.width, bounds.size.height);
     o.numberOfLines = numberOfLines;
-    const Size s = TextLayout(text_, o).size();
+    const Size s = TextLayout(content(), o).size();
     return {bounds.origin.x, bounds.origin.y + (bounds.size.height - s.height) / 2, bounds.size.width, s.height};
 }
 

@@ -3,6 +3,7 @@
 // truncation with "…". Text is vertically centred in the bounds, as on the
 // platform. Not interactive by default.
 
+#include "plat/AttributedString.h"
 #include "plat/Font.h"
 #include "plat/TextLayout.h"
 #include "plat/View.h"
@@ -20,7 +21,11 @@ public:
     ~Label() override;
 
     const std::string& text() const { return text_; }
+    /// Sets plain text (drops attributes set before).
     void setText(std::string text);
+    /// Text with attributes; the label's font and colour apply where a run sets none.
+    const std::optional<AttributedString>& attributedText() const { return attributed_; }
+    void setAttributedText(std::optional<AttributedString> text);
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     Color textColor() const { return textColor_; }
@@ -64,9 +69,11 @@ public:
 
 private:
     TextLayoutOptions options(double width, double height) const;
+    AttributedString content() const;
     void invalidate();
 
     std::string text_;
+    std::optional<AttributedString> attributed_;
     Font font_ = Font::systemFontOfSize(17);
     Color textColor_ = Color::black();
     std::optional<Color> highlightedTextColor_;

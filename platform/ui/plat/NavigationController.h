@@ -25,7 +25,9 @@ public:
                                                            bool animated) {}
 };
 
-class NavigationController : public ViewController {
+/// A navigation controller is also a delegate of its kind, so a subclass may
+/// answer its own callbacks by making itself its delegate (a weak link).
+class NavigationController : public ViewController, public NavigationControllerDelegate {
 public:
     NavigationController();
     explicit NavigationController(std::shared_ptr<ViewController> root);

@@ -1,7 +1,6 @@
 #include "plat/ScrollView.h"
 
 #include "plat/GraphicsContext.h"
-#include "plat/UIRuntime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +41,12 @@ void ScrollView::setContentOffset(Point p) {
 }
 
 void ScrollView::setContentOffset(Point p, bool animated) {
-    setContentOffset(p);
-    if (!animated) return;
+    if (!animated) {
+        setContentOffset(p);
+        return;
+    }
     std::weak_ptr<Object> weak = weak_from_this();
-    ui::runOnMainAfter(kScrollAnimationDuration, [weak] {
+    View::animateWithDuration(kScrollAnimationDuration, [&] { setContentOffset(p); }, [weak](bool) {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self) return;
         if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
@@ -137,14 +138,17 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             const Point v = pan.velocityInView(this);
             Point target = contentOffset();
             if (paging_) {
-                const double pw = b.width > 0 ? b.width : 1, ph = b.height > 0 ? b.height : 1;
-                auto page = [](double offset, double size, double velocity, double start) {
-                    double p = std::round(offset / size);
+                // One page per drag: towards the flick, else the nearest page.
+                auto page = [](double offset, double size, double contentVelocity, double start) {
                     const double startPage = std::round(start / size);
-                    if (velocity < -100) p = std::min(p, startPage - 1 < p ? p : startPage - 1);
-                    if (velocity > 100) p = std::max(p, startPage);
-                    return p * size;
+                    double p = std::round(offset / size);
+                    if (contentVelocity > 100)
+                        p = std::max(p, startPage + 1);
+                    else if (contentVelocity < -100)
+                        p = std::min(p, startPage - 1);
+                    return std::clamp(p, startPage - 1, startPage + 1) * size;
                 };
+                const double pw = b.width > 0 ? b.width : 1, ph = b.height > 0 ? b.height : 1;
                 target = Point(canH ? page(target.x, pw, -v.x, dragStartOffset_.x) : target.x,
                                canV ? page(target.y, ph, -v.y, dragStartOffset_.y) : target.y);
             } else {
@@ -160,15 +164,16 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             if (decelerate) {
                 decelerating_ = true;
                 if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-                setContentOffset(target);
                 const int gen = ++decelerationGeneration_;
                 std::weak_ptr<Object> weak = weak_from_this();
-                ui::runOnMainAfter(kScrollAnimationDuration, [weak, gen] {
-                    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-                    if (!self || self->decelerationGeneration_ != gen) return;
-                    self->decelerating_ = false;
-                    if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
-                });
+                // The offset moves at once; the end comes when the clock passes the animation.
+                View::animateWithDuration(kScrollAnimationDuration, [&] { setContentOffset(target); },
+                                          [weak, gen](bool) {
+                                              auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+                                              if (!self || self->decelerationGeneration_ != gen) return;
+                                              self->decelerating_ = false;
+                                              if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
+                                          });
             }
             break;
         }

@@ -8,6 +8,7 @@
 #include "plat/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,18 +37,39 @@ struct TextLayoutOptions {
     double lineSpacing = 0;  ///< extra space between lines
 };
 
+/// A stretch of one line drawn with one set of attributes: the bytes of the
+/// source text it shows (the "…" of a truncated line counts as the last
+/// character it stands after), its logical box and its baseline y.
+struct TextRun {
+    size_t byteBegin = 0;
+    size_t byteEnd = 0;
+    Rect frame;
+    double baseline = 0;
+    bool isEllipsis = false;
+};
+
 /// One laid-out line: its text (with "…" when it was truncated), its logical
-/// box in layout coordinates (x includes the alignment offset) and baseline y.
+/// box in layout coordinates (x includes the alignment offset), baseline y,
+/// ascent and descent, and its runs.
 struct TextLine {
     std::string text;
     Rect frame;
     double baseline = 0;
     bool truncated = false;
+    double ascent = 0;
+    double descent = 0;
+    size_t byteBegin = 0;  ///< where the line starts in the source text
+    std::vector<TextRun> runs;
 };
+
+class AttributedString;
 
 class TextLayout {
 public:
     TextLayout(std::string text, TextLayoutOptions options);
+    /// Attributes of the text override the options' font; the first run's
+    /// paragraph style overrides alignment, line spacing and indents.
+    TextLayout(const AttributedString& text, TextLayoutOptions options);
     ~TextLayout();
     TextLayout(TextLayout&&) noexcept;
     TextLayout& operator=(TextLayout&&) noexcept;
@@ -62,7 +84,10 @@ public:
     /// Whether the last kept line was shortened with "…".
     bool isTruncated() const;
     const TextLayoutOptions& options() const { return options_; }
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
+    const AttributedString& attributedText() const;
+    /// The byte of the source text under a point (layout coordinates), if any line is there.
+    std::optional<size_t> byteIndexAtPoint(Point p) const;
 
     /// Draws the lines with their top-left corner at origin.
     void draw(cairo_t* cr, Point origin, const Color& color) const;
@@ -74,7 +99,6 @@ public:
 
 private:
     struct Impl;
-    std::string text_;
     TextLayoutOptions options_;
     std::vector<TextLine> lines_;
     Size size_;

@@ -231,3 +231,22 @@ TEST_F(UiTest, PresentationChainsDismissFromTheBottom) {
     EXPECT_TRUE(root->isVisible());
     EXPECT_TRUE(root->viewIfLoaded()->window());
 }
+
+TEST_F(UiTest, NavigationControllerCanBeItsOwnDelegate) {
+    // As the kit's navigation helpers do: the stack answers its own did-show.
+    class SelfDelegating : public NavigationController {
+    public:
+        using NavigationController::NavigationController;
+        int shown = 0;
+        void navigationControllerDidShowViewController(NavigationController&, ViewController&, bool) override { ++shown; }
+    };
+    auto nav = std::make_shared<SelfDelegating>(std::make_shared<ViewController>());
+    nav->setDelegate(std::static_pointer_cast<NavigationControllerDelegate>(nav));
+    showInWindow(nav);
+    nav->pushViewController(std::make_shared<ViewController>(), true);
+    test::advance(kNavigationTransitionDuration);
+    EXPECT_EQ(nav->shown, 2);  // the first appearance and the push
+    nav->setNavigationBarHidden(true);
+    EXPECT_TRUE(nav->navigationBar().isHidden());
+    EXPECT_EQ(nav->topViewController()->viewIfLoaded()->frame(), Rect(0, 0, 320, 568));
+}

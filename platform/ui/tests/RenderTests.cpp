@@ -1,10 +1,12 @@
 #include "UiTestSupport.h"
 
+#include "plat/BezierPath.h"
 #include "plat/Button.h"
 #include "plat/ImageView.h"
 #include "plat/Label.h"
 #include "plat/Renderer.h"
 #include "plat/SampleScreens.h"
+#include "plat/ShapeLayer.h"
 #include "plat/TestDriver.h"
 
 #include <cstdio>
@@ -109,4 +111,35 @@ TEST_F(UiTest, RenderedLabelIsTheSameEveryTime) {
     auto second = Renderer::renderView(*label, 2);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->pngData(), second->pngData());
+}
+
+TEST_F(UiTest, ShapeAndGradientLayers) {
+    auto path = BezierPath::bezierPathWithOvalInRect(Rect(10, 10, 80, 80));
+    EXPECT_TRUE(path->containsPoint(Point(50, 50)));
+    EXPECT_FALSE(path->containsPoint(Point(12, 12)));
+    const Rect box = path->bounds();
+    EXPECT_NEAR(box.minX(), 10, 1e-6);
+    EXPECT_NEAR(box.maxY(), 90, 1e-6);
+
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 200));
+    root->setBackgroundColor(Color::white());
+    auto shape = std::make_shared<ShapeLayer>();
+    shape->setFrame(Rect(0, 0, 100, 100));
+    shape->setPath(path);
+    shape->setFillColor(Color::red());
+    shape->setStrokeColor(Color::blue());
+    shape->setLineWidth(4);
+    root->layer().addSublayer(shape);
+    auto gradient = std::make_shared<GradientLayer>();
+    gradient->setFrame(Rect(0, 100, 100, 100));
+    gradient->setColors({Color::black(), Color::white()});
+    root->layer().addSublayer(gradient);
+
+    auto image = Renderer::renderView(*root, 1);
+    EXPECT_EQ(at(*image, 50, 50), Color::red());
+    EXPECT_EQ(at(*image, 50, 10), Color::blue()) << "the stroke on the oval's top";
+    EXPECT_EQ(at(*image, 5, 5), Color::white());
+    EXPECT_LT(at(*image, 50, 101).r, 0.05);
+    EXPECT_GT(at(*image, 50, 199).r, 0.95);
+    EXPECT_NEAR(at(*image, 50, 150).r, 0.5, 0.02);
 }

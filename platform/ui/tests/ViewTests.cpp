@@ -4,6 +4,7 @@
 #include "plat/Button.h"
 #include "plat/GestureRecognizer.h"
 #include "plat/Label.h"
+#include "plat/ScrollView.h"
 #include "plat/TestDriver.h"
 
 #include <numbers>
@@ -278,4 +279,38 @@ TEST_F(UiTest, AnimationsEndOnTheClock) {
     EXPECT_EQ(stops->stops, (std::vector<bool>{false, true}));
     v->layer().removeAnimationForKey("RotateAnimation");
     EXPECT_EQ(stops->stops, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(UiTest, ScrollViewPagesAndTellsItsDelegate) {
+    struct Recorder : ScrollViewDelegate {
+        std::vector<std::string> log;
+        void scrollViewWillBeginDragging(ScrollView&) override { log.push_back("begin"); }
+        void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+            log.push_back(decelerate ? "end+" : "end");
+        }
+        void scrollViewDidEndDecelerating(ScrollView&) override { log.push_back("settled"); }
+    };
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    auto scroll = std::make_shared<ScrollView>(Rect(0, 100, 320, 200));
+    scroll->setContentSize(Size(960, 200));
+    scroll->setPagingEnabled(true);
+    auto recorder = std::make_shared<Recorder>();
+    scroll->setDelegate(recorder);
+    std::vector<std::string> offsets;
+    scroll->addObserver("contentOffset", [&](const Value& v) { offsets.push_back(v.asString()); });
+    window->addSubview(scroll);
+    TestDriver driver(window);
+    driver.swipe(*scroll, TestDriver::Direction::Left, 150);
+    EXPECT_EQ(scroll->contentOffset(), Point(320, 0));
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"begin", "end+", "settled"}));
+    EXPECT_EQ(offsets.back(), "{320, 0}");
+    // Vertical drags do nothing to content that only scrolls sideways.
+    driver.swipe(*scroll, TestDriver::Direction::Up, 150);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    // Past the last page the offset stays on it.
+    driver.swipe(*scroll, TestDriver::Direction::Left, 150);
+    driver.swipe(*scroll, TestDriver::Direction::Left, 150);
+    EXPECT_EQ(scroll->contentOffset(), Point(640, 0));
+    window->setHidden(true);
 }
