@@ -1,10 +1,11 @@
 #include "WFMWebKit/WFMWebViewContainer.h"
 
-#include <array>
 #include <mutex>
 #include <string_view>
 
 #include "MUPFoundationProfiler/MUPLog.h"
+#include "WFMKit/WFMComponentDispatcher.h"
+#include "WFMKit/WFMComponentManager.h"
 #include "WFMWebKit/WFMDefWebViewFactory.h"
 #include "WFMWebKit/WFMJSExportBridge.h"
 #include "WFMWebKit/WFMJsBridge.h"
@@ -26,32 +27,6 @@ BridgeTable& bridgeTable() {
     static BridgeTable table;
     return table;
 }
-
-// Events a page may never trigger.
-constexpr std::array<std::string_view, 22> kRefusedEvents = {
-    "KEY_ADAPTER_LONIN_EVENT",
-    "KEY_ADAPTER_LONIN_OUT_EVENT",
-    "KEY_NETWORK_CHANGE_EVENT",
-    "event_register_weftmill_jsbridge",
-    "event_register_weftmill_menu",
-    "app_register_remote_notification",
-    "set_login_page",
-    "thirdparty_login_finish",
-    "send_customIMMessage",
-    "send_customTelIMMessage",
-    "send_customBoxIMMessage",
-    "event_ims_message_post",
-    "im_event_add_chat_input_menu",
-    "im_event_add_recentcontact_title_menu",
-    "im_event_operate_friend_request",
-    "social_share_weibo_event",
-    "event_forum_special_sectionhome",
-    "microblog_praise_microblog",
-    "event_socialshare_present_menu",
-    "quickSendFlower",
-    "openGiftBag",
-    "copyGiftCouponCode",
-};
 
 plat::Value failure(std::string message, std::string suggestion) {
     return plat::Value::dictionary(
@@ -91,11 +66,7 @@ void WFMWebViewContainer::resetInjectedBridgesForTesting() {
 }
 
 bool WFMWebViewContainer::isEventRefusedForPages(const std::string& eventName) {
-    if (plat::hasPrefix(eventName, "application")) return true;
-    for (auto refused : kRefusedEvents) {
-        if (eventName == refused) return true;
-    }
-    return false;
+    return eventName == WFMComponentManager::kNetworkChangeEvent || WFMComponentDispatcher::isRefusedEvent(eventName);
 }
 
 std::shared_ptr<WFMWebViewProtocol> WFMWebViewContainer::getWebview() {
@@ -143,11 +114,13 @@ plat::Value WFMWebViewContainer::dispatchFromPage(const plat::Value& param, bool
         MUPLogWarn("a page tried to trigger the event %@", *name);
         return failure(kEventRefusedMessage, *name);
     }
-    if (!dispatch_) return failure("no dispatcher", "the page's container has no dispatcher");
+    if (!dispatcher_) return failure("no dispatcher", "the page's container has no dispatcher");
     plat::Value caller;
     if (auto screen = viewController_.lock()) caller = plat::Value(std::static_pointer_cast<plat::Object>(screen));
     plat::Dictionary eventParam = param["param"].isDictionary() ? param["param"].asDictionary() : plat::Dictionary{};
-    dispatch_(caller, *name, eventParam);
+    if (!dispatcher_->triggerEvent(caller, *name, eventParam)) {
+        return failure(kEventRefusedMessage, *name);
+    }
     return plat::Value::dictionary({{"result", true}});
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 namespace plat {
 class ViewController;
 }
+class WFMComponentDispatcher;
 class WFMDefWebViewFactory;
 class WFMJsEventCenter;
 class WFMWebViewProtocol;
@@ -36,9 +36,6 @@ class WFMWebViewProtocol;
 class WFMWebViewContainer : public plat::Object, public plat::ScrollViewDelegate {
 public:
     using BridgeMap = std::map<std::string, std::shared_ptr<TDWJSBaseExport>>;
-    // Triggers a framework event for a page: (caller, event name, parameter).
-    using EventDispatch =
-        std::function<bool(const plat::Value& caller, const std::string& eventName, const plat::Dictionary& param)>;
 
     static constexpr const char* kDispatcherBridgeName = "kxp.dispatcher";
     static constexpr const char* kEventRefusedMessage = "this event may not be triggered by a page";
@@ -64,9 +61,11 @@ public:
     // Forgets every recorded bridge (tests).
     static void resetInjectedBridgesForTesting();
 
-    // The object through which the container's pages trigger framework events.
-    void setDispatcher(EventDispatch dispatch) { dispatch_ = std::move(dispatch); }
-    bool hasDispatcher() const { return static_cast<bool>(dispatch_); }
+    // The object through which the container's trusted pages trigger
+    // framework events. The container judges every call by the calling
+    // page, so the dispatcher is one made for trusted pages.
+    void setDispatcher(std::shared_ptr<WFMComponentDispatcher> dispatcher) { dispatcher_ = std::move(dispatcher); }
+    const std::shared_ptr<WFMComponentDispatcher>& dispatcher() const { return dispatcher_; }
 
     // The web view, made on the first call (with the event centre); the
     // same view afterwards.
@@ -86,11 +85,10 @@ public:
     void stopContainerRerfresh();
     bool isRefreshing() const { return refreshing_; }
 
-    // Whether pages may never trigger the event: sign-in and sign-out, the
-    // network change, application delegate events (names beginning with
-    // "application"), the bridge and menu registration events, and the other
-    // events that change sign-in state, register, post in the user's name or
-    // read local files.
+    // Whether pages may never trigger the event: the network change and
+    // every event the component dispatcher refuses (sign-in and sign-out,
+    // application delegate events, bridge and menu registration, events that
+    // act in the user's name).
     static bool isEventRefusedForPages(const std::string& eventName);
 
     // plat::ScrollViewDelegate: a drag released far enough down starts a refresh.
@@ -104,7 +102,7 @@ private:
     std::shared_ptr<WFMDefWebViewFactory> factory_;
     std::shared_ptr<WFMWebViewProtocol> webView_;
     std::shared_ptr<WFMJsEventCenter> eventCenter_;
-    EventDispatch dispatch_;
+    std::shared_ptr<WFMComponentDispatcher> dispatcher_;
     std::shared_ptr<TDWWebViewContainerListenerProtocol> listener_;
     bool refreshEnabled_ = false;
     bool refreshing_ = false;

@@ -6,6 +6,7 @@
 #include "TDWDataLayer/TDWInvokeDelegate.h"
 #include "TDWDataLayer/TDWJSAsyncExport.h"
 #include "TDWDataLayer/TDWJSSyncExport.h"
+#include "WFMKit/WFMComponentDispatcher.h"
 #include "WFMWebKit/WFMDefWebViewFactory.h"
 #include "WFMWebKit/WFMJsBridge.h"
 #include "WFMWebKit/WFMJsEventCenter.h"
@@ -78,10 +79,7 @@ protected:
         container = WFMWebViewContainer::initWithViewController(screen, WFMDefWebViewFactory::make());
         webView = container->getWebview();
         webView->setDelegateViews(loads);
-        container->setDispatcher([this](const Value& caller, const std::string& name, const plat::Dictionary& param) {
-            dispatched.push_back({name, Value(param), caller.asObject()});
-            return true;
-        });
+        container->setDispatcher(WFMComponentDispatcher::initWithTrustedPage(true));
     }
 
     void load(const std::string& url) {
@@ -97,11 +95,7 @@ protected:
 
     static constexpr const char* kPage = "<html><head><title>Page</title></head><body>hello</body></html>";
 
-    struct Dispatched {
-        std::string name;
-        Value param;
-        std::shared_ptr<plat::Object> caller;
-    };
+    static std::size_t heardEvents() { return mainComponent()->received().size(); }
 
     plat::test::TestServer other;
     std::shared_ptr<EchoBridge> echo = std::make_shared<EchoBridge>();
@@ -110,7 +104,6 @@ protected:
     std::shared_ptr<plat::ViewController> screen;
     std::shared_ptr<WFMWebViewContainer> container;
     std::shared_ptr<WFMWebViewProtocol> webView;
-    std::vector<Dispatched> dispatched;
 };
 
 TEST_F(WebContainerTest, MakesOneWebViewWithItsEventCentre) {
@@ -167,10 +160,10 @@ TEST_F(WebContainerTest, PagesTriggerAllowedEventsThroughTheDispatcher) {
     load(server.url("/app/a.html"));
     EXPECT_EQ(eval("kxp.dispatcher.triggerEvent({eventName: 'open_help', param: {topic: 'x'}})"),
               Value::dictionary({{"result", true}}));
-    ASSERT_EQ(dispatched.size(), 1u);
-    EXPECT_EQ(dispatched[0].name, "open_help");
-    EXPECT_EQ(dispatched[0].param, Value::dictionary({{"topic", "x"}}));
-    EXPECT_EQ(dispatched[0].caller, screen);
+    auto received = mainComponent()->received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(Value(received[0].param), Value::dictionary({{"topic", "x"}}));
+    EXPECT_EQ(received[0].caller.asObject(), screen);
 
     struct Case {
         const char* name;
@@ -187,7 +180,7 @@ TEST_F(WebContainerTest, PagesTriggerAllowedEventsThroughTheDispatcher) {
         EXPECT_EQ(eval(std::string("kxp.dispatcher.triggerEvent({eventName: '") + c.name + "'}).message"),
                   Value(c.message));
     }
-    EXPECT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(heardEvents(), 1u);
 
     // An untrusted page cannot trigger the sign-in event, nor any other.
     load(other.url("/app/a.html"));
@@ -196,7 +189,7 @@ TEST_F(WebContainerTest, PagesTriggerAllowedEventsThroughTheDispatcher) {
                              "', param: {UCCLoginUserKey: 1}})");
         EXPECT_EQ(refusal["message"], Value("this page may not use the bridge")) << name;
     }
-    EXPECT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(heardEvents(), 1u);
 }
 
 TEST_F(WebContainerTest, FrameworkEventsReachOnlyTrustedPagesWithoutObjects) {

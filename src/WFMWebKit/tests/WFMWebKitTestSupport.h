@@ -17,6 +17,8 @@
 #include "WFMKit/WFMConfigSharedReaders.h"
 #include "WFMKit/WFMKitHelper.h"
 #include "WFMKit/WFMSkinManager.h"
+#include "WFMKit/WFMWeftmill.h"
+#include "WFMWebKitTestComponent.h"
 #include "WFMWebKit/WFMJsEventCenterManager.h"
 #include "WFMWebKit/WFMWebViewContainer.h"
 #include "plat/Application.h"
@@ -46,7 +48,9 @@ protected:
         bundlePath_ = home_.path() + "/App.bundle";
         fs::copy(std::string(APP_TEST_DATA_DIR) + "/bundle", bundlePath_, fs::copy_options::recursive);
         std::ofstream(bundlePath_ + "/weft_mill/app/announce.json")
-            << R"({"native": [], "online-h5": [{"component": {"namespace": "com.qj.test", "name": "webapp"},
+            << R"({"native": [{"component": {"namespace": "com.qj.test", "name": "main"},
+                              "ios": "WFMWebKitTestComponent"}],
+                  "online-h5": [{"component": {"namespace": "com.qj.test", "name": "webapp"},
                   "host": ")"
             << server.url("/app/") << R"("}],
                   "local-h5": [{"component": {"namespace": "com.qj.test", "name": "offline"},
@@ -57,6 +61,9 @@ protected:
         plat::Application::resetShared();
         plat::Screen::resetMainScreen();
         WFMWebViewContainer::resetInjectedBridgesForTesting();
+        WFMWebKitTestComponent::registerClass();
+        WFMWeftmill::resetInstanceForTesting();
+        WFMWeftmill::instance()->initialize();
     }
     ~WebKitTest() override {
         plat::test::advance(5);
@@ -64,6 +71,7 @@ protected:
         windows_.clear();
         plat::test::runPending();
         WFMWebViewContainer::resetInjectedBridgesForTesting();
+        WFMWeftmill::resetInstanceForTesting();
         restart();
         plat::Bundle::setPreferredLanguages({});
         plat::Bundle::setMainBundlePath("");
@@ -89,6 +97,10 @@ protected:
     }
 
     const std::string& bundlePath() const { return bundlePath_; }
+    // The test bundle's component "com.qj.test.main".
+    static std::shared_ptr<WFMWebKitTestComponent> mainComponent() {
+        return std::dynamic_pointer_cast<WFMWebKitTestComponent>(WFMWeftmill::instance()->getComponent("com.qj.test.main"));
+    }
 
     plat::test::VirtualClockScope clock_;
     plat::test::TestHome home_;
