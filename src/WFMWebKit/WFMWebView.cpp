@@ -47,6 +47,32 @@ var FaviconsInstance = {
 )JS";
 }
 
+const char* WFMWebView::computedStyleScript() {
+    return R"JS(
+if (typeof window.getComputedStyle !== 'function') {
+  window.getComputedStyle = function (element) {
+    var style = (element && element.style) || {};
+    return {
+      getPropertyValue: function (name) {
+        var camel = String(name).replace(/-([a-z])/g, function (m, c) { return c.toUpperCase(); });
+        var value = style[camel] !== undefined ? style[camel] : style[name];
+        return value === undefined || value === null ? '' : String(value);
+      }
+    };
+  };
+}
+)JS";
+}
+
+std::string WFMWebView::stringByEvaluatingJavaScriptFromString(std::string_view script) {
+    auto page = webView_->currentPage();
+    if (page->scriptsEnabled() && !page->isClosed() && styledPage_ != page->identifier()) {
+        styledPage_ = page->identifier();
+        (void)page->evaluateScript(computedStyleScript(), "ComputedStyle.js");
+    }
+    return webView_->stringByEvaluatingJavaScriptFromString(script);
+}
+
 std::shared_ptr<WFMWebView> WFMWebView::make(const plat::Rect& frame, plat::WebViewConfiguration configuration) {
     return std::make_shared<WFMWebView>(frame, plat::WebView::make(std::move(configuration)));
 }

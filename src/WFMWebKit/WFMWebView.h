@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ public:
     // site's "/favicon.ico"} for http and https pages, {} otherwise.
     static constexpr const char* kFaviconsScriptName = "Favicons.js";
     static const char* faviconsScript();
+    static const char* computedStyleScript();
 
     // A view with a fresh platform web view made with `configuration`.
     static std::shared_ptr<WFMWebView> make(const plat::Rect& frame, plat::WebViewConfiguration configuration = {});
@@ -55,9 +57,9 @@ public:
     std::string URL() const override { return webView_->URL(); }
     std::shared_ptr<plat::ScrollView> scrollView() const override { return scrollView_; }
 
-    std::string stringByEvaluatingJavaScriptFromString(std::string_view script) override {
-        return webView_->stringByEvaluatingJavaScriptFromString(script);
-    }
+    // Pages get window.getComputedStyle (reading an element's inline style)
+    // before the script runs when their environment has none.
+    std::string stringByEvaluatingJavaScriptFromString(std::string_view script) override;
     std::shared_ptr<plat::JSContext> currentJSContent() const override { return webView_->jsContext(); }
     std::shared_ptr<WFMJsBridge> getJsBridge() override;
     void injectBridge() override;
@@ -71,4 +73,5 @@ private:
     std::weak_ptr<plat::WebViewDelegate> delegate_;
     std::shared_ptr<WFMJsBridge> jsBridge_;
     std::shared_ptr<WFMWebAccessControl> accessControl_;
+    std::uint64_t styledPage_ = 0;  // the page that got getComputedStyle
 };
