@@ -110,9 +110,13 @@ TEST_F(NavigationBarDecoratorTest, AFinishedLoadWithoutRedirectCompletesTheBar) 
     EXPECT_DOUBLE_EQ(bar->loadingProgressState().loadingProgress, 1);
     EXPECT_EQ(bar->loadingBarView()->alpha(), 0);
     // A new page starts the bar over.
-    ASSERT_TRUE(screen->webView()->platformWebView()->tapLink("next"));
-    plat::test::runPending();
-    EXPECT_LE(bar->loadingProgressState().loadingProgress, 0.1);
+    auto gate = server.makeGate();
+    server.on("GET", "/app/slow.html", html(kPageB).heldBy(gate));
+    screen->setUrl(urlOf(server.url("/app/slow.html")));
+    ASSERT_TRUE(plat::test::runUntil([&] { return server.requestsTo("/app/slow.html").size() == 1; }));
+    EXPECT_DOUBLE_EQ(bar->loadingProgressState().loadingProgress, 0.1);
+    EXPECT_EQ(bar->loadingProgressState().loadingCount, 1);
+    gate->release();
     waitForLoad(*screen);
     EXPECT_DOUBLE_EQ(bar->loadingProgressState().loadingProgress, 1);
 }
