@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "WFMKit/UIViewController+WFMKitHelper.h"
+#include "WFMKit/WFMConfigBean.h"
 #include "WFMKit/WFMBaseNavigationController.h"
 #include "WFMKit/WFMSkin.h"
 #include "WFMTestEnvironment.h"
 #include "plat/ViewController.h"
 #include "support/RunLoopPump.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -108,11 +114,22 @@ TEST_F(WFMBaseNavigationControllerTests, TheTopScreenDecidesRotationAndAnEmptySt
     EXPECT_EQ(stack->supportedInterfaceOrientations(), plat::InterfaceOrientationMask::All);
 }
 
-TEST_F(WFMBaseNavigationControllerTests, PageConfigurationComesFromThePageUri) {
+TEST_F(WFMBaseNavigationControllerTests, PageConfigurationComesFromThePageUriWithoutItsParameters) {
+    const fs::path bundle = fs::path(homePath()) / "pages_bundle";
+    fs::create_directories(bundle / "weft_mill/en/pages");
+    std::ofstream(bundle / "weft_mill/en/pages/pages.json")
+        << R"({"cmp://com.qj.test.main/home": {"properties": {"title": "Home page"}}})";
+    plat::Bundle::setMainBundlePath(bundle.string());
+    restart();
+
     plat::ViewController screen;
     EXPECT_EQ(wfm_getConfigBean(screen), nullptr);
     wfm_setPageUrl(screen, "not a page uri");
     EXPECT_EQ(wfm_getConfigBean(screen), nullptr);
+    wfm_setPageUrl(screen, "cmp://com.qj.test.main/home?tab=2");
+    const auto bean = wfm_getConfigBean(screen);
+    ASSERT_NE(bean, nullptr);
+    EXPECT_EQ(bean->getPropertyWithKey("title")->toString(), "Home page");
 }
 
 }  // namespace
