@@ -1,6 +1,5 @@
 #pragma once
-// Layers that draw their own content: a shape (a path filled and stroked)
-// and a linear gradient.
+// A layer that draws a shape: a path filled and stroked.
 
 #include "plat/BezierPath.h"
 #include "plat/Layer.h"
@@ -35,28 +34,6 @@ private:
     double lineWidth_ = 1;
     std::vector<double> dash_;
     GraphicsContext::LineCap cap_ = GraphicsContext::LineCap::Butt;
-};
-
-class GradientLayer : public Layer {
-public:
-    const std::vector<Color>& colors() const { return colors_; }
-    void setColors(std::vector<Color> c) { colors_ = std::move(c); }
-    /// Stops 0...1; evenly spread when empty.
-    const std::vector<double>& locations() const { return locations_; }
-    void setLocations(std::vector<double> l) { locations_ = std::move(l); }
-    /// Unit coordinates of the bounds.
-    Point startPoint() const { return start_; }
-    void setStartPoint(Point p) { start_ = p; }
-    Point endPoint() const { return end_; }
-    void setEndPoint(Point p) { end_ = p; }
-
-    void drawInContext(GraphicsContext& ctx) override;
-
-private:
-    std::vector<Color> colors_;
-    std::vector<double> locations_;
-    Point start_{0.5, 0};
-    Point end_{0.5, 1};
 };
 
 }  // namespace plat

@@ -38,7 +38,9 @@ std::vector<std::string> findFontFiles() {
 }  // namespace
 
 TextEngine& TextEngine::shared() {
-    static TextEngine* engine = new TextEngine();  // lives for the process; never torn down
+    // Lives for the process: laid-out texts held by static objects may still
+    // be released during exit, so the engine is never torn down.
+    static TextEngine* engine = new TextEngine();
     return *engine;
 }
 
@@ -68,8 +70,18 @@ TextEngine::TextEngine() {
 }
 
 TextEngine::~TextEngine() {
+    auto guard = lock();
     if (context_) g_object_unref(context_);
     if (fontMap_) g_object_unref(fontMap_);
+    context_ = nullptr;
+    fontMap_ = nullptr;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its parsed font sets and character maps for the life of
+// the process (the engine above is never torn down); they are not leaks of
+// this code base.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
 
 }  // namespace plat

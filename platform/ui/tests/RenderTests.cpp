@@ -6,6 +6,7 @@
 #include "plat/Label.h"
 #include "plat/Renderer.h"
 #include "plat/SampleScreens.h"
+#include "plat/GradientLayer.h"
 #include "plat/ShapeLayer.h"
 #include "plat/TestDriver.h"
 
