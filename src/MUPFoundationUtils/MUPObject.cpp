@@ -14,14 +14,14 @@ void MUPObject::setTableName(const std::string& tableName) {
     if (auto cls = objectClass()) cls->buildTableForTableName(tableName_);
 }
 
-std::shared_ptr<const MUPObjectClass> MUPObject::objectClass() const {
+const std::shared_ptr<const MUPObjectClass>& MUPObject::objectClass() const {
     if (!class_) class_ = MUPObjectClass::forType(typeid(*this));
     return class_;
 }
 
 plat::Value MUPObject::objectForKeyedSubscript(std::string_view key) const {
     if (key.empty()) return {};
-    auto cls = objectClass();
+    const auto& cls = objectClass();
     const MUPObjectClass::Property* property = cls ? cls->findProperty(key) : nullptr;
     if (property != nullptr && property->getter) return property->getter(*this);
     return plat::ClassRegistry::shared().valueForKey(*this, key);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "plat/Object.h"
+#include "plat/ModelMapper.h"
 #include "plat/Value.h"
 
 class MUPObjectClass;
@@ -17,11 +17,12 @@ class MUPSQLiteORM;
 // the table in the default store and remembers the default store.
 //
 // Properties are read and written by name (valueForKey/setValueForKey, and
-// plat::ClassRegistry's key-value access).
+// plat::ClassRegistry's key-value access). A model object is a model of the
+// JSON model mapper as well ("MUPObject" derives from "Model").
 //
 // Thread safety: a model object is not synchronised; use one object from one
 // thread at a time. The store operations may be called from any thread.
-class MUPObject : public plat::Object {
+class MUPObject : public plat::Model {
 public:
     ~MUPObject() override;
 
@@ -40,7 +41,7 @@ public:
     void setMUPORM(const std::shared_ptr<MUPSQLiteORM>& orm) { orm_ = orm; }
 
     // The model class of this object (null for an undefined C++ type).
-    std::shared_ptr<const MUPObjectClass> objectClass() const;
+    const std::shared_ptr<const MUPObjectClass>& objectClass() const;
 
     // The value of a stored or declared property; Nil for an unknown or empty name.
     plat::Value objectForKeyedSubscript(std::string_view key) const;

@@ -37,15 +37,27 @@ std::vector<std::shared_ptr<MUPObject>> objectsOfReference(const plat::Value& re
 
 std::shared_ptr<MUPObject> MUPObjectClass::objectFromDictionary(const plat::Dictionary& row,
                                                                 const std::shared_ptr<MUPSQLiteORM>& orm) const {
-    std::shared_ptr<MUPObject> object = createObject();
+    const auto defaultStore = MUPSQLiteORM::defaultORM();
+    buildTableForTableName(tableNameOrClassName(), defaultStore);
+    const auto layout = storedLayout();
+    std::vector<const plat::Value*> values;
+    values.reserve(layout->properties.size());
+    for (const StoredProperty& stored : layout->properties) values.push_back(row.find(stored.entry->propertyName));
+    return objectFromRow(values, orm, defaultStore, *layout);
+}
+
+std::shared_ptr<MUPObject> MUPObjectClass::objectFromRow(const std::vector<const plat::Value*>& row,
+                                                         const std::shared_ptr<MUPSQLiteORM>& orm,
+                                                         const std::shared_ptr<MUPSQLiteORM>& defaultStore,
+                                                         const StoredLayout& layout) const {
+    std::shared_ptr<MUPObject> object = newObject(defaultStore);
     if (!object) return nullptr;
-    const std::shared_ptr<MUPSQLiteORM> store = orm ? orm : MUPSQLiteORM::defaultORM();
-    mapRelation();
-    const MUPPropertyMap map = properties().value_or(MUPPropertyMap());
-    for (const MUPPropertyMapEntry& entry : map) {
-        const plat::Value& value = row[entry.propertyName];
-        if (value.isNilOrNull()) continue;
-        const Property* property = findProperty(entry.propertyName);
+    const std::shared_ptr<MUPSQLiteORM>& store = orm ? orm : defaultStore;
+    for (std::size_t i = 0; i < layout.properties.size(); ++i) {
+        const MUPPropertyMapEntry& entry = *layout.properties[i].entry;
+        const Property* property = layout.properties[i].property;
+        if (row[i] == nullptr || row[i]->isNilOrNull()) continue;
+        const plat::Value& value = *row[i];
         if (property == nullptr || !property->setter) continue;
         switch (entry.propertyType) {
             case MUPStoredKindReference: {
@@ -112,17 +124,41 @@ std::vector<std::shared_ptr<MUPObject>> MUPObjectClass::loadObjects(const std::s
                                                                     const plat::Array& values) const {
     std::vector<std::shared_ptr<MUPObject>> objects;
     if (!orm) return objects;
-    // Rows are read to the end in one turn before any referenced row is loaded.
-    std::vector<plat::Dictionary> rows;
+    const auto layout = storedLayout();
+    // Rows are read to the end in one turn before any referenced row is
+    // loaded; each row keeps the columns of the stored properties, in layout order.
+    std::vector<int> columnOfProperty(layout->properties.size(), -1);
+    std::vector<plat::Value> cells;
+    std::size_t rowCount = 0;
     orm->database()->inDatabase([&](MUPSQLiteConnection& db) {
         auto cursor = db.executeQuery(sql, values);
         if (!cursor) return;
-        while ((*cursor)->next()) rows.push_back((*cursor)->resultDictionary());
+        for (int column = 0; column < (*cursor)->columnCount(); ++column) {
+            const std::string name = (*cursor)->columnName(column);
+            for (std::size_t i = 0; i < layout->properties.size(); ++i) {
+                if (columnOfProperty[i] < 0 && layout->properties[i].entry->propertyName == name) {
+                    columnOfProperty[i] = column;
+                }
+            }
+        }
+        while ((*cursor)->next()) {
+            for (int column : columnOfProperty) {
+                cells.push_back(column < 0 ? plat::Value() : (*cursor)->objectForColumnIndex(column));
+            }
+            ++rowCount;
+        }
         (*cursor)->close();
     });
-    objects.reserve(rows.size());
-    for (const plat::Dictionary& row : rows) {
-        if (auto object = objectFromDictionary(row, orm)) objects.push_back(std::move(object));
+    objects.reserve(rowCount);
+    // Every object is created as by createObject(): the class table is built
+    // in the default store (once here), and the default store remembered.
+    const auto defaultStore = MUPSQLiteORM::defaultORM();
+    buildTableForTableName(tableNameOrClassName(), defaultStore);
+    const std::size_t width = columnOfProperty.size();
+    std::vector<const plat::Value*> row(width);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        for (std::size_t i = 0; i < width; ++i) row[i] = &cells[r * width + i];
+        if (auto object = objectFromRow(row, orm, defaultStore, *layout)) objects.push_back(std::move(object));
     }
     return objects;
 }

@@ -1,6 +1,7 @@
 #include "MUPFoundationUtils/MUPObjectClass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -27,10 +28,14 @@ ClassTable& classTable() {
 
 // The process-wide registries of mapping, guarded by the progress lock.
 struct MappingRegistries {
-    std::map<std::string, MUPPropertyMap, std::less<>> propertyMaps;
+    std::map<std::string, std::shared_ptr<const MUPPropertyMap>, std::less<>> propertyMaps;
     std::map<std::string, bool, std::less<>> mappedClasses;
     std::map<std::string, std::vector<std::string>, std::less<>> builtTables;
 };
+
+// Counts changes of the property maps, so a class can tell without the
+// progress lock whether its cached layout is still current.
+std::atomic<std::uint64_t> mappingGeneration{1};
 
 std::mutex& progressMutex() {
     static std::mutex mutex;
@@ -125,7 +130,10 @@ MUPObjectClass::MUPObjectClass(Token, std::string name, std::shared_ptr<const MU
 
 void MUPObjectClass::registerBaseClass() {
     static std::once_flag once;
-    std::call_once(once, [] { plat::ClassRegistry::shared().define<MUPObject>("MUPObject", "", nullptr); });
+    std::call_once(once, [] {
+        plat::ModelMapper::registerBaseClass();
+        plat::ClassRegistry::shared().define<MUPObject>("MUPObject", "Model", nullptr);
+    });
 }
 
 void MUPObjectClass::publish(const std::shared_ptr<MUPObjectClass>& cls) {
@@ -158,20 +166,38 @@ bool MUPObjectClass::isSubclassOf(const MUPObjectClass& other) const {
 
 const MUPObjectClass::Property* MUPObjectClass::findProperty(std::string_view name) const {
     for (const MUPObjectClass* cls = this; cls != nullptr; cls = cls->superclass_.get()) {
-        auto it = cls->declaredIndex_.find(std::string(name));
+        auto it = cls->declaredIndex_.find(name);
         if (it != cls->declaredIndex_.end()) return &cls->declared_[it->second];
     }
     return nullptr;
 }
 
-std::shared_ptr<MUPObject> MUPObjectClass::createObject() const {
+std::shared_ptr<MUPObject> MUPObjectClass::createObject() const { return createObject(MUPSQLiteORM::defaultORM()); }
+
+std::shared_ptr<MUPObject> MUPObjectClass::createObject(const std::shared_ptr<MUPSQLiteORM>& defaultStore) const {
+    if (!factory_) return nullptr;
+    buildTableForTableName(tableNameOrClassName(), defaultStore);
+    return newObject(defaultStore);
+}
+
+std::shared_ptr<MUPObject> MUPObjectClass::newObject(const std::shared_ptr<MUPSQLiteORM>& defaultStore) const {
     if (!factory_) return nullptr;
     std::shared_ptr<MUPObject> object = factory_();
     object->class_ = shared_from_this();
     object->tableName_ = tableNameOrClassName();
-    buildTableForTableName(object->tableName_);
-    object->orm_ = MUPSQLiteORM::defaultORM();
+    object->orm_ = defaultStore;
     return object;
+}
+
+std::string MUPObjectClass::StoredLayout::cachedText(const std::string& key,
+                                                     const std::function<std::string()>& make) const {
+    {
+        std::lock_guard lock(textsMutex_);
+        if (auto it = texts_.find(key); it != texts_.end()) return it->second;
+    }
+    std::string text = make();
+    std::lock_guard lock(textsMutex_);
+    return texts_.try_emplace(key, std::move(text)).first->second;
 }
 
 // Mapping ---------------------------------------------------------------------------
@@ -202,9 +228,50 @@ void MUPObjectClass::mapRelation() const {
     }
     std::lock_guard lock(progressMutex());
     MappingRegistries& r = registries();
-    MUPPropertyMap& recorded = r.propertyMaps[name_];
-    for (const MUPPropertyMapEntry& entry : map) recorded.add(entry);
+    if (r.mappedClasses[name_]) return;  // another thread was first
+    auto& recorded = r.propertyMaps[name_];
+    auto merged = std::make_shared<MUPPropertyMap>(recorded ? *recorded : MUPPropertyMap());
+    for (const MUPPropertyMapEntry& entry : map) merged->add(entry);
+    recorded = std::move(merged);
     r.mappedClasses[name_] = true;
+    mappingGeneration.fetch_add(1);
+}
+
+std::shared_ptr<const MUPPropertyMap> MUPObjectClass::mappedPropertyMap() const {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            std::lock_guard lock(progressMutex());
+            const MappingRegistries& r = registries();
+            auto mapped = r.mappedClasses.find(name_);
+            if (mapped != r.mappedClasses.end() && mapped->second) {
+                auto it = r.propertyMaps.find(name_);
+                if (it != r.propertyMaps.end() && it->second) return it->second;
+                return std::make_shared<const MUPPropertyMap>();
+            }
+        }
+        mapRelation();
+    }
+    return std::make_shared<const MUPPropertyMap>();
+}
+
+std::shared_ptr<const MUPObjectClass::StoredLayout> MUPObjectClass::storedLayout() const {
+    const std::uint64_t generation = mappingGeneration.load();
+    {
+        std::lock_guard lock(layoutMutex_);
+        if (layout_ && layoutGeneration_ == generation) return layout_;
+    }
+    auto map = mappedPropertyMap();
+    std::lock_guard lock(layoutMutex_);
+    if (layout_ && layout_->map == map) {
+        layoutGeneration_ = generation;
+        return layout_;
+    }
+    auto layout = std::make_shared<StoredLayout>();
+    layout->map = map;
+    for (const MUPPropertyMapEntry& entry : *map) layout->properties.push_back({&entry, findProperty(entry.propertyName)});
+    layout_ = layout;
+    layoutGeneration_ = generation;
+    return layout;
 }
 
 std::optional<MUPPropertyMap> MUPObjectClass::properties() const {
@@ -213,14 +280,18 @@ std::optional<MUPPropertyMap> MUPObjectClass::properties() const {
     auto mapped = r.mappedClasses.find(name_);
     if (mapped == r.mappedClasses.end() || !mapped->second) return std::nullopt;
     auto it = r.propertyMaps.find(name_);
-    return it == r.propertyMaps.end() ? MUPPropertyMap() : it->second;
+    return it == r.propertyMaps.end() || !it->second ? MUPPropertyMap() : *it->second;
 }
 
 void MUPObjectClass::mapProperty(const std::string& name, int type, const std::optional<std::string>& forClass,
                                  const plat::Value& defaultValue) const {
     std::lock_guard lock(progressMutex());
-    registries().propertyMaps[name_].add(MUPPropertyMapEntry{
-        name, forClass, defaultValue.isNilOrNull() ? plat::Value::null() : defaultValue, type});
+    auto& recorded = registries().propertyMaps[name_];
+    auto changed = std::make_shared<MUPPropertyMap>(recorded ? *recorded : MUPPropertyMap());
+    changed->add(MUPPropertyMapEntry{name, forClass, defaultValue.isNilOrNull() ? plat::Value::null() : defaultValue,
+                                     type});
+    recorded = std::move(changed);
+    mappingGeneration.fetch_add(1);
 }
 
 void MUPObjectClass::mapProperty(const std::string& name, int type, const plat::Value& defaultValue) const {
@@ -276,8 +347,8 @@ void MUPObjectClass::forgetBuiltTable(const std::string& table, const std::share
 }
 
 std::string MUPObjectClass::assembleCreateTable(const std::string& table) const {
-    mapRelation();
-    const MUPPropertyMap map = properties().value_or(MUPPropertyMap());
+    const auto mapped = mappedPropertyMap();
+    const MUPPropertyMap& map = *mapped;
     const bool singleKey = config_.primaryKeys.size() == 1;
     std::string sql = "CREATE TABLE IF NOT EXISTS " + mupQuotedIdentifier(table) + " ( ";
     bool first = true;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,9 +98,30 @@ public:
     // A declared property of this class or a superclass (the nearest wins).
     const Property* findProperty(std::string_view name) const;
 
+    // The mapped property map with each entry's accessors, in map order
+    // (maps the class when needed). Shared and immutable: cheap to take.
+    struct StoredProperty {
+        const MUPPropertyMapEntry* entry;
+        const Property* property;  // null when no declaration has that name
+    };
+    struct StoredLayout {
+        std::shared_ptr<const MUPPropertyMap> map;
+        std::vector<StoredProperty> properties;
+
+        // A text made once per key (the store's SQL texts per table).
+        std::string cachedText(const std::string& key, const std::function<std::string()>& make) const;
+
+    private:
+        mutable std::mutex textsMutex_;
+        mutable std::unordered_map<std::string, std::string> texts_;
+    };
+    std::shared_ptr<const StoredLayout> storedLayout() const;
+
     // A new object of the class (the store's creation steps: table name,
     // the table built in the default store, the default store).
     std::shared_ptr<MUPObject> createObject() const;
+    // The same with the default store already looked up (null: none).
+    std::shared_ptr<MUPObject> createObject(const std::shared_ptr<MUPSQLiteORM>& defaultStore) const;
 
     // Mapping and tables --------------------------------------------------------
     static void lockProgress();
@@ -153,6 +175,33 @@ public:
     std::vector<std::shared_ptr<MUPObject>> findObjectsWithCondition(const std::string& table,
                                                                      const MUPColumnValues& condition,
                                                                      const std::shared_ptr<MUPSQLiteORM>& orm) const;
+    // The queries below answer a result set (never null; empty when the SQL
+    // fails). The store is the default store unless one is given; the table
+    // is the class's configured table name, else the class name, unless one
+    // is given. Objects keep the table name and store they got at creation,
+    // except those of the condition query, which get the queried table.
+    std::shared_ptr<MUPResultSet> allObjects() const;
+    std::shared_ptr<MUPResultSet> allObjectsInTable(const std::string& table) const;
+    std::shared_ptr<MUPResultSet> allObjectsWithPredicate(const MUPPredicate& predicate) const;
+    std::shared_ptr<MUPResultSet> allObjectsInTable(const std::string& table, const MUPPredicate& predicate) const;
+    // With a predicate read from a format text (empty when it cannot be read).
+    std::shared_ptr<MUPResultSet> allObjectsWhere(std::string_view predicateFormat) const;
+    std::shared_ptr<MUPResultSet> allObjectsInTableWhere(const std::string& table,
+                                                         std::string_view predicateFormat) const;
+    std::shared_ptr<MUPResultSet> allObjectsInORM(const std::shared_ptr<MUPSQLiteORM>& orm) const;
+    std::shared_ptr<MUPResultSet> allObjectsInORM(const std::shared_ptr<MUPSQLiteORM>& orm,
+                                                  const std::string& table) const;
+    // The rows matching the predicate's SQL translation; compound predicates
+    // (and key paths into related objects) are then checked in memory.
+    std::shared_ptr<MUPResultSet> findAllObjectsIntable(const std::string& table,
+                                                        const std::shared_ptr<MUPSQLiteORM>& orm,
+                                                        const MUPPredicate& predicate) const;
+    std::shared_ptr<MUPResultSet> findAllObjectsIntable(const std::string& table) const;
+    std::shared_ptr<MUPResultSet> findAllObjectsInOrm(const std::shared_ptr<MUPSQLiteORM>& orm,
+                                                      const std::string& table) const;
+    std::shared_ptr<MUPResultSet> findAllObjectsIntable(const std::string& table,
+                                                        const MUPColumnValues& condition) const;
+
     // The objects of every row a query gives, read to the end first.
     std::vector<std::shared_ptr<MUPObject>> loadObjects(const std::shared_ptr<MUPSQLiteORM>& orm,
                                                         const std::string& sql, const plat::Array& values) const;
@@ -166,14 +215,33 @@ private:
 
     static void publish(const std::shared_ptr<MUPObjectClass>& cls);
     static void registerBaseClass();
+    // The mapped property map (mapping the class when needed).
+    std::shared_ptr<const MUPPropertyMap> mappedPropertyMap() const;
+    // One loaded object from the row's value of each stored property (in
+    // layout order; null: no such column); its class table is already built
+    // in the default store.
+    std::shared_ptr<MUPObject> objectFromRow(const std::vector<const plat::Value*>& row,
+                                             const std::shared_ptr<MUPSQLiteORM>& orm,
+                                             const std::shared_ptr<MUPSQLiteORM>& defaultStore,
+                                             const StoredLayout& layout) const;
+    std::shared_ptr<MUPObject> newObject(const std::shared_ptr<MUPSQLiteORM>& defaultStore) const;
+
+    // Look-up by std::string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
 
     std::string name_;
     std::shared_ptr<const MUPObjectClass> superclass_;
     std::type_index type_;
     MUPObjectConfig config_;
     std::vector<Property> declared_;
-    std::unordered_map<std::string, std::size_t> declaredIndex_;
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> declaredIndex_;
     Factory factory_;
+    mutable std::mutex layoutMutex_;
+    mutable std::shared_ptr<const StoredLayout> layout_;
+    mutable std::uint64_t layoutGeneration_ = 0;  // the mapping generation layout_ was made in
 };
 
 // Builds the definition of one model class; see MUPObjectClass.

@@ -8,6 +8,8 @@
 #include "MUPFoundationUtils/MUPSQLiteError.h"
 #include "MUPFoundationUtils/MUPSQLiteIdentifier.h"
 
+// Every use of the handle happens inside a turn (statements and cursors take
+// one too), so SQLite's own connection mutex is not needed.
 namespace {
 // How long a statement waits for another process's lock on the file.
 constexpr int kBusyTimeoutMilliseconds = 5000;
@@ -17,7 +19,7 @@ plat::Result<std::shared_ptr<MUPSQLiteConnection>> MUPSQLiteConnection::open(con
     if (path.empty()) return mupSQLiteRefusal(MUPSQLiteErrorClosed, "No database path was given.");
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         auto error = mupSQLiteError(db, rc, path);
         sqlite3_close_v2(db);
@@ -31,39 +33,45 @@ plat::Result<std::shared_ptr<MUPSQLiteConnection>> MUPSQLiteConnection::open(con
 MUPSQLiteConnection::MUPSQLiteConnection(Token, sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 MUPSQLiteConnection::~MUPSQLiteConnection() {
-    for (auto& entry : idleStatements_) sqlite3_finalize(entry.second);
-    idleStatements_.clear();
+    for (auto& entry : statementCache_) sqlite3_finalize(entry.second.statement);
+    statementCache_.clear();
     sqlite3_close_v2(db_);
 }
 
 plat::Result<MUPSQLiteStatement> MUPSQLiteConnection::prepare(std::string_view sql) {
     auto turn = beginTurn();
-    std::string text(sql);
-    if (auto it = idleStatements_.find(text); it != idleStatements_.end()) {
-        sqlite3_stmt* statement = it->second;
-        idleStatements_.erase(it);
-        return MUPSQLiteStatement(shared_from_this(), statement, std::move(text));
+    auto cached = statementCache_.find(sql);
+    if (cached != statementCache_.end() && !cached->second.inUse) {
+        cached->second.inUse = true;
+        return MUPSQLiteStatement(shared_from_this(), cached->second.statement, &cached->first);
     }
     sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &statement, &tail);
-    if (rc != SQLITE_OK) return mupSQLiteError(db_, rc, text);
+    const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) return mupSQLiteError(db_, rc, sql);
     if (statement == nullptr) {
         // Only white space or comments: SQLite has nothing to run.
-        return mupSQLiteError(db_, SQLITE_MISUSE, text);
+        return mupSQLiteError(db_, SQLITE_MISUSE, sql);
     }
-    return MUPSQLiteStatement(shared_from_this(), statement, std::move(text));
+    if (cached == statementCache_.end() && statementCache_.size() < kMaxCachedStatements) {
+        auto [entry, added] = statementCache_.emplace(std::string(sql), CachedStatement{statement, true});
+        return MUPSQLiteStatement(shared_from_this(), statement, &entry->first);
+    }
+    // The cached one is busy (an open cursor) or the cache is full: this one is not kept.
+    return MUPSQLiteStatement(shared_from_this(), statement, nullptr, std::string(sql));
 }
 
-void MUPSQLiteConnection::recycleStatement(std::string sql, sqlite3_stmt* statement) noexcept {
+void MUPSQLiteConnection::recycleStatement(const std::string* cachedSql, sqlite3_stmt* statement) noexcept {
     auto turn = beginTurn();
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (idleStatements_.size() < kMaxCachedStatements && !idleStatements_.contains(sql)) {
-        idleStatements_.emplace(std::move(sql), statement);
-    } else {
-        sqlite3_finalize(statement);
+    if (cachedSql != nullptr) {
+        auto cached = statementCache_.find(*cachedSql);
+        if (cached != statementCache_.end() && cached->second.statement == statement) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            cached->second.inUse = false;
+            return;
+        }
     }
+    sqlite3_finalize(statement);
 }
 
 plat::Status MUPSQLiteConnection::executeUpdate(std::string_view sql, const plat::Array& arguments) {

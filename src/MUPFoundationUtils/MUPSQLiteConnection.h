@@ -66,8 +66,9 @@ public:
     // when there is no such table.
     plat::Result<std::vector<std::string>> columnNamesOfTable(std::string_view table);
 
-    // Called by MUPSQLiteStatement when it is done with a statement.
-    void recycleStatement(std::string sql, sqlite3_stmt* statement) noexcept;
+    // Called by MUPSQLiteStatement when it is done with a statement: a
+    // cached one (`cachedSql` its key) becomes idle, another is finalized.
+    void recycleStatement(const std::string* cachedSql, sqlite3_stmt* statement) noexcept;
 
 private:
     struct Token {};
@@ -81,5 +82,14 @@ private:
     sqlite3* db_ = nullptr;
     const std::string path_;
     mutable MUPSQLiteTurnLock turnLock_;
-    std::unordered_map<std::string, sqlite3_stmt*> idleStatements_;  // guarded by turnLock_
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    // Prepared statements by SQL text; guarded by turnLock_.
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> statementCache_;
 };

@@ -87,13 +87,15 @@ plat::Dictionary referenceJSON(const MUPObject& object, const std::string& class
 
 using SaveRelated = std::function<void(const std::shared_ptr<MUPObject>&)>;
 
-MUPColumnValues encodeColumns(const MUPObject& object, const MUPObjectClass& cls, const SaveRelated& saveRelated) {
-    cls.mapRelation();
-    const MUPPropertyMap map = cls.properties().value_or(MUPPropertyMap());
+MUPColumnValues encodeColumns(const MUPObject& object, const MUPObjectClass::StoredLayout& layout,
+                              const SaveRelated& saveRelated) {
     MUPColumnValues columns;
-    columns.reserve(map.size());
-    for (const MUPPropertyMapEntry& entry : map) {
-        const plat::Value value = object.objectForKeyedSubscript(entry.propertyName);
+    columns.reserve(layout.properties.size());
+    for (const MUPObjectClass::StoredProperty& stored : layout.properties) {
+        const MUPPropertyMapEntry& entry = *stored.entry;
+        const plat::Value value = stored.property && stored.property->getter
+                                      ? stored.property->getter(object)
+                                      : object.objectForKeyedSubscript(entry.propertyName);
         plat::Value encoded;
         if (value.isNilOrNull()) {
             encoded = plat::Value::null();
@@ -135,12 +137,11 @@ MUPColumnValues encodeColumns(const MUPObject& object, const MUPObjectClass& cls
 }
 
 // The primary-key column map of an object; keys without a value bind NULL.
-MUPColumnValues primaryKeyColumns(const MUPObject& object, const MUPObjectClass& cls) {
-    cls.mapRelation();
-    const MUPPropertyMap map = cls.properties().value_or(MUPPropertyMap());
+MUPColumnValues primaryKeyColumns(const MUPObject& object, const MUPObjectClass& cls,
+                                  const MUPObjectClass::StoredLayout& layout) {
     MUPColumnValues keys;
     for (const std::string& key : cls.primaryKeys()) {
-        const MUPPropertyMapEntry* entry = map.find(key);
+        const MUPPropertyMapEntry* entry = layout.map->find(key);
         keys.emplace_back(key, encodedScalar(entry ? entry->propertyType : 0, object.objectForKeyedSubscript(key)));
     }
     return keys;
@@ -217,24 +218,24 @@ bool MUPSQLiteORM::addOrUpdateObject(const std::shared_ptr<MUPObject>& object) {
     return objectExist(object) ? updateObject(object) : insertObject(object);
 }
 
-bool MUPSQLiteORM::addOrUpdateObjects(const std::vector<std::shared_ptr<MUPObject>>& objects) {
-    if (objects.empty() || !objects.front()) return false;
-    auto saveAll = [&] {
-        for (const auto& object : objects) {
-            if (!addOrUpdateObject(object)) return false;
-        }
-        return true;
-    };
+bool MUPSQLiteORM::allOrNothing(const std::function<bool()>& work) {
     return database_->inDatabase([&](MUPSQLiteConnection& db) {
         // Inside a caller's transaction a savepoint keeps the all-or-nothing rule.
-        if (db.isInTransaction()) return atomically(*database_, saveAll);
-        bool saved = false;
+        if (db.isInTransaction()) return atomically(*database_, work);
+        bool done = false;
         auto status = inTransaction([&](MUPSQLiteORM&, bool& rollback) {
-            saved = saveAll();
-            rollback = !saved;
+            done = work();
+            rollback = !done;
         });
         if (!status) MUPLogError("MUPSQLiteORM: transaction failed: %@", status.error().localizedDescription());
-        return saved && status.ok();
+        return done && status.ok();
+    });
+}
+
+bool MUPSQLiteORM::addOrUpdateObjects(const std::vector<std::shared_ptr<MUPObject>>& objects) {
+    if (objects.empty() || !objects.front()) return false;
+    return allOrNothing([&] {
+        return std::all_of(objects.begin(), objects.end(), [this](const auto& o) { return addOrUpdateObject(o); });
     });
 }
 
@@ -243,21 +244,10 @@ bool MUPSQLiteORM::deleteObject(const std::shared_ptr<MUPObject>& object) {
 }
 
 bool MUPSQLiteORM::deleteObjects(const std::vector<std::shared_ptr<MUPObject>>& objects) {
-    auto deleteAll = [&] {
-        if (objects.empty()) return false;
-        for (const auto& object : objects) {
-            if (!deleteObject(object)) return false;
-        }
-        return true;
-    };
-    return database_->inDatabase([&](MUPSQLiteConnection& db) {
-        if (db.isInTransaction()) return atomically(*database_, deleteAll);
-        bool deleted = false;
-        auto status = inTransaction([&](MUPSQLiteORM&, bool& rollback) {
-            deleted = deleteAll();
-            rollback = !deleted && !objects.empty();
-        });
-        return deleted && status.ok();
+    // An empty list is an empty transaction that answers NO.
+    return allOrNothing([&] {
+        return !objects.empty() &&
+               std::all_of(objects.begin(), objects.end(), [this](const auto& o) { return deleteObject(o); });
     });
 }
 
@@ -265,8 +255,14 @@ bool MUPSQLiteORM::objectExist(const std::shared_ptr<MUPObject>& object) {
     if (!object) return false;
     auto cls = object->objectClass();
     if (!cls || cls->primaryKeys().empty()) return false;
+    const auto layout = cls->storedLayout();
+    const MUPColumnValues keys = primaryKeyColumns(*object, *cls, *layout);
+    const std::string sql = layout->cachedText("exists\n" + object->tableName(), [&] {
+        plat::Array ignored;
+        return assembleExistSqlWithDictionary(keys, object->tableName(), ignored);
+    });
     plat::Array values;
-    const std::string sql = assembleExistSqlWithDictionary(primaryKeyColumns(*object, *cls), object->tableName(), values);
+    for (const auto& key : keys) values.push_back(key.second);
     auto count = [&]() -> plat::Result<plat::Value> {
         return database_->inDatabase([&](MUPSQLiteConnection& db) { return db.scalar(sql, values); });
     };
@@ -299,11 +295,17 @@ bool MUPSQLiteORM::insertRow(const std::shared_ptr<MUPObject>& object) {
     auto cls = object->objectClass();
     if (!cls) return false;
     InProgress guard(objectsBeingSaved, object.get());
-    const MUPColumnValues columns = encodeColumns(*object, *cls, [this](const std::shared_ptr<MUPObject>& related) {
+    const auto layout = cls->storedLayout();
+    const MUPColumnValues columns = encodeColumns(*object, *layout, [this](const std::shared_ptr<MUPObject>& related) {
         (void)addOrUpdateObject(related);
     });
+    const std::string sql = layout->cachedText("insert\n" + object->tableName(), [&] {
+        plat::Array ignored;
+        return assembleInsertSql(columns, object->tableName(), ignored);
+    });
     plat::Array values;
-    const std::string sql = assembleInsertSql(columns, object->tableName(), values);
+    values.reserve(columns.size());
+    for (const auto& column : columns) values.push_back(column.second);
     return executeUpdate(sql, values);
 }
 
@@ -312,9 +314,8 @@ bool MUPSQLiteORM::deleteRows(const std::shared_ptr<MUPObject>& object) {
     if (!cls) return false;
     InProgress guard(objectsBeingDeleted, object.get());
     if (!guard.entered()) return true;  // deleted further up this call chain
-    cls->mapRelation();
-    const MUPPropertyMap map = cls->properties().value_or(MUPPropertyMap());
-    for (const MUPPropertyMapEntry& entry : map) {
+    const auto layout = cls->storedLayout();
+    for (const MUPPropertyMapEntry& entry : *layout->map) {
         const plat::Value value = object->objectForKeyedSubscript(entry.propertyName);
         if (entry.propertyType == MUPStoredKindArray) {
             const plat::Array& array = value.asArray();
@@ -327,7 +328,8 @@ bool MUPSQLiteORM::deleteRows(const std::shared_ptr<MUPObject>& object) {
         }
     }
     plat::Array values;
-    const std::string sql = assembelDeleteSqlWithDictionary(primaryKeyColumns(*object, *cls), object->tableName(), values);
+    const std::string sql =
+        assembelDeleteSqlWithDictionary(primaryKeyColumns(*object, *cls, *layout), object->tableName(), values);
     return executeUpdate(sql, values);
 }
 
@@ -412,5 +414,5 @@ std::string MUPSQLiteORM::assembelDeleteSqlWithDictionary(const MUPColumnValues&
 
 MUPColumnValues MUPSQLiteORM::encodedColumns(const MUPObject& object) {
     auto cls = object.objectClass();
-    return cls ? encodeColumns(object, *cls, nullptr) : MUPColumnValues();
+    return cls ? encodeColumns(object, *cls->storedLayout(), nullptr) : MUPColumnValues();
 }

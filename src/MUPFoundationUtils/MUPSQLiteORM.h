@@ -109,6 +109,9 @@ public:
     MUPSQLiteORM(Token, std::string path, std::shared_ptr<MUPSQLiteQueue> database);
 
 private:
+    // The work in one transaction (a savepoint inside a caller's transaction),
+    // undone when it answers false.
+    bool allOrNothing(const std::function<bool()>& work);
     bool insertRow(const std::shared_ptr<MUPObject>& object);
     bool deleteRows(const std::shared_ptr<MUPObject>& object);
     plat::Array primaryKeyValues(const MUPObject& object, const MUPObjectClass& cls) const;

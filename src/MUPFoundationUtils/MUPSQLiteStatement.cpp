@@ -9,22 +9,24 @@
 #include "MUPFoundationUtils/MUPSQLiteError.h"
 
 MUPSQLiteStatement::MUPSQLiteStatement(std::shared_ptr<MUPSQLiteConnection> connection, sqlite3_stmt* statement,
-                                       std::string sql)
-    : connection_(std::move(connection)), statement_(statement), sql_(std::move(sql)) {}
+                                       const std::string* cachedSql, std::string ownSql)
+    : connection_(std::move(connection)), statement_(statement), cachedSql_(cachedSql), ownSql_(std::move(ownSql)) {}
 
 MUPSQLiteStatement::~MUPSQLiteStatement() { release(); }
 
 MUPSQLiteStatement::MUPSQLiteStatement(MUPSQLiteStatement&& other) noexcept
     : connection_(std::move(other.connection_)),
       statement_(std::exchange(other.statement_, nullptr)),
-      sql_(std::move(other.sql_)) {}
+      cachedSql_(std::exchange(other.cachedSql_, nullptr)),
+      ownSql_(std::move(other.ownSql_)) {}
 
 MUPSQLiteStatement& MUPSQLiteStatement::operator=(MUPSQLiteStatement&& other) noexcept {
     if (this != &other) {
         release();
         connection_ = std::move(other.connection_);
         statement_ = std::exchange(other.statement_, nullptr);
-        sql_ = std::move(other.sql_);
+        cachedSql_ = std::exchange(other.cachedSql_, nullptr);
+        ownSql_ = std::move(other.ownSql_);
     }
     return *this;
 }
@@ -32,21 +34,23 @@ MUPSQLiteStatement& MUPSQLiteStatement::operator=(MUPSQLiteStatement&& other) no
 void MUPSQLiteStatement::release() noexcept {
     if (statement_ == nullptr) return;
     if (connection_) {
-        connection_->recycleStatement(std::move(sql_), statement_);
+        connection_->recycleStatement(cachedSql_, statement_);
     } else {
         sqlite3_finalize(statement_);
     }
     statement_ = nullptr;
 }
 
-int MUPSQLiteStatement::parameterCount() const { return sqlite3_bind_parameter_count(statement_); }
+int MUPSQLiteStatement::parameterCount() const {
+    auto turn = connection_->beginTurn(); return sqlite3_bind_parameter_count(statement_); }
 
 plat::Status MUPSQLiteStatement::bind(const plat::Array& arguments) {
+    auto turn = connection_->beginTurn();
     const int count = parameterCount();
     if (static_cast<std::size_t>(count) != arguments.size()) {
         return mupSQLiteRefusal(MUPSQLiteErrorArgumentCount,
                                 "The statement has " + std::to_string(count) + " placeholders but " +
-                                    std::to_string(arguments.size()) + " values were given: " + sql_);
+                                    std::to_string(arguments.size()) + " values were given: " + sql());
     }
     for (int i = 0; i < count; ++i) {
         if (auto status = bindValue(i + 1, arguments[static_cast<std::size_t>(i)]); !status) return status;
@@ -55,6 +59,7 @@ plat::Status MUPSQLiteStatement::bind(const plat::Array& arguments) {
 }
 
 plat::Status MUPSQLiteStatement::bindValue(int index, const plat::Value& value) {
+    auto turn = connection_->beginTurn();
     int rc = SQLITE_OK;
     switch (value.kind()) {
         case plat::Value::Kind::Nil:
@@ -89,21 +94,23 @@ plat::Status MUPSQLiteStatement::bindValue(int index, const plat::Value& value) 
         case plat::Value::Kind::Object:
             return mupSQLiteRefusal(MUPSQLiteErrorUnsupportedArgument,
                                     std::string("A value of kind ") + plat::Value::kindName(value.kind()) +
-                                        " cannot be bound to placeholder " + std::to_string(index) + ": " + sql_);
+                                        " cannot be bound to placeholder " + std::to_string(index) + ": " + sql());
     }
-    if (rc != SQLITE_OK) return mupSQLiteError(sqlite3_db_handle(statement_), rc, sql_);
+    if (rc != SQLITE_OK) return mupSQLiteError(sqlite3_db_handle(statement_), rc, sql());
     return {};
 }
 
 plat::Result<bool> MUPSQLiteStatement::step() {
+    auto turn = connection_->beginTurn();
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     return mupSQLiteError(sqlite3_db_handle(statement_), sqlite3_extended_errcode(sqlite3_db_handle(statement_)),
-                          sql_);
+                          sql());
 }
 
 plat::Status MUPSQLiteStatement::run() {
+    auto turn = connection_->beginTurn();
     for (;;) {
         auto row = step();
         if (!row) return row.error();
@@ -111,16 +118,22 @@ plat::Status MUPSQLiteStatement::run() {
     }
 }
 
-void MUPSQLiteStatement::reset() { sqlite3_reset(statement_); }
+void MUPSQLiteStatement::reset() {
+    auto turn = connection_->beginTurn();
+    sqlite3_reset(statement_);
+}
 
-int MUPSQLiteStatement::columnCount() const { return sqlite3_column_count(statement_); }
+int MUPSQLiteStatement::columnCount() const {
+    auto turn = connection_->beginTurn(); return sqlite3_column_count(statement_); }
 
 std::string MUPSQLiteStatement::columnName(int index) const {
+    auto turn = connection_->beginTurn();
     const char* name = sqlite3_column_name(statement_, index);
     return name ? std::string(name) : std::string();
 }
 
 int MUPSQLiteStatement::columnIndex(std::string_view name) const {
+    auto turn = connection_->beginTurn();
     const int count = columnCount();
     for (int i = 0; i < count; ++i) {
         const char* column = sqlite3_column_name(statement_, i);
@@ -138,6 +151,7 @@ int MUPSQLiteStatement::columnIndex(std::string_view name) const {
 }
 
 plat::Value MUPSQLiteStatement::columnValue(int index) const {
+    auto turn = connection_->beginTurn();
     switch (sqlite3_column_type(statement_, index)) {
         case SQLITE_INTEGER:
             return plat::Value(static_cast<std::int64_t>(sqlite3_column_int64(statement_, index)));
@@ -159,5 +173,6 @@ plat::Value MUPSQLiteStatement::columnValue(int index) const {
 }
 
 bool MUPSQLiteStatement::columnIsNull(int index) const {
+    auto turn = connection_->beginTurn();
     return sqlite3_column_type(statement_, index) == SQLITE_NULL;
 }

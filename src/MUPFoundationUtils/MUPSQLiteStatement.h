@@ -19,18 +19,22 @@ class MUPSQLiteConnection;
 //
 // Columns read back as Integer, Double, String, Data or Null.
 //
-// Not synchronised: use it inside a turn of its connection (the cursor and
-// the connection's execute operations do that for you).
+// Every operation takes a turn on its connection (re-entering the caller's
+// turn when it holds one), so no other thread's statement runs meanwhile;
+// one statement is used by one thread at a time.
 class MUPSQLiteStatement {
 public:
-    MUPSQLiteStatement(std::shared_ptr<MUPSQLiteConnection> connection, sqlite3_stmt* statement, std::string sql);
+    // A statement of the connection's cache (`cachedSql` is its cache key) or,
+    // without one, a statement of its own.
+    MUPSQLiteStatement(std::shared_ptr<MUPSQLiteConnection> connection, sqlite3_stmt* statement,
+                       const std::string* cachedSql, std::string ownSql = {});
     ~MUPSQLiteStatement();
     MUPSQLiteStatement(MUPSQLiteStatement&& other) noexcept;
     MUPSQLiteStatement& operator=(MUPSQLiteStatement&& other) noexcept;
     MUPSQLiteStatement(const MUPSQLiteStatement&) = delete;
     MUPSQLiteStatement& operator=(const MUPSQLiteStatement&) = delete;
 
-    const std::string& sql() const { return sql_; }
+    const std::string& sql() const { return cachedSql_ ? *cachedSql_ : ownSql_; }
     int parameterCount() const;
 
     // Binds every placeholder; the number of values must match.
@@ -57,5 +61,6 @@ private:
 
     std::shared_ptr<MUPSQLiteConnection> connection_;
     sqlite3_stmt* statement_ = nullptr;
-    std::string sql_;
+    const std::string* cachedSql_ = nullptr;  // the cache's key, stable while the connection lives
+    std::string ownSql_;
 };

@@ -1,5 +1,4 @@
 #include "TDWDataLayer/NSError+TDWHelper.h"
-
 #include "TDWDataLayer/TDWErrorConstants.h"
 
 std::shared_ptr<TDWExtraErrorInfo> tdw_KXPErrorInfo(const plat::Error& error) {

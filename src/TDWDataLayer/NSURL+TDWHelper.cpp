@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "TDWDataLayer/NSURL+TDWHelper.h"
 
 std::string tdw_resourceHost(const plat::URL& url) {
@@ -17,4 +19,21 @@ std::string tdw_resourceURI(const plat::URL& url) {
   if (start == std::string::npos) return {};
   std::size_t end = text.find('#', start);
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string tdw_percentEncodedComponent(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (out == ".") return "%2E";
+  if (out == "..") return "%2E%2E";
+  return out;
 }

@@ -44,6 +44,7 @@ std::shared_ptr<TDWDataLayerBase> TDWCacheDao::detailDataLayer() {
 }
 
 std::optional<TDWDataSourceRequest> TDWCacheDao::prepareRead(TDWDataLayerBase& dataLayer, const plat::Value& params) {
+  std::lock_guard lock(prepareMutex_);
   dataLayer.reset();
   dataLayer.bindArguments(plat::Value(TDWEnvironment::commonArguments()));
   bindParam(dataLayer);
@@ -178,8 +179,7 @@ std::optional<std::pair<TDWCacheStore, TDWCacheKey>> TDWCacheDao::searchSource()
   return std::make_pair(TDWCacheStore(std::move(queue)), std::move(source));
 }
 
-plat::Value TDWCacheDao::searchListCache(const TDWCacheCondition& condition, std::int64_t page,
-                                         std::int64_t pageSize) {
+plat::Value TDWCacheDao::searchListCache(const TDWCacheCondition& condition, std::int64_t page, std::int64_t pageSize) {
   auto source = searchSource();
   if (!source) return plat::Value(plat::Array{});
   auto rows = source->first.searchRows(source->second, condition, page, pageSize);

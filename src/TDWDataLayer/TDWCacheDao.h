@@ -62,8 +62,7 @@ class TDWCacheDao : public TDWRestDao {
   /// Blocking detail read (not forced): the first item of the answer mapped to
   /// the class (its JSON without one).
   plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error) override;
-  plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error,
-                  bool forceRequest);
+  plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error, bool forceRequest);
 
   /// One page (from 0) of the signed-in user's stored list rows of this
   /// object's list source that match the condition, without network. After a
@@ -90,6 +89,7 @@ class TDWCacheDao : public TDWRestDao {
   std::optional<std::pair<TDWCacheStore, TDWCacheKey>> searchSource();
   static plat::Value mapped(const plat::Value& json, const std::string& modelClass, plat::Error* error);
 
+  std::mutex prepareMutex_;  // one read binds its layer at a time
   mutable std::mutex mutex_;
   std::shared_ptr<TDWDataLayerBase> listLayer_;    // guarded by mutex_
   std::shared_ptr<TDWDataLayerBase> detailLayer_;  // guarded by mutex_

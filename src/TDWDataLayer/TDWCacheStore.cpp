@@ -83,8 +83,8 @@ plat::Result<plat::Array> TDWCacheStore::readRows(const TDWCacheKey& key, std::i
 
 plat::Result<std::int64_t> TDWCacheStore::rowCount(const TDWCacheKey& key) const {
   return queue_->inDatabase([&](MUPSQLiteConnection& db) -> plat::Result<std::int64_t> {
-    auto count = db.scalar("SELECT count(*) FROM tdw_cache_row WHERE member_id = ? AND url = ?",
-                           {key.memberId, key.url});
+    auto count =
+        db.scalar("SELECT count(*) FROM tdw_cache_row WHERE member_id = ? AND url = ?", {key.memberId, key.url});
     if (!count) return count.error();
     return count->asInt();
   });
@@ -142,7 +142,7 @@ plat::Status TDWCacheStore::storePage(const TDWCacheKey& key, std::int64_t offse
   plat::Status status;
   auto done = queue_->inTransaction([&](MUPSQLiteConnection& db, bool& rollback) {
     status = db.executeUpdate("DELETE FROM tdw_cache_row WHERE member_id = ? AND url = ? AND position >= ?",
-                               {key.memberId, key.url, offset});
+                              {key.memberId, key.url, offset});
     if (status) status = insertRows(db, key, offset, rows, keyField);
     rollback = !status;
   });
@@ -171,7 +171,7 @@ plat::Result<std::int64_t> TDWCacheStore::mergeRows(const TDWCacheKey& key, cons
       }
       if (!rowKey.isNull()) {
         status = db.executeUpdate("UPDATE tdw_cache_row SET data = ? WHERE member_id = ? AND url = ? AND row_key = ?",
-                                   {*data, key.memberId, key.url, rowKey});
+                                  {*data, key.memberId, key.url, rowKey});
         if (!status) break;
         if (db.changes() > 0) {
           ++changed;

@@ -73,13 +73,13 @@ class TDWCacheStore {
 
   /// Rows of the user's lists of one source (and one bound URL unless empty)
   /// that match the condition, page `page` (from 0) of `pageSize`.
-  plat::Result<plat::Array> searchRows(const TDWCacheKey& source, const TDWCacheCondition& condition,
-                                       std::int64_t page, std::int64_t pageSize) const;
+  plat::Result<plat::Array> searchRows(const TDWCacheKey& source, const TDWCacheCondition& condition, std::int64_t page,
+                                       std::int64_t pageSize) const;
   plat::Result<std::int64_t> countRows(const TDWCacheKey& source, const TDWCacheCondition& condition) const;
 
  private:
-  plat::Status insertRows(MUPSQLiteConnection& db, const TDWCacheKey& key, std::int64_t offset,
-                          const plat::Array& rows, const std::string& keyField);
+  plat::Status insertRows(MUPSQLiteConnection& db, const TDWCacheKey& key, std::int64_t offset, const plat::Array& rows,
+                          const std::string& keyField);
   /// " WHERE ..." of a search, its values appended to `arguments`.
   plat::Result<std::string> searchClause(const TDWCacheKey& source, const TDWCacheCondition& condition,
                                          plat::Array& arguments) const;

@@ -40,7 +40,7 @@ void TDWDataLayerBase::reset() {
 }
 
 std::optional<TDWDataSourceRequest> TDWDataLayerBase::request(const std::string& memberId,
-                                                             const std::string& name) const {
+                                                              const std::string& name) const {
   std::lock_guard lock(mutex_);
   auto it = sources_.find(name);
   if (it == sources_.end()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "MUPFoundation/MUPI18nManager.h"
 #include "plat/Bundle.h"
 
 namespace {
@@ -10,6 +11,8 @@ struct State {
   std::mutex mutex;
   TDWEnvironment::UserIdProvider userId;
   TDWEnvironment::LanguageProvider language;
+  TDWEnvironment::NicknameProvider nickname;
+  TDWEnvironment::AuthorizationProvider authorization;
   plat::Dictionary commonArguments;
 };
 
@@ -24,31 +27,55 @@ F copyUnderLock(F State::*member) {
   return state().*member;
 }
 
+template <class F>
+void setUnderLock(F State::*member, F value) {
+  std::lock_guard lock(state().mutex);
+  state().*member = std::move(value);
+}
+
+/// A provider's non-empty answer, nullopt without a provider or an answer.
+template <class F, class... Args>
+std::optional<std::string> nonEmptyAnswer(F State::*member, const Args&... args) {
+  auto provider = copyUnderLock(member);
+  if (!provider) return std::nullopt;
+  auto answer = provider(args...);
+  if (!answer || answer->empty()) return std::nullopt;
+  return answer;
+}
+
 }  // namespace
 
 void TDWEnvironment::setCurrentUserIdProvider(UserIdProvider provider) {
-  std::lock_guard lock(state().mutex);
-  state().userId = std::move(provider);
+  setUnderLock(&State::userId, std::move(provider));
 }
 
 void TDWEnvironment::setLanguageProvider(LanguageProvider provider) {
-  std::lock_guard lock(state().mutex);
-  state().language = std::move(provider);
+  setUnderLock(&State::language, std::move(provider));
 }
 
-std::optional<std::string> TDWEnvironment::currentUserId() {
-  auto provider = copyUnderLock(&State::userId);
-  if (!provider) return std::nullopt;
-  auto id = provider();
-  if (!id || id->empty()) return std::nullopt;
-  return id;
+void TDWEnvironment::setNicknameProvider(NicknameProvider provider) {
+  setUnderLock(&State::nickname, std::move(provider));
 }
+
+void TDWEnvironment::setAuthorizationProvider(AuthorizationProvider provider) {
+  setUnderLock(&State::authorization, std::move(provider));
+}
+
+std::optional<std::string> TDWEnvironment::currentNickname() { return nonEmptyAnswer(&State::nickname); }
+
+std::optional<std::string> TDWEnvironment::authorization(const std::string& method, const std::string& url) {
+  return nonEmptyAnswer(&State::authorization, method, url);
+}
+
+std::optional<std::string> TDWEnvironment::currentUserId() { return nonEmptyAnswer(&State::userId); }
 
 std::string TDWEnvironment::currentMemberKey() { return currentUserId().value_or(""); }
 
 std::string TDWEnvironment::languageCode() {
   if (auto provider = copyUnderLock(&State::language)) {
     if (auto code = provider(); code && !code->empty()) return *code;
+  } else if (auto type = MUPI18nManager::sharedManager()->currentLanguageType(); type != MUPLanguageTypeFollowSystem) {
+    if (auto code = MUPI18nManager::languageCodeWithType(type); !code.empty()) return code;
   }
   auto preferred = plat::Bundle::preferredLanguages();
   return preferred.empty() ? std::string("en") : preferred.front();
@@ -74,5 +101,7 @@ void TDWEnvironment::resetForTesting() {
   std::lock_guard lock(state().mutex);
   state().userId = nullptr;
   state().language = nullptr;
+  state().nickname = nullptr;
+  state().authorization = nullptr;
   state().commonArguments.clear();
 }

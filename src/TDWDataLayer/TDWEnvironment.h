@@ -1,9 +1,8 @@
 #pragma once
 // What the data layer needs to know of the signed-in user and the in-app
-// language, supplied by the subsystems that own them (the user centre sets
-// the user provider, the language layer the language provider). Until they
-// are set nobody is signed in and the system's first preferred language is
-// used.
+// language. The user centre sets the user provider; until it does, nobody is
+// signed in. The language is the in-app language of MUPI18nManager (or of a
+// provider set here), else the system's first preferred language.
 //
 // The current user's id keys every cached row, every local-storage value and
 // every incremental state, so the next account on the device never reads the
@@ -28,15 +27,30 @@ class TDWEnvironment {
 
   TDWEnvironment() = delete;
 
+  /// Answers the signed-in user's cached nickname, nullopt when none.
+  using NicknameProvider = std::function<std::optional<std::string>()>;
+  /// Answers the request signer's authorisation value for a request (method,
+  /// URL), nullopt when it signs none (nobody signed in, or a host it does
+  /// not sign for: the signer applies the service-host rule).
+  using AuthorizationProvider =
+      std::function<std::optional<std::string>(const std::string& method, const std::string& url)>;
+
   static void setCurrentUserIdProvider(UserIdProvider provider);
   static void setLanguageProvider(LanguageProvider provider);
+  static void setNicknameProvider(NicknameProvider provider);
+  static void setAuthorizationProvider(AuthorizationProvider provider);
 
   /// The signed-in user's id; nullopt for nobody (or an empty answer).
   static std::optional<std::string> currentUserId();
   /// The key cached data of the current user is stored under: the user id,
   /// or "" for nobody signed in.
   static std::string currentMemberKey();
-  /// The in-app language code, else the system's first preferred language.
+  /// The signed-in user's nickname; nullopt for none (or an empty answer).
+  static std::optional<std::string> currentNickname();
+  /// The signer's authorisation value; nullopt when there is none.
+  static std::optional<std::string> authorization(const std::string& method, const std::string& url);
+  /// The provider's code, else the in-app language's code, else the
+  /// system's first preferred language.
   static std::string languageCode();
 
   /// Arguments bound into every cached read before the object's own:

@@ -22,7 +22,8 @@ TDWKIVUtilsJsBridge::TDWKIVUtilsJsBridge() {
     return answer(context, "uuid", plat::Value(plat::Uuid::randomString()));
   });
   exportSynchronous("getTimestamp", [](const auto& context, const plat::Value&) {
-    return answer(context, "timestamp", plat::Value(static_cast<std::int64_t>(std::llround(plat::Clock::now() * 1000))));
+    return answer(context, "timestamp",
+                  plat::Value(static_cast<std::int64_t>(std::llround(plat::Clock::now() * 1000))));
   });
   exportSynchronous("getLanguage", [](const auto& context, const plat::Value&) {
     return answer(context, "language", tdw_httpRequestHeaderDictionary().get("Accept-Language"));

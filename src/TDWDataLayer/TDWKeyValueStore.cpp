@@ -21,8 +21,8 @@ std::string table(const std::string& name) { return mupQuotedIdentifier(name); }
 plat::Result<TDWKeyValueItem> itemOfRow(MUPSQLiteCursor& cursor) {
   TDWKeyValueItem item;
   item.itemId = cursor.stringForColumn("id").value_or("");
-  auto parsed = plat::Json::parse(cursor.stringForColumn("json").value_or(""),
-                                  plat::JsonReadOptions{.fragmentsAllowed = true});
+  auto parsed =
+      plat::Json::parse(cursor.stringForColumn("json").value_or(""), plat::JsonReadOptions{.fragmentsAllowed = true});
   if (!parsed) return parsed.error();
   item.itemObject = std::move(*parsed);
   item.createdTime = cursor.doubleForColumn("createdTime");
@@ -113,7 +113,8 @@ plat::Result<std::optional<TDWKeyValueItem>> TDWKeyValueStore::getItemById(const
   auto queue = tableQueue(tableName);
   if (!queue) return queue.error();
   return (*queue)->inDatabase([&](MUPSQLiteConnection& db) -> plat::Result<std::optional<TDWKeyValueItem>> {
-    auto cursor = db.executeQuery("SELECT id, json, createdTime FROM " + table(tableName) + " WHERE id = ?", {objectId});
+    auto cursor =
+        db.executeQuery("SELECT id, json, createdTime FROM " + table(tableName) + " WHERE id = ?", {objectId});
     if (!cursor) return cursor.error();
     if (!(*cursor)->next()) {
       if (auto failed = (*cursor)->error()) return *failed;
@@ -143,7 +144,8 @@ plat::Result<std::vector<TDWKeyValueItem>> TDWKeyValueStore::getAllItemsFromTabl
   auto queue = tableQueue(tableName);
   if (!queue) return queue.error();
   return (*queue)->inDatabase([&](MUPSQLiteConnection& db) -> plat::Result<std::vector<TDWKeyValueItem>> {
-    auto cursor = db.executeQuery("SELECT id, json, createdTime FROM " + table(tableName) + " ORDER BY createdTime, rowid");
+    auto cursor =
+        db.executeQuery("SELECT id, json, createdTime FROM " + table(tableName) + " ORDER BY createdTime, rowid");
     if (!cursor) return cursor.error();
     std::vector<TDWKeyValueItem> items;
     while ((*cursor)->next()) {
@@ -188,7 +190,8 @@ plat::Status TDWKeyValueStore::deleteObjectsByIdPrefix(const std::string& prefix
   auto queue = tableQueue(tableName);
   if (!queue) return queue.error();
   return (*queue)->inDatabase([&](MUPSQLiteConnection& db) {
-    return db.executeUpdate("DELETE FROM " + table(tableName) + " WHERE substr(CAST(id AS BLOB), 1, ?) = CAST(? AS BLOB)",
-                            {static_cast<std::int64_t>(prefix.size()), prefix});
+    return db.executeUpdate(
+        "DELETE FROM " + table(tableName) + " WHERE substr(CAST(id AS BLOB), 1, ?) = CAST(? AS BLOB)",
+        {static_cast<std::int64_t>(prefix.size()), prefix});
   });
 }

@@ -43,8 +43,7 @@ class TDWKeyValueStore {
   plat::Status putString(const std::string& text, const std::string& objectId, const std::string& tableName);
 
   /// The stored value; nullopt when nothing is stored under the id.
-  plat::Result<std::optional<TDWKeyValueItem>> getItemById(const std::string& objectId,
-                                                           const std::string& tableName);
+  plat::Result<std::optional<TDWKeyValueItem>> getItemById(const std::string& objectId, const std::string& tableName);
   plat::Result<plat::Value> getObjectById(const std::string& objectId, const std::string& tableName);
   /// The stored text; nullopt when nothing (or no text) is stored.
   plat::Result<std::optional<std::string>> getStringById(const std::string& objectId, const std::string& tableName);

@@ -10,10 +10,9 @@ void TDWListDataRetrieveListener::setOnCacheDataRetrieve(CacheBlock block) {
 }
 
 void TDWListDataRetrieveListener::setOnCacheDataRetrieve(RowsBlock block) {
-  setOnCacheDataRetrieve(block ? CacheBlock([block](const plat::Value& rows, const plat::Dictionary&, bool) {
-    block(rows);
-  })
-                               : CacheBlock());
+  setOnCacheDataRetrieve(
+      block ? CacheBlock([block](const plat::Value& rows, const plat::Dictionary&, bool) { block(rows); })
+            : CacheBlock());
 }
 
 void TDWListDataRetrieveListener::setOnServerDataRetrieve(ServerBlock block) {
@@ -22,8 +21,8 @@ void TDWListDataRetrieveListener::setOnServerDataRetrieve(ServerBlock block) {
 }
 
 void TDWListDataRetrieveListener::setOnServerDataRetrieve(RowsBlock block) {
-  setOnServerDataRetrieve(block ? ServerBlock([block](const plat::Value& rows, const plat::Dictionary&) { block(rows); })
-                                : ServerBlock());
+  setOnServerDataRetrieve(
+      block ? ServerBlock([block](const plat::Value& rows, const plat::Dictionary&) { block(rows); }) : ServerBlock());
 }
 
 TDWListDataRetrieveListener::CacheBlock TDWListDataRetrieveListener::onCacheDataRetrieve() const {

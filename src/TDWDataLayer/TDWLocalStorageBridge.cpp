@@ -11,8 +11,10 @@ std::shared_ptr<TDWLocalStorageBridge> TDWLocalStorageBridge::init() {
 }
 
 TDWLocalStorageBridge::TDWLocalStorageBridge() {
-  exportSynchronous("getItem", [this](const auto& context, const plat::Value& param) { return getItem(context, param); });
-  exportSynchronous("setItem", [this](const auto& context, const plat::Value& param) { return setItem(context, param); });
+  exportSynchronous("getItem",
+                    [this](const auto& context, const plat::Value& param) { return getItem(context, param); });
+  exportSynchronous("setItem",
+                    [this](const auto& context, const plat::Value& param) { return setItem(context, param); });
   exportSynchronous("removeItem",
                     [this](const auto& context, const plat::Value& param) { return removeItem(context, param); });
 }

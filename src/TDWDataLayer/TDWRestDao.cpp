@@ -1,9 +1,8 @@
 #include "TDWDataLayer/TDWRestDao.h"
 
-#include <cctype>
-
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "TDWDataLayer/NSDictionary+TDWHelper.h"
+#include "TDWDataLayer/NSURL+TDWHelper.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
 #include "TDWDataLayer/TDWRestManager.h"
 #include "plat/DispatchQueue.h"
@@ -14,24 +13,6 @@
 #include "plat/URLError.h"
 
 namespace {
-
-/// A path component as one segment: everything but unreserved characters encoded.
-std::string encodedSegment(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (out == ".") return "%2E";
-  if (out == "..") return "%2E%2E";
-  return out;
-}
 
 /// Sets the data layer's default header fields on every request.
 void addDefaultHeaders(plat::URLRequest& request) {
@@ -45,7 +26,8 @@ void addDefaultHeaders(plat::URLRequest& request) {
 TDWRestDao::TDWRestDao() { (void)TDWRestManager::sharedManager(); }
 
 std::string TDWRestDao::resourceURI() const {
-  throw plat::Exception(plat::kInternalInconsistencyException, plat::format("必须在子类中重写该方法：%@", "resourceURI"));
+  throw plat::Exception(plat::kInternalInconsistencyException,
+                        plat::format("必须在子类中重写该方法：%@", "resourceURI"));
 }
 
 plat::Error TDWRestDao::emptyResourceURIError() {
@@ -60,7 +42,7 @@ std::optional<std::string> TDWRestDao::boundURI(Target target, const plat::Value
     std::size_t query = templ.find('?');
     std::string path = templ.substr(0, query);
     if (path.empty() || path.back() != '/') path += '/';
-    path += encodedSegment(*id);
+    path += tdw_percentEncodedComponent(*id);
     templ = query == std::string::npos ? path : path + templ.substr(query);
   }
   auto bound = TDWRestManager::bind(templ, arguments);

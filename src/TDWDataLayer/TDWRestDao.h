@@ -50,9 +50,9 @@ class TDWRestDao : public TDWHTTPBaseDao {
   using Success = std::function<void(const plat::Value& result)>;
   using Failure = std::function<void(const plat::Error& error)>;
   /// (request, response or null, error or nullopt on success)
-  using RestCompletion = std::function<void(const plat::URLRequest& request,
-                                            const std::shared_ptr<plat::HTTPURLResponse>& response,
-                                            const std::optional<plat::Error>& error)>;
+  using RestCompletion =
+      std::function<void(const plat::URLRequest& request, const std::shared_ptr<plat::HTTPURLResponse>& response,
+                         const std::optional<plat::Error>& error)>;
 
   /// Makes the shared REST manager on first use.
   TDWRestDao();
@@ -82,8 +82,7 @@ class TDWRestDao : public TDWHTTPBaseDao {
 
   // Asynchronous verbs.
   void getAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success, Failure failure);
-  void listAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
-                        Failure failure);
+  void listAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success, Failure failure);
   void deleteAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
                           Failure failure);
   void postAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,

@@ -27,14 +27,13 @@ class TDWRetrieveDataCommand : public plat::Object {
 
   /// The read. The base raises an internal-inconsistency exception with the
   /// reason "必须在子类中重写该方法：retrieveDataWithListener:params:isForced:".
-  virtual void retrieveDataWithListener(const std::shared_ptr<TDWRetrieveListener>& listener,
-                                        const plat::Value& params, bool isForced);
+  virtual void retrieveDataWithListener(const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params,
+                                        bool isForced);
   /// The next page; the base does nothing.
   virtual void nextPageWithListener(const std::shared_ptr<TDWRetrieveListener>& listener) {}
 
   /// Runs the command through the command handler.
-  void postWithListener(const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params,
-                        bool isForced);
+  void postWithListener(const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params, bool isForced);
 
  private:
   mutable std::mutex mutex_;

@@ -2,6 +2,21 @@
 
 #include "WFMKit/UIViewController+WFMKitHelper.h"
 
+namespace {
+// Marks a reported pop for its duration: the platform's pops call each
+// other, and only the outer one is reported.
+class ReportScope {
+public:
+    explicit ReportScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ReportScope() { flag_ = false; }
+    ReportScope(const ReportScope&) = delete;
+    ReportScope& operator=(const ReportScope&) = delete;
+
+private:
+    bool& flag_;
+};
+}  // namespace
+
 WFMBaseNavigationController::WFMBaseNavigationController(std::shared_ptr<plat::ViewController> root)
     : plat::NavigationController(std::move(root)) {}
 
@@ -20,6 +35,10 @@ void WFMBaseNavigationController::pushViewController(std::shared_ptr<plat::ViewC
 }
 
 std::shared_ptr<plat::ViewController> WFMBaseNavigationController::popViewControllerAnimated(bool animated) {
+    if (reporting_) {
+        return plat::NavigationController::popViewControllerAnimated(animated);
+    }
+    const ReportScope scope(reporting_);
     const auto delegate = wfmBaseDelegate();
     if (delegate) {
         delegate->wfm_baseNavigationControllerWillPop(*this);
@@ -33,6 +52,10 @@ std::shared_ptr<plat::ViewController> WFMBaseNavigationController::popViewContro
 
 std::vector<std::shared_ptr<plat::ViewController>> WFMBaseNavigationController::popToViewController(
     const plat::ViewController* screen, bool animated) {
+    if (reporting_) {
+        return plat::NavigationController::popToViewController(screen, animated);
+    }
+    const ReportScope scope(reporting_);
     const auto delegate = wfmBaseDelegate();
     if (delegate) {
         delegate->wfm_baseNavigationControllerWillPopToViewController(*this, screen);
@@ -46,6 +69,10 @@ std::vector<std::shared_ptr<plat::ViewController>> WFMBaseNavigationController::
 
 std::vector<std::shared_ptr<plat::ViewController>> WFMBaseNavigationController::popToRootViewControllerAnimated(
     bool animated) {
+    if (reporting_) {
+        return plat::NavigationController::popToRootViewControllerAnimated(animated);
+    }
+    const ReportScope scope(reporting_);
     const auto delegate = wfmBaseDelegate();
     if (delegate) {
         delegate->wfm_baseNavigationControllerWillPopToRootViewController(*this);

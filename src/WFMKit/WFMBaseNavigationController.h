@@ -61,4 +61,5 @@ public:
 
 private:
     std::weak_ptr<WFMBaseNavigationControllerDelegate> wfmBaseDelegate_;
+    bool reporting_ = false;  // a pop is being reported (inner platform pops are not)
 };

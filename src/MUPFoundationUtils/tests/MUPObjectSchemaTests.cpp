@@ -139,3 +139,32 @@ TEST_F(MUPObjectSchemaTest, TablesAreBuiltOncePerStoreAndShownByTheShell) {
 }
 
 }  // namespace
+
+#include "MUPFoundationUtils/MUPObjectPersistence.h"
+#include "plat/Image.h"
+
+namespace {
+
+TEST(MUPObjectPersistenceTest, ImagesAreBlobsOfPNGAndDatesAreText) {
+    const MUPObjectPersistence image = MUPObjectPersistence::forImage();
+    const MUPObjectPersistence date = MUPObjectPersistence::forDate();
+    EXPECT_TRUE(image.canBeStoredInSQLite && image.shouldBeStoredInBlob);
+    EXPECT_EQ(image.columnTypeForObjectStorage, "MUPPropertyTypeData");
+    EXPECT_TRUE(date.canBeStoredInSQLite);
+    EXPECT_FALSE(date.shouldBeStoredInBlob);
+    EXPECT_EQ(date.columnTypeForObjectStorage, "MUPPropertyTypeString");
+
+    auto bitmap = std::make_shared<plat::Bitmap>(3, 2);
+    auto original = plat::Image::imageWithBitmap(bitmap);
+    ASSERT_TRUE(original);
+    auto png = MUPObjectPersistence::sqlBlobRepresentationOfImage(*original);
+    ASSERT_TRUE(png);
+    ASSERT_GE(png->size(), 8u);
+    EXPECT_EQ((*png)[1], 'P');
+    auto back = MUPObjectPersistence::imageWithSQLBlobRepresentation(*png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bitmap().width(), 3);
+    EXPECT_EQ(MUPObjectPersistence::imageWithSQLBlobRepresentation(plat::Data{1, 2, 3}), nullptr);
+}
+
+}  // namespace

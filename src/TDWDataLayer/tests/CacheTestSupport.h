@@ -85,8 +85,12 @@ class ReportLog {
     });
   }
   void add(std::string kind, plat::Value data, plat::Dictionary values, bool due) {
-    Report r{std::move(kind), std::move(data), std::move(values), due,
-             plat::DispatchQueue::currentLabel() == TDWCacheProxy::kQueueLabel, plat::MainThread::isCurrent()};
+    Report r{std::move(kind),
+             std::move(data),
+             std::move(values),
+             due,
+             plat::DispatchQueue::currentLabel() == TDWCacheProxy::kQueueLabel,
+             plat::MainThread::isCurrent()};
     std::lock_guard lock(mutex_);
     reports_.push_back(std::move(r));
   }

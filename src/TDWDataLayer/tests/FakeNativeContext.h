@@ -12,8 +12,7 @@ namespace tdw::test {
 
 class FakeNativeContext : public TDWNativeContextProtocol {
  public:
-  FakeNativeContext(std::string componentId, bool trusted, bool async = false)
-      : trusted_(trusted), async_(async) {
+  FakeNativeContext(std::string componentId, bool trusted, bool async = false) : trusted_(trusted), async_(async) {
     values_.set("component_id", std::move(componentId));
   }
 

@@ -3,6 +3,7 @@
 #include "CacheTestSupport.h"
 #include "SqliteShell.h"
 #include "TDWDataLayer/TDWCacheDao.h"
+#include "TDWDataLayer/TDWListCacheDaoAdapter.h"
 #include "TestModels.h"
 #include "plat/Clock.h"
 #include "plat/Json.h"
@@ -34,7 +35,8 @@ class ItemsDao : public TDWCacheDao {
          {"expire", 600},
          {"pagesize", 2},
          {"response_field", Value::dictionary({{"key_field", "id"}, {"sort_field", "id"}})},
-         {"api", Value::dictionary({{"url", "${BaseUrl}/groups/${group}/items?$offset=${__start}&$limit=${__count}"}})}});
+         {"api",
+          Value::dictionary({{"url", "${BaseUrl}/groups/${group}/items?$offset=${__start}&$limit=${__count}"}})}});
   }
   Value detailDataSourceDefine() const override {
     return Value::dictionary({{"type", "cacheProxy"},
@@ -88,8 +90,9 @@ TEST_F(CacheDaoTest, FirstReadReportsServerDataAndStoresTheRowsForTheUser) {
 
   const std::string db = TDWDbManager::databasePath();
   EXPECT_EQ(db, plat::Sandbox::documentsDirectory() + "/0/db/basic.db");
-  EXPECT_EQ(tdw::test::sqlite3Shell(db, "SELECT member_id, ns, name, position, row_key, data FROM tdw_cache_row"
-                                        " ORDER BY position"),
+  EXPECT_EQ(tdw::test::sqlite3Shell(db,
+                                    "SELECT member_id, ns, name, position, row_key, data FROM tdw_cache_row"
+                                    " ORDER BY position"),
             "1001|test|items|0|1|{\"id\":1,\"name\":\"a\"}\n1001|test|items|1|2|{\"id\":2,\"name\":\"b\"}\n");
   EXPECT_EQ(tdw::test::sqlite3Shell(db, "SELECT member_id, mode, url, body FROM tdw_cache_entry"),
             "1001|list|" + server_.baseURL() + "/groups/7/items|{\"count\":5}\n");
@@ -139,8 +142,9 @@ TEST_F(CacheDaoTest, NextPageAsksTheNextOffsetAndStoresThePageAtIt) {
   EXPECT_EQ(requests[1].queryValue("$offset"), "2");
   EXPECT_EQ(requests[2].queryValue("$offset"), "4");
   EXPECT_EQ(requests[2].queryValue("$limit"), "2");
-  EXPECT_EQ(tdw::test::sqlite3Shell(TDWDbManager::databasePath(), "SELECT group_concat(row_key) FROM "
-                                                                  "(SELECT row_key FROM tdw_cache_row ORDER BY position)"),
+  EXPECT_EQ(tdw::test::sqlite3Shell(TDWDbManager::databasePath(),
+                                    "SELECT group_concat(row_key) FROM "
+                                    "(SELECT row_key FROM tdw_cache_row ORDER BY position)"),
             "1,2,3,4,5,6\n");
 }
 
@@ -201,9 +205,11 @@ TEST_F(CacheDaoTest, CacheSearchMatchesValuesAsLiteralText) {
       {"injection attempt", TDWCacheCondition::contains("name", "' OR 1=1 --"), {}},
       {"number or its text", TDWCacheCondition::equals("node", 3), {1, 2, 4}},
       {"text", TDWCacheCondition::equals("name", "abc"), {2}},
-      {"any of", TDWCacheCondition::anyOf({TDWCacheCondition::equals("id", 3), TDWCacheCondition::equals("id", 4)}),
+      {"any of",
+       TDWCacheCondition::anyOf({TDWCacheCondition::equals("id", 3), TDWCacheCondition::equals("id", 4)}),
        {3, 4}},
-      {"all of", TDWCacheCondition::allOf({TDWCacheCondition::equals("node", 3), TDWCacheCondition::contains("name", "b")}),
+      {"all of",
+       TDWCacheCondition::allOf({TDWCacheCondition::equals("node", 3), TDWCacheCondition::contains("name", "b")}),
        {1, 2}},
       {"member", TDWCacheCondition::equals("_member_id", 1001), {1, 2, 3, 4}},
       {"other member", TDWCacheCondition::equals("_member_id", 2002), {}},
@@ -217,14 +223,14 @@ TEST_F(CacheDaoTest, CacheSearchMatchesValuesAsLiteralText) {
     EXPECT_EQ(ids, c.ids) << c.label;
     EXPECT_EQ(dao_->searchCountForListCache(c.condition), static_cast<std::int64_t>(c.ids.size())) << c.label;
   }
-  EXPECT_EQ(dao_->searchListCache(TDWCacheCondition::all(), 1, 3), Value::array({Value::dictionary(
-                                                                          {{"id", 4}, {"name", "it's"}, {"node", "3"}})}));
+  EXPECT_EQ(dao_->searchListCache(TDWCacheCondition::all(), 1, 3),
+            Value::array({Value::dictionary({{"id", 4}, {"name", "it's"}, {"node", "3"}})}));
 }
 
 TEST_F(CacheDaoTest, DetailReadsReportADictionaryAndTheBlockingFormsMapToModels) {
-  server_.onSequence("GET", "/items/5",
-                     {Reply::json(R"({"access_token":"t1","user_id":5})"),
-                      Reply::json(R"({"access_token":"t2","user_id":5})")});
+  server_.onSequence(
+      "GET", "/items/5",
+      {Reply::json(R"({"access_token":"t1","user_id":5})"), Reply::json(R"({"access_token":"t2","user_id":5})")});
   ReportLog log;
   dao_->getModelWithListener(log.detailListener(), Value::dictionary({{"item_id", 5}}), false);
   ASSERT_TRUE(log.waitForDone());
@@ -233,7 +239,8 @@ TEST_F(CacheDaoTest, DetailReadsReportADictionaryAndTheBlockingFormsMapToModels)
   EXPECT_TRUE(log.reports()[0].onLayerQueue);
 
   plat::Error error;
-  auto cachedModel = dao_->get(Value::dictionary({{"item_id", 5}}), "TokenModel", &error).asObjectOf<tdw::test::TokenModel>();
+  auto cachedModel =
+      dao_->get(Value::dictionary({{"item_id", 5}}), "TokenModel", &error).asObjectOf<tdw::test::TokenModel>();
   ASSERT_TRUE(cachedModel) << error.description();
   EXPECT_EQ(cachedModel->token(), "t1") << "fresh: from the cache";
   auto forcedModel =
@@ -298,3 +305,33 @@ TEST_F(CacheDaoTest, ListenersWithOnlySomeCallbacksAndObjectsWithoutDefinitions)
 }
 
 }  // namespace
+
+TEST_F(CacheDaoTest, TheDataCentreReadsThroughTheAdapter) {
+  server_.on("GET", "/groups/7/items", Reply::json(itemsJSON({{1, "a"}, {2, "b"}}, 5)));
+  TDWListCacheDaoAdapter adapter(dao_);
+  auto listener = std::make_shared<WFMListDataRetrieveListener>();
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> events;
+  plat::Array serverRows;
+  listener->setOnServerDataRetrieve([&](const plat::Array& rows) {
+    std::lock_guard lock(mutex);
+    events.push_back("server");
+    serverRows = rows;
+  });
+  listener->setOnError([&](const plat::Error&) {
+    std::lock_guard lock(mutex);
+    events.push_back("error");
+  });
+  listener->setDone([&] {
+    std::lock_guard lock(mutex);
+    events.push_back("done");
+    changed.notify_all();
+  });
+  adapter.retrieveListDataWithListener(listener, plat::Dictionary({{"group", 7}}), false);
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return !events.empty() && events.back() == "done"; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"server", "done"}));
+  EXPECT_EQ(plat::Value(serverRows), Value::array({row(1, "a"), row(2, "b")}));
+  EXPECT_EQ(server_.lastRequest()->target, "/groups/7/items?%24limit=2&%24offset=0");
+}

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "MUPFoundation/MUPI18nManager.h"
 #include "TDWDataLayer/NSDictionary+TDWHelper.h"
 #include "TDWDataLayer/NSError+TDWHelper.h"
 #include "TDWDataLayer/NSURL+TDWHelper.h"
+#include "TDWDataLayer/SocialCommonHelper.h"
 #include "TDWDataLayer/TDWEnvironment.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
 #include "TDWDataLayer/TDWExtraErrorInfo.h"
+#include "plat/Bundle.h"
 #include "plat/ModelMapper.h"
+#include "support/RunLoopPump.h"
+#include "support/TestHome.h"
 
 namespace {
 
@@ -54,7 +59,7 @@ TEST(TDWExtraErrorInfoTest, ModelMapperKnowsTheClass) {
   TDWExtraErrorInfo::registerClass();
   plat::Error error;
   auto model = plat::ModelMapper::modelOfClass("TDWExtraErrorInfo",
-                                                Value::dictionary({{"code", "A/B"}, {"host_id", 7}}), &error);
+                                               Value::dictionary({{"code", "A/B"}, {"host_id", 7}}), &error);
   auto info = std::dynamic_pointer_cast<TDWExtraErrorInfo>(model);
   ASSERT_TRUE(info) << error.description();
   EXPECT_EQ(info->code(), "A/B");
@@ -114,6 +119,51 @@ TEST(TDWHeaderHelperTest, AcceptLanguageFollowsTheInAppLanguage) {
   }
   TDWEnvironment::setLanguageProvider([] { return std::optional<std::string>("th"); });
   EXPECT_EQ(tdw_httpRequestHeaderDictionary(), plat::Dictionary({{"Accept-Language", "th"}}));
+  TDWEnvironment::resetForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TDWHeaderHelperTest, WithoutAProviderTheInAppLanguageDecides) {
+  plat::test::TestHome home;
+  MUPI18nManager::resetSharedManagerForTesting();
+  plat::Bundle::setPreferredLanguages({"th-TH"});
+  EXPECT_EQ(tdw_httpRequestHeaderDictionary().get("Accept-Language"), plat::Value("th")) << "follows the system";
+  MUPI18nManager::sharedManager()->setSupportedLanguages({"zh-CN", "en", "id", "th"});
+  MUPI18nManager::sharedManager()->setLanguageType(MUPLanguageTypeIndonesian);
+  ASSERT_TRUE(plat::test::runUntil(
+      [] { return MUPI18nManager::sharedManager()->currentLanguageType() == MUPLanguageTypeIndonesian; }));
+  EXPECT_EQ(tdw_httpRequestHeaderDictionary().get("Accept-Language"), plat::Value("id"));
+  plat::Bundle::setPreferredLanguages({});
+  MUPI18nManager::resetSharedManagerForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialCommonHelperTest, FillsTheSignedInUsersPlaceholders) {
+  EXPECT_EQ(SocialCommonHelper::addressAuthReplace(""), "");
+  const std::string address = "https://shop.test/p?u=${uid}&i=#uid#&j=#user_id#&k=${user_id}&n=${nickname}&a=${auth}";
+  EXPECT_EQ(SocialCommonHelper::addressAuthReplace(address), address) << "nobody signed in: nothing filled";
+
+  std::vector<std::pair<std::string, std::string>> signed_;
+  TDWEnvironment::setCurrentUserIdProvider([] { return std::optional<std::string>("1001"); });
+  TDWEnvironment::setAuthorizationProvider([&](const std::string& method, const std::string& url) {
+    signed_.emplace_back(method, url);
+    return url == "https://shop.test" ? std::optional<std::string>("MAC id=\"t\",mac=\"a+b/\"") : std::nullopt;
+  });
+  EXPECT_EQ(SocialCommonHelper::addressAuthReplace(address),
+            "https://shop.test/p?u=1001&i=1001&j=1001&k=1001&n=1001&a=MAC%20id%3D%22t%22%2Cmac%3D%22a%2Bb%2F%22");
+  EXPECT_EQ(signed_, (std::vector<std::pair<std::string, std::string>>{{"GET", "https://shop.test"}}));
+
+  TDWEnvironment::setNicknameProvider([] { return std::optional<std::string>("李 &x"); });
+  EXPECT_EQ(SocialCommonHelper::addressAuthReplace("https://other.test/?n=${nickname}&a=${auth}"),
+            "https://other.test/?n=%E6%9D%8E%20%26x&a=${auth}")
+      << "a host the signer does not sign for keeps ${auth}";
+  EXPECT_EQ(SocialCommonHelper::addressAuthReplace("https://shop.test/plain"), "https://shop.test/plain");
   TDWEnvironment::resetForTesting();
 }
 

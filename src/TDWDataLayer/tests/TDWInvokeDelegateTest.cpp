@@ -3,9 +3,11 @@
 #include <thread>
 
 #include "FakeNativeContext.h"
+#include "TDWDataLayer/TDWDataLayerClasses.h"
 #include "TDWDataLayer/TDWInvokeDelegate.h"
 #include "TDWDataLayer/TDWJSAsyncExport.h"
 #include "TDWDataLayer/TDWJSSyncExport.h"
+#include "plat/ClassRegistry.h"
 
 namespace {
 
@@ -83,6 +85,24 @@ TEST(TDWJSExportTest, OperationsAreListedWithTheirKindAndRunByName) {
   EXPECT_TRUE(TDWJSBaseExport::isTrustedCall(context));
   EXPECT_FALSE(TDWJSBaseExport::isTrustedCall(std::make_shared<FakeNativeContext>("c", false)));
   EXPECT_FALSE(TDWJSBaseExport::isTrustedCall(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TDWDataLayerClassesTest, TheBridgesAreMadeByNameWithTheirPlainInitialisers) {
+  registerTDWDataLayerClasses();
+  registerTDWDataLayerClasses();
+  for (const char* name : {"TDWLocalStorageBridge", "TDWRestDaoBridge", "TDWKIVUtilsJsBridge"}) {
+    auto object = plat::ClassRegistry::shared().create(name);
+    ASSERT_TRUE(object) << name;
+    EXPECT_EQ(object->className(), name);
+    auto bridge = std::dynamic_pointer_cast<TDWJSBaseExport>(object);
+    ASSERT_TRUE(bridge) << name;
+    EXPECT_FALSE(bridge->exportedOperationNames().empty()) << name;
+  }
+  EXPECT_TRUE(plat::ClassRegistry::shared().hasClass("TDWExtraErrorInfo"));
 }
 
 }  // namespace

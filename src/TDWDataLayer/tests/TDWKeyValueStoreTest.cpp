@@ -112,12 +112,13 @@ TEST_F(LocalStorageBridgeTest, RefusesUntrustedPagesAndBadParameters) {
   auto noComponent = std::make_shared<FakeNativeContext>("", true);
   const Value bad[] = {Value(), Value::dictionary({{"key", 5}}), Value::dictionary({{"key", ""}}),
                        Value::dictionary({{"key", std::string(TDWLocalStorageBridge::kMaxKeyBytes + 1, 'k')}})};
-  for (const auto& param : bad) EXPECT_EQ(call("getItem", trusted, param)["result"], Value(false)) << param.description();
+  for (const auto& param : bad)
+    EXPECT_EQ(call("getItem", trusted, param)["result"], Value(false)) << param.description();
   EXPECT_EQ(call("getItem", noComponent, Value::dictionary({{"key", "k"}}))["result"], Value(false));
   EXPECT_EQ(call("setItem", trusted, Value::dictionary({{"key", "k"}, {"value", 3}}))["result"], Value(false));
   EXPECT_EQ(call("setItem", trusted,
-                 Value::dictionary({{"key", "k"}, {"value", std::string(TDWLocalStorageBridge::kMaxValueBytes + 1, 'v')}}))
-                ["result"],
+                 Value::dictionary(
+                     {{"key", "k"}, {"value", std::string(TDWLocalStorageBridge::kMaxValueBytes + 1, 'v')}}))["result"],
             Value(false));
 }
 

@@ -280,8 +280,8 @@ TEST_F(RestDaoTest, CompletionBlockSeesEveryExchangeAnd401ReachesTheHandlers) {
   std::vector<Seen> seen;
   dao_->setRestCompletion([&](const plat::URLRequest& request, const std::shared_ptr<plat::HTTPURLResponse>& response,
                               const std::optional<plat::Error>& error) {
-    seen.push_back({request.url(), response ? response->statusCode() : 0, error.has_value(),
-                    plat::MainThread::isCurrent()});
+    seen.push_back(
+        {request.url(), response ? response->statusCode() : 0, error.has_value(), plat::MainThread::isCurrent()});
   });
   plat::Error error;
   dao_->get(Value::dictionary({{"user_id", 1}}), "", &error);
@@ -307,8 +307,9 @@ TEST_F(RestDaoTest, SixRequestsRunAtOnce) {
   server_.onPattern("GET", "/users/[0-9]+/tokens", Reply::json("{}").heldBy(gate));
   std::atomic<int> finished = 0;
   for (int i = 0; i < 8; ++i) {
-    dao_->getAsynchronous(Value::dictionary({{"user_id", i}}), "", [&](const Value&) { ++finished; },
-                          [&](const plat::Error&) { ++finished; });
+    dao_->getAsynchronous(
+        Value::dictionary({{"user_id", i}}), "", [&](const Value&) { ++finished; },
+        [&](const plat::Error&) { ++finished; });
   }
   ASSERT_TRUE(server_.waitForRequests(6));
   ASSERT_TRUE(plat::test::runUntil([&] { return server_.inFlight() == 6; }));

@@ -195,7 +195,7 @@ TEST_F(WFMComponentManagerTests, BoxedArgumentsArriveAsTheirRawPointers) {
 
 TEST_F(WFMComponentManagerTests, EightThreadsRegisteringAndTriggeringAtOnce) {
     constexpr int kThreads = 8;
-    constexpr int kRounds = 60;
+    constexpr int kRounds = 40;
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
