@@ -2,6 +2,11 @@
 
 #include <memory>
 
+#include "WFMKit/WFMConfigManager.h"
+#include "WFMKit/WFMPageUri.h"
+#include "WFMKit/WFMSkin.h"
+#include "plat/ViewController.h"
+
 namespace {
 constexpr const char* kPageUrlKey = "WFMKitHelper.pageUrl";
 constexpr const char* kGoPageCallBackKey = "WFMKitHelper.goPageCallBack";
@@ -27,4 +32,34 @@ WFMPageResultCallback wfm_goPageCallBack(const plat::Object& screen) {
 void wfm_setGoPageCallBack(plat::Object& screen, WFMPageResultCallback callback) {
     screen.setAttachment(kGoPageCallBackKey,
                          callback ? std::make_shared<WFMPageResultCallback>(std::move(callback)) : nullptr);
+}
+
+namespace {
+constexpr const char* kStatusBarStyleFromSkinKey = "WFMKitHelper.enableStatusBarStyleFromSkin";
+}  // namespace
+
+bool wfm_enableStatusBarStyleFromSkin(const plat::Object& screen) {
+    return screen.attachment(kStatusBarStyleFromSkinKey).asBool();
+}
+
+void wfm_setEnableStatusBarStyleFromSkin(plat::Object& screen, bool enable) {
+    screen.setAttachment(kStatusBarStyleFromSkinKey, plat::Value(enable));
+}
+
+plat::StatusBarStyle wfm_preferredStatusBarStyle(const plat::ViewController& screen) {
+    if (wfm_enableStatusBarStyleFromSkin(screen)) {
+        return static_cast<plat::StatusBarStyle>(WFMSkin::statusBarStyle());
+    }
+    return screen.preferredStatusBarStyle();
+}
+
+std::shared_ptr<WFMConfigBean> wfm_getConfigBean(const plat::Object& screen) {
+    const auto pageUrl = wfm_pageUrl(screen);
+    if (!pageUrl || pageUrl->empty()) {
+        return nullptr;
+    }
+    const auto uri = WFMPageUri::pageURIWithURL(*pageUrl);
+    const auto withoutParameters = uri ? uri->getUrlWithoutParameters() : std::nullopt;
+    return withoutParameters ? WFMConfigManager::sharedManager()->getPagesConfigBeanWithConfigId(*withoutParameters)
+                             : nullptr;
 }

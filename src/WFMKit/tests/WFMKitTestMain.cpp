@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "WFMKit/WFMKitClasses.h"
 #include "plat/MainThread.h"
 
 // The test thread is the main thread: tests pump the main run loop on it.
 int main(int argc, char** argv) {
     plat::MainThread::adoptCurrentThread();
+    WFMKitRegisterClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

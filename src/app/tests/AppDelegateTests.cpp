@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "AppShellFixture.h"
+#include "WFMKit/WFMReachabilityManager.h"
+#include "WFMKit/WFMSystemEventCom.h"
+#include "app/UIScreen+MUI.h"
+#include "plat/Exception.h"
+#include "plat/UserDefaults.h"
+#include "plat/Window.h"
+
+namespace {
+
+using AppDelegateTests = AppShellFixture;
+
+TEST_F(AppDelegateTests, LaunchPreparesTheApplicationAndAnswersYes) {
+    const auto delegate = launch();
+    auto& app = plat::Application::shared();
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(app.statusBarOrientation(), plat::InterfaceOrientation::Portrait);
+    EXPECT_TRUE(delegate->window()->isKeyWindow());
+    EXPECT_EQ(delegate->getCurrentWindow(), delegate->window());
+    EXPECT_NE(delegate->systemEventComponent(), nullptr);
+    EXPECT_EQ(std::get_terminate(), &AppDelegate::crashLogger);
+    EXPECT_TRUE(WFMReachabilityManager::sharedManager()->isMonitoring());
+    const MUIScreenParam metrics = mui_screenParam();
+    EXPECT_EQ(metrics.screenWidth, 320);
+    EXPECT_EQ(metrics.screenHeight, 568);
+    EXPECT_EQ(metrics.contentHeight, 568 - 64);
+    EXPECT_NE(performanceText().find("/weftmill|"), std::string::npos);
+
+    app.simulateTerminate();
+    EXPECT_NE(std::get_terminate(), &AppDelegate::crashLogger);  // the earlier handler is back
+}
+
+TEST_F(AppDelegateTests, NotificationRegistrationFollowsTheSystemVersion) {
+    constexpr unsigned kAll = plat::UserNotificationType::Badge | plat::UserNotificationType::Sound |
+                              plat::UserNotificationType::Alert;
+    launch({}, "7.1");
+    auto& old = plat::Application::shared();
+    EXPECT_TRUE(old.isRegisteredForRemoteNotifications());
+    EXPECT_EQ(old.registeredRemoteNotificationTypes(), kAll);
+    EXPECT_FALSE(old.currentUserNotificationSettings());
+}
+
+TEST_F(AppDelegateTests, FromVersionEightRemoteRegistrationWaitsForTheSettings) {
+    constexpr unsigned kAll = plat::UserNotificationType::Badge | plat::UserNotificationType::Sound |
+                              plat::UserNotificationType::Alert;
+    launch({}, "8.0");  // the settings callback comes on a later turn, which launch() pumps
+    auto& app = plat::Application::shared();
+    ASSERT_TRUE(app.currentUserNotificationSettings());
+    EXPECT_EQ(app.currentUserNotificationSettings()->types, kAll);
+    EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
+    EXPECT_EQ(app.registeredRemoteNotificationTypes(), 0u);
+}
+
+TEST_F(AppDelegateTests, EnteringTheBackgroundReachesEveryImplementingComponent) {
+    const auto delegate = launch();
+    auto& app = plat::Application::shared();
+    app.simulateEnterBackground();
+    EXPECT_TRUE(delegate->isBackground());
+    for (const auto& recorder : recorders()) {
+        const auto calls = recorder->callsOf("applicationDidEnterBackground");
+        ASSERT_EQ(calls.size(), 1u) << *recorder->getId();
+        EXPECT_EQ(calls[0].argument, plat::Value(true));  // the application came along
+        EXPECT_TRUE(calls[0].mainThread);
+    }
+    app.simulateEnterForeground();
+    EXPECT_FALSE(delegate->isBackground());
+}
+
+TEST_F(AppDelegateTests, OpeningAUrlAnswersWhetherEveryComponentAgrees) {
+    const auto delegate = launch();
+    auto& app = plat::Application::shared();
+    // "gamma" is configured to refuse.
+    EXPECT_FALSE(delegate->applicationOpenURLSourceApplicationAnnotation(app, "kxp://open", "other.app", {}));
+    for (const auto& recorder : recorders()) {
+        ASSERT_EQ(recorder->callsOf("openURL").size(), 1u);
+        EXPECT_EQ(recorder->callsOf("openURL")[0].argument, plat::Value("kxp://open"));
+    }
+    EXPECT_TRUE(delegate->applicationHandleOpenURL(app, "kxp://open"));  // nobody implements it
+}
+
+TEST_F(AppDelegateTests, WithoutTheSystemEventComponentUrlsAreAcceptedAndForwardsDoNothing) {
+    auto delegate = std::make_shared<AppDelegate>();
+    auto& app = plat::Application::shared();
+    EXPECT_TRUE(delegate->applicationHandleOpenURL(app, "kxp://x"));
+    EXPECT_TRUE(delegate->applicationOpenURLSourceApplicationAnnotation(app, "kxp://x", "", {}));
+    delegate->applicationDidEnterBackground(app);
+    EXPECT_TRUE(delegate->isBackground());
+}
+
+TEST_F(AppDelegateTests, RemoteNotificationsCountTheBadgeInTheBackgroundAndClearItWhenActive) {
+    const auto delegate = launch();
+    auto& app = plat::Application::shared();
+    app.simulateEnterBackground();
+    for (int i = 0; i < 3; ++i) app.simulateRemoteNotification({{"aps", plat::Value::dictionary({{"alert", "hi"}})}});
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
+    EXPECT_EQ(delegate->iBadgeNumber(), 3u);
+    app.simulateEnterForeground();
+    app.simulateRemoteNotification({});
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(AppDelegateTests, AReachabilityChangeCallsEveryOnNetworkChange) {
+    launch();
+    std::vector<std::size_t> before;
+    for (const auto& recorder : recorders()) before.push_back(recorder->callsOf("onNetworkChange").size());
+
+    WFMReachabilityManager::sharedManager()->simulateStatusChange(WFMReachabilityManager::StatusReachableViaWWAN);
+    plat::test::runPending();
+    const auto all = recorders();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto calls = all[i]->callsOf("onNetworkChange");
+        ASSERT_EQ(calls.size(), before[i] + 1) << *all[i]->getId();
+        EXPECT_EQ(calls.back().argument, plat::Value::dictionary({{"KEY_NETWORK_CHANGE_PARAM", 1}}));
+    }
+}
+
+TEST_F(AppDelegateTests, TheSignInTriggerCallsEveryLogInEvent) {
+    const auto delegate = launch();
+    delegate->systemEventComponent()->sentLoginEvent({}, {{"UCCLoginUserKey", 42}});
+    for (const auto& recorder : recorders()) {
+        const auto calls = recorder->callsOf("logInEvent");
+        ASSERT_EQ(calls.size(), 1u) << *recorder->getId();
+        EXPECT_EQ(calls[0].argument, plat::Value::dictionary({{"UCCLoginUserKey", 42}}));
+    }
+}
+
+TEST_F(AppDelegateTests, ADeviceTokenIsStoredWithoutBracketsAndAnnounced) {
+    const auto delegate = launch();
+    plat::Application::shared().simulateDeviceToken(
+        plat::Data{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f, 0x60, 0x71, 0x82, 0x93});
+    EXPECT_EQ(plat::UserDefaults::standard()->stringForKey(AppDelegate::kApnsTokenKey), "0a1b2c3d 4e5f6071 8293");
+}
+
+TEST_F(AppDelegateTests, FetchCompletionsNoComponentTakesAreAnsweredWithNoData) {
+    launch();
+    auto& app = plat::Application::shared();
+    std::vector<plat::BackgroundFetchResult> answers;
+    app.delegate()->applicationPerformFetchWithCompletionHandler(
+        app, [&](plat::BackgroundFetchResult result) { answers.push_back(result); });
+    app.delegate()->applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+        app, {}, [&](plat::BackgroundFetchResult result) { answers.push_back(result); });
+    std::vector<bool> shortcut;
+    app.delegate()->applicationPerformActionForShortcutItem(app, {"open", "Open", {}},
+                                                            [&](bool handled) { shortcut.push_back(handled); });
+    EXPECT_EQ(answers, (std::vector<plat::BackgroundFetchResult>{plat::BackgroundFetchResult::NoData,
+                                                                 plat::BackgroundFetchResult::NoData}));
+    EXPECT_EQ(shortcut, std::vector<bool>{false});
+}
+
+TEST_F(AppDelegateTests, AnUncaughtExceptionLeavesOneErrorRecordWithNameReasonAndStack) {
+    launch();
+    try {
+        throw plat::Exception(plat::kRangeException, "index 5 beyond bounds [0 .. 2]");
+    } catch (...) {
+        AppDelegate::logUncaughtException(std::current_exception());
+    }
+    const auto records = errorRecordsContaining("异常名称：NSRangeException");
+    ASSERT_EQ(records.size(), 1u) << logText();
+    EXPECT_NE(records[0].find("\n异常原因：index 5 beyond bounds [0 .. 2]\n异常堆栈信息：\n("), std::string::npos)
+        << records[0];
+    EXPECT_TRUE(std::regex_search(records[0], std::regex(R"(\n    "0 +AppShell_tests +0x[0-9a-f]+ )"))) << records[0];
+
+    try {
+        throw std::out_of_range("vector index");
+    } catch (...) {
+        AppDelegate::logUncaughtException(std::current_exception());
+    }
+    EXPECT_EQ(errorRecordsContaining("异常名称：std::out_of_range\n异常原因：vector index\n").size(), 1u);
+}
+
+TEST(AppCrashReport, TextHoldsNameReasonAndTheStackAsAList) {
+    EXPECT_EQ(AppDelegate::crashReport("E", "why", {"0 a", "1 b"}),
+              "\n异常名称：E\n异常原因：why\n异常堆栈信息：\n(\n    \"0 a\",\n    \"1 b\"\n)");
+}
+
+}  // namespace
