@@ -15,6 +15,7 @@ Label::~Label() = default;
 void Label::invalidate() {
     cached_.reset();
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 void Label::setText(std::string text) {
