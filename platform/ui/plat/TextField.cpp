@@ -296,6 +296,7 @@ void TextField::clearText() {
     if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
     auto keep = shared_from_this();
     text_.clear();
+    invalidateIntrinsicContentSize();
     setNeedsLayout();
     layoutIfNeeded();
     notifyObservers("text", Value(text_));
