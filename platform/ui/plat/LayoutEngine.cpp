@@ -74,9 +74,11 @@ public:
         for (View* v : order_)
             if (referenced_.count(v) && !v->translatesAutoresizingMaskIntoConstraints() && v->superviewPtr())
                 placed(v);
-        for (const auto& c : admitted_) add(c);
+        // Intrinsic sizes first: their sizes then enter the solver as fresh
+        // variables, which spares substitutions through the whole tableau.
         for (View* v : order_)
             if (auto it = nodes_.find(v); it != nodes_.end() && it->second.managed) addIntrinsic(it->second);
+        for (const auto& c : admitted_) add(c);
         report();
         apply();
     }

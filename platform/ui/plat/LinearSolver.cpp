@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace plat {
@@ -23,22 +24,48 @@ using Symbol = std::uint32_t;
 enum class Kind : std::uint8_t { External, Slack, Error };
 constexpr Symbol kNoSymbol = std::numeric_limits<Symbol>::max();
 
-// basic = constant + sum(coefficient * symbol).
+// basic = constant + sum(coefficient * symbol); cells sorted by symbol.
 struct Row {
+    using Cell = std::pair<Symbol, double>;
     double constant = 0;
-    std::map<Symbol, double> cells;
+    std::vector<Cell> cells;
 
-    void add(Symbol s, double c) {
-        auto [it, inserted] = cells.try_emplace(s, c);
-        if (!inserted) it->second += c;
-        if (nearZero(it->second)) cells.erase(it);
+    std::vector<Cell>::iterator find(Symbol s) {
+        auto it = std::lower_bound(cells.begin(), cells.end(), s, [](const Cell& c, Symbol x) { return c.first < x; });
+        return it != cells.end() && it->first == s ? it : cells.end();
     }
+    void add(Symbol s, double c) {
+        auto it = std::lower_bound(cells.begin(), cells.end(), s, [](const Cell& x, Symbol y) { return x.first < y; });
+        if (it != cells.end() && it->first == s) {
+            it->second += c;
+            if (nearZero(it->second)) cells.erase(it);
+        } else if (!nearZero(c)) {
+            cells.insert(it, {s, c});
+        }
+    }
+    // A merge of two sorted cell lists.
     void add(const Row& other, double factor) {
         constant += other.constant * factor;
-        for (const auto& [s, c] : other.cells) add(s, c * factor);
+        std::vector<Cell> merged;
+        merged.reserve(cells.size() + other.cells.size());
+        auto a = cells.begin();
+        auto b = other.cells.begin();
+        while (a != cells.end() || b != other.cells.end()) {
+            if (b == other.cells.end() || (a != cells.end() && a->first < b->first)) {
+                merged.push_back(*a++);
+            } else if (a == cells.end() || b->first < a->first) {
+                if (!nearZero(b->second * factor)) merged.emplace_back(b->first, b->second * factor);
+                ++b;
+            } else {
+                const double v = a->second + b->second * factor;
+                if (!nearZero(v)) merged.emplace_back(a->first, v);
+                ++a, ++b;
+            }
+        }
+        cells = std::move(merged);
     }
     double coefficient(Symbol s) const {
-        auto it = cells.find(s);
+        auto it = const_cast<Row*>(this)->find(s);
         return it == cells.end() ? 0 : it->second;
     }
     void negate() {
@@ -47,7 +74,7 @@ struct Row {
     }
     // Turns `0 = constant + c*s + rest` into `s = ...`.
     void solveFor(Symbol s) {
-        auto it = cells.find(s);
+        auto it = find(s);
         const double f = -1.0 / it->second;
         cells.erase(it);
         constant *= f;
@@ -59,7 +86,7 @@ struct Row {
         solveFor(rhs);
     }
     void substitute(Symbol s, const Row& row) {
-        auto it = cells.find(s);
+        auto it = find(s);
         if (it == cells.end()) return;
         const double c = it->second;
         cells.erase(it);
@@ -96,8 +123,12 @@ struct Weight {
 struct Objective {
     Weight constant;
     std::map<Symbol, Weight> cells;
+    // Symbols whose coefficient changed since it was last seen non-negative:
+    // only these can offer a pivot.
+    std::set<Symbol> touched;
 
     void add(Symbol s, const Weight& w, double factor) {
+        touched.insert(s);
         auto& cell = cells[s];
         cell.add(w, factor);
         if (cell.isZero()) cells.erase(s);
@@ -127,6 +158,7 @@ struct Tag {
 struct LinearSolver::Impl {
     std::vector<Kind> kinds;
     std::vector<Variable> externalSymbols;  // variable -> symbol
+    std::vector<bool> inRows;               // external symbol -> held by some row since it was made
     std::map<Symbol, Row> rows;             // basic symbol -> row
     Objective objective;
     std::map<ConstraintId, Tag> tags;
@@ -162,12 +194,16 @@ struct LinearSolver::Impl {
     // Primal simplex on the objective; feasibility of restricted basics is kept.
     Status optimize() {
         for (std::uint64_t guard = 0; guard < kPivotLimit; ++guard) {
+            // The lowest symbol with a negative coefficient (Bland's rule).
             Symbol entering = kNoSymbol;
-            for (const auto& [s, w] : objective.cells) {
-                if (w.isNegative()) {
-                    entering = s;  // lowest symbol first (Bland)
-                    break;
+            for (auto it = objective.touched.begin(); it != objective.touched.end();) {
+                auto cell = objective.cells.find(*it);
+                if (cell == objective.cells.end() || !cell->second.isNegative()) {
+                    it = objective.touched.erase(it);
+                    continue;
                 }
+                entering = *it;
+                break;
             }
             if (entering == kNoSymbol) return {};
             Symbol leaving = kNoSymbol;
@@ -272,6 +308,7 @@ LinearSolver::~LinearSolver() = default;
 LinearSolver::Variable LinearSolver::addVariable() {
     const Symbol s = impl_->newSymbol(Kind::External);
     impl_->externalSymbols.push_back(s);
+    if (impl_->inRows.size() <= s) impl_->inRows.resize(s + 1, false);
     return static_cast<Variable>(impl_->externalSymbols.size() - 1);
 }
 
@@ -288,7 +325,14 @@ Result<LinearSolver::ConstraintId> LinearSolver::addConstraint(const Expression&
     const Symbol subject = d.chooseSubject(row, tag);
     // Every row has a marker or error of each sign, so a subject always exists.
     row.solveFor(subject);
-    d.substitute(subject, row);
+    // A symbol no row holds yet (this constraint's own, or a variable seen for
+    // the first time) needs no substitution in the rows.
+    if (subject < tag.marker && d.inRows[subject])
+        d.substitute(subject, row);
+    else
+        d.objective.substitute(subject, row);  // its own error terms are there
+    for (const auto& [s, c] : row.cells)
+        if (s < d.inRows.size()) d.inRows[s] = true;
     d.rows.emplace(subject, std::move(row));
     const ConstraintId id = d.nextConstraint++;
     d.tags.emplace(id, tag);
