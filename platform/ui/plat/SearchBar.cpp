@@ -74,7 +74,10 @@ SearchBar::SearchBar() {
     field_->setFont(Font::systemFontOfSize(14));
     field_->setReturnKeyType(ReturnKeyType::Search);
     field_->setClearButtonMode(TextFieldViewMode::WhileEditing);
-    field_->setLeftView(std::make_shared<ImageView>(magnifierImage()));
+    auto magnifier = std::make_shared<ImageView>(magnifierImage());
+    magnifier->setFrame(Rect(0, 0, 26, 14));  // the icon centred with room on both sides
+    magnifier->setContentMode(ContentMode::Center);
+    field_->setLeftView(magnifier);
     field_->setLeftViewMode(TextFieldViewMode::Always);
     field_->setDelegate(relay_);
     field_->addTarget(

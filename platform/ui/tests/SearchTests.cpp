@@ -2,12 +2,14 @@
 
 #include "plat/Keyboard.h"
 #include "plat/NavigationController.h"
+#include "plat/Renderer.h"
 #include "plat/SearchBar.h"
 #include "plat/SearchDisplayController.h"
 #include "plat/StringUtils.h"
 #include "plat/TestDriver.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace plat;
 using namespace plat::uitest;
@@ -243,4 +245,29 @@ TEST_F(SearchTest, TappingTheDimmedListEndsTheSearch) {
     ASSERT_TRUE(driver.tap(*dimming));
     EXPECT_FALSE(screen->search->isActive());
     EXPECT_EQ(screen->events.back(), "didEnd");
+}
+
+TEST_F(SearchTest, SearchScreenRendersBarFieldAndDimming) {
+    auto screen = std::make_shared<NamesScreen>();
+    auto window = showInWindow(std::make_shared<NavigationController>(screen));
+    TestDriver driver(window);
+    ASSERT_TRUE(driver.tap(*screen->bar));
+    auto image = Renderer::renderKeyWindow();
+    ASSERT_TRUE(image);
+    if (const char* dir = std::getenv("PLAT_UI_RENDER_DIR")) {
+        EXPECT_TRUE(Renderer::writePNG(*image, std::string(dir) + "/search.png").ok());
+    }
+    auto at = [&](const View& v, double dx, double dy) {
+        const Rect r = TestDriver::frameInWindow(v);
+        return image->bitmap().colorAt(static_cast<int>((r.minX() + dx) * 2), static_cast<int>((r.minY() + dy) * 2));
+    };
+    EXPECT_EQ(at(*screen->bar, 2, 2), Color::rgb8(201, 201, 206));     // the bar's background
+    const Rect field = screen->bar->searchField().frame();
+    EXPECT_EQ(at(screen->bar->searchField(), field.size.width - 8, 4), Color::white());  // inside the field
+    // The list under the dimming view is darkened white.
+    const Color dimmed = at(*screen->search->dimmingView(), 300, 100);
+    EXPECT_LT(dimmed.r, 0.7);
+    EXPECT_NEAR(dimmed.r, dimmed.b, 0.02);
+    // The cancel button shows its title.
+    EXPECT_TRUE(driver.findByText("Cancel"));
 }
