@@ -97,12 +97,6 @@ SearchBar::SearchBar(const Rect& frame) : SearchBar() { setFrame(frame); }
 
 SearchBar::~SearchBar() = default;
 
-void SearchBar::setText(std::string text) {
-    if (text == field_->text()) return;
-    field_->setText(std::move(text));
-    textDidChange();
-}
-
 void SearchBar::setShowsCancelButton(bool show, bool animated) {
     if (show == showsCancel_) return;
     showsCancel_ = show;

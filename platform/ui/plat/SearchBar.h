@@ -53,8 +53,10 @@ public:
     ~SearchBar() override;
 
     const std::string& text() const { return field_->text(); }
-    /// Replaces the text; the delegate hears searchBarTextDidChange when it differs.
-    void setText(std::string text);
+    /// Replaces the text. Like the platform, a text set in code is not
+    /// announced (neither to the delegate nor to a display controller): only
+    /// typing, deleting and the clear button are.
+    void setText(std::string text) { field_->setText(std::move(text)); }
     const std::string& placeholder() const { return field_->placeholder(); }
     void setPlaceholder(std::string p) { field_->setPlaceholder(std::move(p)); }
     bool showsCancelButton() const { return showsCancel_; }

@@ -80,7 +80,7 @@ void SearchDisplayController::setActive(bool visible, bool animated) {
         return;
     }
     if (d) d->searchDisplayControllerWillEndSearch(*this);
-    active_ = false;  // before the text is cleared, so clearing does not show results again
+    active_ = false;
     bar_->resignFirstResponder();
     bar_->setText("");
     hideResults();

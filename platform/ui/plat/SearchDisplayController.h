@@ -12,8 +12,9 @@
 //   string (yes by default) and shows the results table (non-empty text) or
 //   hides it (empty text).
 // - The bar's cancel button (or setActive(false)): will/did end search; the
-//   bar gives up the keyboard, its text is cleared, the results and the
-//   dimming view go, the cancel button hides.
+//   bar gives up the keyboard, its text is cleared (silently, as text set in
+//   code is), the results and the dimming view go, the cancel button hides.
+// - Text set on the bar in code changes nothing here.
 //
 // The bar is held strongly, the contents controller, data source and
 // delegates weakly. Main thread only.

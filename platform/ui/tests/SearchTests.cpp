@@ -94,6 +94,12 @@ public:
         table->reloadData();
     }
 
+    void searchBarCancelButtonClicked(SearchBar&) override {
+        events.push_back("cancel");
+        shown = all;
+        table->reloadData();
+    }
+
     // The display controller.
     void searchDisplayControllerWillBeginSearch(SearchDisplayController&) override { events.push_back("willBegin"); }
     void searchDisplayControllerDidBeginSearch(SearchDisplayController&) override { events.push_back("didBegin"); }
@@ -144,12 +150,12 @@ TEST_F(SearchTest, BarTellsItsDelegateWhatTheUserDoes) {
     log->refuseDigits = true;
     driver.typeText(*bar, "1c");
     EXPECT_EQ(bar->text(), "abc");
-    // A text set in code is announced once; the same text again is not.
+    // A text set in code is not announced.
     bar->setText("xyz");
-    bar->setText("xyz");
+    EXPECT_EQ(bar->text(), "xyz");
     EXPECT_FALSE(driver.tapCancel(*bar));  // not shown
     const std::vector<std::string> expected{"shouldBegin", "didBegin", "change:a", "change:ab", "search:ab",
-                                            "change:abc", "change:xyz"};
+                                            "change:abc"};
     EXPECT_EQ(log->events, expected);
 
     bar->setShowsCancelButton(true);
@@ -228,7 +234,7 @@ TEST_F(SearchTest, DisplayControllerShowsFilteredResultsAndHandsBackTheChoice) {
         "select in results",                                                // row tapped
         "text:a", "reload?a", "text:", "reload?", "hideResults",            // cleared letter by letter
         "text:z", "reload?z", "showResults", "text:zz", "reload?zz",        // no matches
-        "willEnd", "text:", "hideResults", "didEnd",                        // cancel
+        "cancel", "willEnd", "hideResults", "didEnd",                       // cancel
     };
     EXPECT_EQ(screen->events, expected);
 }
