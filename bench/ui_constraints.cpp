@@ -4,12 +4,12 @@
 // baseline of setting the same frames by hand in the same run.
 
 #include "plat/Button.h"
-#include "plat/Clock.h"
 #include "plat/ConstraintBuilder.h"
 #include "plat/ImageView.h"
 #include "plat/Label.h"
-#include "plat/MainThread.h"
 #include "plat/TextField.h"
+
+#include "UiBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,14 +21,7 @@ namespace {
 using plat::LayoutAttribute;
 using A = plat::LayoutAttribute;
 
-void setUp() {
-    static bool once = [] {
-        plat::MainThread::adoptCurrentThread();
-        plat::Clock::useVirtual(1'700'000'000.0);
-        return true;
-    }();
-    (void)once;
-}
+void setUp() { benchsupport::adoptMainThreadWithVirtualClock(); }
 
 struct Form {
     std::shared_ptr<plat::View> root = std::make_shared<plat::View>(plat::Rect(0, 0, 320, 568));
