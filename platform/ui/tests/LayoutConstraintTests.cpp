@@ -282,6 +282,15 @@ TEST_F(ConstraintTest, AnchorsMultipliersAndNesting) {
     EXPECT_GE(title->frame().size.height, 30);
     EXPECT_GE(title->frame().origin.y, 5);
     EXPECT_LE(title->frame().maxY(), 120);
+    // A multiplier on a superview's edge scales its extent (evenly spread items use this).
+    auto marker = add(card);
+    ConstraintBuilder(marker)
+        .equal(A::Right, card, A::Right, 0, 0.5)
+        .equal(A::CenterY, card, A::CenterY, 0, 0.5)
+        .size({20, 10})
+        .activate();
+    root->layoutIfNeeded();
+    EXPECT_EQ(marker->frame(), Rect(60, 25, 20, 10));
     // The constraint that joins two branches is held by their closest common ancestor.
     auto c = title->leadingAnchor().constraintEqualToAnchor(card->leadingAnchor());
     EXPECT_FALSE(c->isActive());
