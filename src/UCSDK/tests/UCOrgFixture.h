@@ -31,7 +31,7 @@ class UCOrgPeer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args{"python3", APP_TEST_DATA_DIR "/uc_org_peer.py", "--salt", salt};
+    std::vector<std::string> args{"python3", APP_SOURCE_DIR "/src/UCSDK/tests/data/uc_org_peer.py", "--salt", salt};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
