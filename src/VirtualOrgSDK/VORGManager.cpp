@@ -336,6 +336,11 @@ void VORGManager::loginWithUsername(const std::string& loginName, const std::str
                     std::move(failure));
 }
 
+void VORGManager::login(const std::string& loginName, const std::string& password,
+                        const std::optional<std::string>& orgName, Success success, Failure failure) {
+  loginWithUsername(loginName, password, orgName, std::move(success), std::move(failure));
+}
+
 plat::Value VORGManager::login(const std::string& account, const std::string& hashedPassword,
                                const std::optional<std::string>& orgName, plat::Error* error) {
   plat::Dictionary body{{"login_name", account}, {"password", hashedPassword}};
@@ -410,6 +415,20 @@ bool VORGManager::sendSMSCodeToUser(const std::string& mobile, std::int64_t oper
              },
              error)
       .has_value();
+}
+
+bool VORGManager::sendSMSCodeToUser(const std::string& mobile, std::int64_t operationType,
+                                    const std::optional<std::string>& orgName, plat::Error* error) {
+  return sendSMSCodeToUser(mobile, operationType, std::string(), orgName, error);
+}
+
+bool VORGManager::sendSMSCodeToUser(const std::string& mobile, std::int64_t operationType, plat::Error* error) {
+  return sendSMSCodeToUser(mobile, operationType, std::string(), std::nullopt, error);
+}
+
+bool VORGManager::resetPassword(const std::string& password, const std::string& mobile, const std::string& smsCode,
+                                plat::Error* error) {
+  return resetPassword(password, mobile, smsCode, std::nullopt, error);
 }
 
 bool VORGManager::resetPassword(const std::string& password, const std::string& mobile, const std::string& smsCode,

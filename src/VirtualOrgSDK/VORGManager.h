@@ -113,6 +113,9 @@ class VORGManager : public plat::Object,
                          Success success, Failure failure);
   void loginWithUsername(const std::string& loginName, const std::string& password,
                          const std::optional<std::string>& orgName, Success success, Failure failure);
+  /// The same as loginWithUsername without device fields.
+  void login(const std::string& loginName, const std::string& password, const std::optional<std::string>& orgName,
+             Success success, Failure failure);
   /// The blocking sign-in the user centre asks of an injected manager.
   plat::Value login(const std::string& account, const std::string& hashedPassword,
                     const std::optional<std::string>& orgName, plat::Error* error) override;
@@ -124,8 +127,13 @@ class VORGManager : public plat::Object,
   // SMS, password, mobile, registration ------------------------------------------------------
   bool sendSMSCodeToUser(const std::string& mobile, std::int64_t operationType, const std::string& countryCode,
                          const std::optional<std::string>& orgName, plat::Error* error) override;
+  bool sendSMSCodeToUser(const std::string& mobile, std::int64_t operationType,
+                         const std::optional<std::string>& orgName, plat::Error* error);
+  bool sendSMSCodeToUser(const std::string& mobile, std::int64_t operationType, plat::Error* error);
   bool resetPassword(const std::string& password, const std::string& mobile, const std::string& smsCode,
                      const std::optional<std::string>& orgName, plat::Error* error);
+  bool resetPassword(const std::string& password, const std::string& mobile, const std::string& smsCode,
+                     plat::Error* error);
   bool updateMobile(const std::string& mobile, const std::string& smsCode, const std::string& countryCode,
                     plat::Error* error) override;
   std::shared_ptr<UCUser> registerUser(const std::string& mobile, const std::string& password,

@@ -1,6 +1,9 @@
 // The organisation's server paths, counts, injection and access objects,
 // against the organisation peer.
 
+#include <condition_variable>
+
+#include "TDWDataLayer/TDWListDataRetrieveListener.h"
 #include "UCOrgFixture.h"
 #include "UCSDK/UCOrgNode+UCOrganization.h"
 #include "UCSDK/UCOrganizationDaos.h"
@@ -175,6 +178,51 @@ TEST_F(UCOrganizationServerTest, AnInjectedAbilityAnswersOnceInstalledAndIsNever
   EXPECT_EQ(first->asked, (std::vector<Ask>{{7, 0, 15, 4}, {7, 0, 16, 5}, {7, 0, 17, 6}}));
   EXPECT_TRUE(second->asked.empty());
   EXPECT_EQ(peer_.log().size(), before) << "neither cache nor server";
+}
+
+/// Waits for a listener read to end and keeps the server rows it reported.
+struct ListenerReport {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  plat::Array rows;
+  std::shared_ptr<TDWListDataRetrieveListener> listener() {
+    auto made = TDWListDataRetrieveListener::init();
+    made->setOnServerDataRetrieve([this](const Value& got, const plat::Dictionary&) {
+      std::lock_guard lock(mutex);
+      rows = got.asArray();
+    });
+    made->setDone([this] {
+      std::lock_guard lock(mutex);
+      done = true;
+      ended.notify_all();
+    });
+    return made;
+  }
+  bool wait() {  // a deadlock guard, not a measurement
+    std::unique_lock lock(mutex);
+    return ended.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+  }
+};
+
+TEST_F(UCOrganizationServerTest, ListenerReadsUseTheFactorysNextLevelObjectsAndAlwaysAskTheServer) {
+  UCOrganization::setLocal(false);
+  ListenerReport users;
+  organization_->retrieveUserListDataWithListener(users.listener(), false);
+  ASSERT_TRUE(users.wait());
+  EXPECT_EQ(organization_->listDao()->className(), "OrganizationUserDao");
+  ASSERT_EQ(users.rows.size(), 1u) << "the user outside any node";
+  EXPECT_EQ(users.rows[0]["user_id"].asInt(), 5001);
+
+  ListenerReport nodes;
+  organization_->retrieveOrgListDataWithListener(nodes.listener(), false);
+  ASSERT_TRUE(nodes.wait());
+  EXPECT_EQ(organization_->listDao()->className(), "OrganizationAllNodesListDao");
+  EXPECT_EQ(nodes.rows.size(), 8u);
+
+  UCOrganization::setLocal(true);
+  EXPECT_EQ(UCDaoFactory::OrginazationNextNodeCacheDao()->className(), "OrganizationAllNodeListIncrementDao");
+  EXPECT_EQ(UCDaoFactory::OrginazationNextUserCacheDao()->className(), "OrganizationUserIncrementDao");
 }
 
 TEST(UCOrganizationDaosTest, ReadsGoThroughTheBundlesDefinitions) {

@@ -187,4 +187,32 @@ TEST_F(VORGManagerTest, SearchesWithoutAKeyAnswerNoneWithoutAnError) {
   EXPECT_EQ(error.domain(), "UCErrorDomain");
 }
 
+TEST_F(VORGManagerTest, AsTheInjectedManagerItSignsUsersInAtTheVirtualOrganisation) {
+  UCManager::injectManager(manager_);
+  std::shared_ptr<UCCurrentUser> user;
+  plat::Error error;
+  offMain([&] { user = UCManager::loginSynchronous("alice", "secret", std::nullopt, &error); });
+  ASSERT_TRUE(user) << error.description();
+  EXPECT_EQ(user->uid(), 1001u);
+  EXPECT_EQ(vorgRequests("POST", "/tokens").size(), 1u);
+  EXPECT_TRUE(peer_.requestsTo("POST", "/v0.93/tokens").size() == 1u) << "only the fixture's own sign-in";
+}
+
+TEST_F(VORGManagerTest, MissingArgumentsFailWithoutARequest) {
+  const std::vector<std::pair<const char*, std::function<bool(plat::Error*)>>> cases = {
+      {"sms without mobile", [&](plat::Error* e) { return manager_->sendSMSCodeToUser("", 0, e); }},
+      {"reset without code", [&](plat::Error* e) { return manager_->resetPassword("pw", "138", "", e); }},
+      {"reset without password", [&](plat::Error* e) { return manager_->resetPassword("", "138", "1", e); }},
+      {"mobile without country", [&](plat::Error* e) { return manager_->updateMobile("138", "1", "", e); }},
+      {"user 0", [&](plat::Error* e) { return manager_->getUserByID(0, "uc", false, e) != nullptr; }},
+  };
+  const auto before = peer_.log().size();
+  for (const auto& [name, call] : cases) {
+    plat::Error error;
+    EXPECT_FALSE(call(&error)) << name;
+    EXPECT_EQ(error.domain(), "UCErrorDomain") << name;
+  }
+  EXPECT_EQ(peer_.log().size(), before);
+}
+
 }  // namespace

@@ -8,7 +8,7 @@ checked by uc_peer's own HMAC); lists answer {"items": [...]}, paged with
 "$limit" (-1: all) and "$offset".
 
   GET  /organizations/<org>                              the organisation
-  POST /organizations/actions/query {"org_name"}         {"org_id"}
+  POST /organizations/actions/query {"org_name"}         {"org_id"} (unsigned)
   GET  /organizations/<org>/orgnodes/actions/increment   nodes changed after update_time
   GET  /organizations/<org>/users/actions/increment      users changed after update_time
   GET  /organizations/<org>/users/amount                 {"user_amount"}
@@ -131,7 +131,9 @@ class Handler(uc_peer.Handler):
         if path.startswith(uc_peer.API + "/organizations"):
             raw = self.body()
             self.record(raw)
-            if self.verify() is None:
+            # The look-up by name is public (it runs before anybody signs in).
+            public = self.command == "POST" and path == uc_peer.API + "/organizations/actions/query"
+            if not public and self.verify() is None:
                 return
             return self.org(path[len(uc_peer.API):], query, json.loads(raw) if raw else None)
         return super().handle_any()
