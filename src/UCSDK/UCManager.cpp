@@ -30,7 +30,7 @@ struct ManagerState {
   std::optional<std::string> appGroup;
   bool organizationIncrement = false;
   std::shared_ptr<UCManagerProtocol> injected;
-  std::map<std::uint64_t, std::shared_ptr<UCUser>> users;
+  std::map<std::pair<std::uint64_t, std::string>, std::shared_ptr<UCUser>> users;  ///< by (uid, realm)
   std::recursive_mutex refreshMutex;
 };
 
@@ -58,13 +58,29 @@ std::string currentAccessToken() {
   return token ? token->accessToken() : std::string();
 }
 
-/// The data layer keys cached rows by the signed-in user's id.
-void publishUserIdProvider() {
+/// What the data layer reads of the signed-in user: the id that keys cached
+/// rows, the nick name, and the signer's authorisation value (which keeps
+/// the service-host rule).
+void publishDataLayerProviders() {
   TDWEnvironment::setCurrentUserIdProvider([]() -> std::optional<std::string> {
     auto user = UCManager::getCurrentUser();
     if (!user || user->uid() == 0) return std::nullopt;
     return std::to_string(user->uid());
   });
+  TDWEnvironment::setNicknameProvider([]() -> std::optional<std::string> {
+    auto user = UCManager::getCurrentUser();
+    auto record = user ? user->user() : nullptr;
+    if (!record || record->nickName().empty()) return std::nullopt;
+    return record->nickName();
+  });
+  TDWEnvironment::setAuthorizationProvider(
+      [](const std::string& method, const std::string& url) -> std::optional<std::string> {
+        plat::URLRequest request(url);
+        request.setHTTPMethod(method);
+        auto value = UCManager::generateMACContentWithRequest(request, UCMacOutputStyle::Header);
+        if (!value || value->empty()) return std::nullopt;
+        return value;
+      });
 }
 
 /// Writes the session of the current user to the keychain.
@@ -96,7 +112,7 @@ std::shared_ptr<UCCurrentUser> beginSession(std::shared_ptr<UCUser> user, std::s
     s.thirdParty = thirdParty;
     s.users.clear();
   }
-  publishUserIdProvider();
+  publishDataLayerProviders();
   UCDelegateObject::install();
   return current;
 }
@@ -190,7 +206,12 @@ std::shared_ptr<UCCurrentUser> UCManager::loginSynchronous(const std::string& ac
   if (auto saved = UCTokenStore::setRecentLoginAccount(account); !saved) {
     MUPLogError("login name not stored: %@", saved.error().localizedDescription());
   }
-  return getCurrentUser() == current ? current : nullptr;
+  if (getCurrentUser() != current) {
+    // The server refused the new token while the record was read.
+    setError(error, failed(readFailure) ? readFailure : rowError(UC_LOGIN_FAILURE()));
+    return nullptr;
+  }
+  return current;
 }
 
 void UCManager::login(const std::string& account, const std::string& password,
@@ -460,7 +481,7 @@ std::shared_ptr<UCUser> UCManager::getUserByID(std::uint64_t uid, const std::opt
   const std::string realmText = realm.value_or("");
   if (usingCache) {
     std::lock_guard lock(s.mutex);
-    if (auto found = s.users.find(uid); found != s.users.end()) return found->second;
+    if (auto found = s.users.find({uid, realmText}); found != s.users.end()) return found->second;
   }
   auto user = readUser(uid, "", error);
   if (!user) return nullptr;
@@ -472,7 +493,7 @@ std::shared_ptr<UCUser> UCManager::getUserByID(std::uint64_t uid, const std::opt
     }
   }
   std::lock_guard lock(s.mutex);
-  s.users[uid] = user;
+  s.users[{uid, realmText}] = user;
   return user;
 }
 

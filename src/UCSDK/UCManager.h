@@ -152,8 +152,8 @@ class UCManager {
 
   // Look-ups -------------------------------------------------------------------------------
 
-  /// A user record by id (from the user cache when there); none with the
-  /// missing-argument error for id 0.
+  /// A user record by id (from the session's user cache, kept per id and
+  /// realm, when there); none with the missing-argument error for id 0.
   static std::shared_ptr<UCUser> getUserByID(std::uint64_t uid, const std::optional<std::string>& realm,
                                              plat::Error* error);
   /// The same, from the server when `usingCache` is false; a non-empty realm

@@ -186,6 +186,13 @@ std::shared_ptr<UCOrgNode> UCUser::getOrgNode() {
   return orgNode_;
 }
 
+std::shared_ptr<UCOrgNode> UCUser::getUserOrgNode(std::uint64_t orgId, plat::Error* error) {
+  UCOrgNode::registerClass();
+  return UCRestDao::withPath("/organizations/${org_id}/users/${user_id}/orgnode")
+      ->get(plat::Dictionary{{"org_id", orgId}, {"user_id", uid()}}, "UCOrgNode", error)
+      .asObjectOf<UCOrgNode>();
+}
+
 std::optional<std::vector<std::shared_ptr<UCUser>>> UCUser::getUsersByUserIds(const std::vector<std::uint64_t>& ids,
                                                                              const std::optional<std::string>& realm,
                                                                              plat::Error* error) {

@@ -89,6 +89,9 @@ class UCUser : public plat::Model {
                                  const std::optional<std::string>& realm);
   /// checkDetail() with no realm, then the node.
   std::shared_ptr<UCOrgNode> getOrgNode();
+  /// The user's node in organisation `orgId`
+  /// ("/organizations/${org_id}/users/${user_id}/orgnode").
+  std::shared_ptr<UCOrgNode> getUserOrgNode(std::uint64_t orgId, plat::Error* error);
 
   /// Installs (or with null removes) the user ability for every record.
   static void injectAbility(std::shared_ptr<UCUserAbility> ability);

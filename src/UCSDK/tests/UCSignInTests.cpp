@@ -25,6 +25,11 @@ TEST_F(UCSignInTest, SignInSendsTheHashThePeerComputesAndKeepsTheSession) {
   EXPECT_EQ(UCDelegateObject::memberSeq(), "1001");
   EXPECT_TRUE(UCDelegateObject::isInstalled());
   EXPECT_EQ(TDWEnvironment::currentUserId(), "1001");
+  EXPECT_EQ(TDWEnvironment::currentNickname(), "Alice");
+  auto authorization = TDWEnvironment::authorization("GET", peer_.baseURL() + "/v0.93/echo");
+  ASSERT_TRUE(authorization);
+  EXPECT_EQ(authorization->rfind("MAC id=\"", 0), 0u);
+  EXPECT_EQ(TDWEnvironment::authorization("GET", "https://elsewhere.example.com/"), std::nullopt);
   EXPECT_EQ(UCManager::recentLoginAccount(), "alice");
 
   // The peer accepted the hash it computed itself; the password itself
@@ -121,7 +126,7 @@ TEST_F(UCSignInTest, CredentialsGoOnlyToConfiguredServiceHosts) {
   plat::Error error;
   get(other.url("/x"), &error);
   ASSERT_EQ(other.requests().size(), 1u);
-  const auto& elsewhere = other.requests()[0];
+  const auto elsewhere = other.requests()[0];
   EXPECT_FALSE(elsewhere.hasHeader("Authorization"));
   EXPECT_FALSE(elsewhere.hasHeader("kxp_security_channel"));
   EXPECT_FALSE(elsewhere.hasHeader("vorg"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <thread>
 
 #include "UCSDK/UCTokenStore.h"
 #include "UCSessionFixture.h"
@@ -38,6 +40,38 @@ TEST_F(UCTokenFailureTest, AnExpiredTokenIsRefreshedOnceAndTheRequestRetriedWith
   auto stored = UCTokenStore::loadSession();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->token->accessToken(), fresh);
+}
+
+TEST_F(UCTokenFailureTest, ConcurrentFailuresOfOneExpiredTokenRefreshItOnce) {
+  ASSERT_TRUE(signIn());
+  const std::string old = accessToken();
+  peer_.control({{"expire_token", old}});
+  constexpr int kThreads = 4;
+  std::atomic<int> succeeded{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] {
+      plat::Error error;
+      if (UCManager::getUserByID(1002, std::nullopt, false, &error)) ++succeeded;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(succeeded.load(), kThreads);
+  EXPECT_NE(accessToken(), old);
+  EXPECT_EQ(peer_.requestsTo("POST", "/v0.93/tokens/actions/refresh").size(), 1u);
+}
+
+TEST_F(UCTokenFailureTest, OnTheMainThreadTheHandlerWorksOnABackgroundQueue) {
+  ASSERT_TRUE(signIn());
+  auto info = TDWExtraErrorInfo::init();
+  info->setCode("UC/AUTH_INVALID_TIMESTAMP");
+  info->setServerTime("2030-01-01T00:00:00.000+00:00");
+  plat::Error refusal("com.qj.kxp.kiv.error.url.domain", 401,
+                      plat::Dictionary{{"com.qj.kxp.kiv.error.response", plat::Value(info)}});
+  EXPECT_EQ(UCDelegateObject::singleton()->handleError(refusal, plat::URLRequest(peer_.baseURL() + "/v0.93/echo")), 0);
+  ASSERT_TRUE(plat::test::runUntil([] {
+    return std::abs(UCServerClock::sharedClock().now().timeIntervalSince1970() - 1893456000.0) < 60;
+  }));
 }
 
 TEST_F(UCTokenFailureTest, AnyRequestOfTheDataLayerRefreshesAnExpiredToken) {

@@ -155,6 +155,37 @@ TEST_F(UCUserDetailTest, AnInjectedAbilityAnswersInsteadOfTheServer) {
   EXPECT_TRUE(peer_.requestsTo("GET", "/v0.93/users/77").empty());
 }
 
+TEST_F(UCUserDetailTest, BatchReadByIdsAndTheNodeInAnOrganisation) {
+  ASSERT_TRUE(signIn());
+  std::optional<std::vector<std::shared_ptr<UCUser>>> users;
+  std::optional<std::vector<std::shared_ptr<UCUser>>> none;
+  std::shared_ptr<UCOrgNode> node;
+  std::shared_ptr<UCOrgNode> elsewhere;
+  plat::Error error;
+  plat::Error untouched = plat::Error::make("kept", 1, "kept");
+  offMain([&] {
+    users = UCUser::getUsersByUserIds({1001, 1002}, std::string("uc"), &error);
+    none = UCUser::getUsersByUserIds({}, std::string("uc"), &untouched);
+    node = thinUser(1001)->getUserOrgNode(7, &error);
+    elsewhere = thinUser(1001)->getUserOrgNode(8, &error);
+  });
+  ASSERT_TRUE(users);
+  ASSERT_EQ(users->size(), 2u);
+  EXPECT_EQ((*users)[0]->nickName(), "Alice");
+  EXPECT_EQ((*users)[0]->realmExInfo()["uc.level"].asInt(), 3);
+  EXPECT_EQ((*users)[1]->uid(), 1002u);
+  EXPECT_EQ(plat::Json::parse(peer_.requestsTo("POST", "/v0.93/users/actions/query?realm=uc")[0]["body"].asString())
+                .valueOr(plat::Value()),
+            plat::Value(plat::Array{plat::Value(plat::Dictionary{{"user_id", 1001}}),
+                                    plat::Value(plat::Dictionary{{"user_id", 1002}})}));
+  EXPECT_FALSE(none);
+  EXPECT_EQ(untouched.domain(), "kept");
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->nodeName(), "Readers");
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(tdw_errorCode(error), "UC/NODE_NOT_EXIST");
+}
+
 TEST_F(UCUserDetailTest, LookUpsByIdUseTheCacheAndCopyTheRealmFields) {
   ASSERT_TRUE(signIn());
   std::shared_ptr<UCUser> first;

@@ -17,6 +17,8 @@ API under /v0.93 (see the module README):
   GET    /server/time               {"server_time"}
   GET    /users/<uid>?realm=<realm> signed
   GET    /organizations/<org>/orgnodes/<node> signed
+  GET    /organizations/<org>/users/<uid>/orgnode signed
+  POST   /users/actions/query?realm=<realm> signed; [{"user_id"}, ...]
   GET    /echo...                   signed; answers what it verified
   PATCH  /users/<uid>               signed; "nick_name", "org_exinfo", "realm_exinfo"
   PUT    /users/<uid>/password/actions/modify  signed; hashed passwords; a new token
@@ -240,6 +242,31 @@ class Handler(BaseHTTPRequestHandler):
             with STATE.lock:
                 record = STATE.users.get(int(m.group(1)), {})
                 return self.answer(200, {"mobile": record.get("mobile", "")})
+        if self.command == "POST" and path == "/users/actions/query":
+            realm = query.get("realm", [""])[0]
+            with STATE.lock:
+                ids = [int(item["user_id"]) for item in (body or [])]
+            answers = []
+            for uid in ids:
+                with STATE.lock:
+                    record = STATE.users.get(uid)
+                    if record is None:
+                        continue
+                    fields = record.get("realm_exinfo", {})
+                    answer = {k: v for k, v in record.items() if k != "realm_exinfo"}
+                    answer["realm_exinfo"] = {k: v for k, v in fields.items()
+                                              if realm and k.startswith(realm + ".")}
+                answers.append(answer)
+            return self.answer(200, answers)
+        m = re.fullmatch(r"/organizations/(\d+)/users/(\d+)/orgnode", path)
+        if self.command == "GET" and m:
+            with STATE.lock:
+                record = STATE.users.get(int(m.group(2)), {})
+                info = record.get("org_exinfo") or {}
+                if str(info.get("org_id")) != m.group(1):
+                    return self.fail(404, "UC/NODE_NOT_EXIST")
+                node = STATE.nodes.get((int(info["org_id"]), int(info["node_id"])))
+            return self.answer(200, node) if node else self.fail(404, "UC/NODE_NOT_EXIST")
         m = re.fullmatch(r"/organizations/(\d+)/orgnodes/(\d+)", path)
         if self.command == "GET" and m:
             node = STATE.nodes.get((int(m.group(1)), int(m.group(2))))
@@ -261,8 +288,11 @@ class Handler(BaseHTTPRequestHandler):
     def refresh(self, body):
         with STATE.lock:
             for access, token in list(STATE.tokens.items()):
-                if token["refresh_token"] == body.get("refresh_token"):
-                    del STATE.tokens[access]
+                if token["refresh_token"] and token["refresh_token"] == body.get("refresh_token"):
+                    # The old token answers "expired" from now on; its
+                    # refresh token is spent.
+                    token["expired"] = True
+                    token["refresh_token"] = ""
                     return self.answer(201, STATE.issue(token["uid"]))
             return self.fail(401, "UC/AUTH_INVALID_TOKEN", "unknown refresh token")
 
