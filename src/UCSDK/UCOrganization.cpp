@@ -18,14 +18,14 @@
 #include "plat/ClassRegistry.h"
 #include "plat/Clock.h"
 #include "plat/DateFormatter.h"
+#include "plat/ScopeExit.h"
 #include "plat/StringUtils.h"
 #include "plat/UserDefaults.h"
 
 namespace {
 
 std::mutex gInjectionMutex;
-std::shared_ptr<UCOrgNodeAbility> gAbility;           // guarded by gInjectionMutex
-std::shared_ptr<plat::Object> gAbilityObject;          // keeps the injected object alive
+std::shared_ptr<UCOrgNodeAbility> gAbility;  // guarded by gInjectionMutex; shares the injected object
 
 bool failed(const plat::Error& error) { return !error.domain().empty(); }
 
@@ -407,6 +407,7 @@ void UCOrganization::triggerSynchronize() {
   if (!UCManager::canUseOrganizationIncrement()) return;
   bool idle = false;
   if (!isSynchronize_.compare_exchange_strong(idle, true)) return;
+  plat::ScopeExit finished([this] { isSynchronize_ = false; });  // also when a definition is missing
   MUPLogDebug("开始组织树增量获取");
   const plat::Value params = orgParams();
   auto nodes = nodeIncrementDao();
@@ -420,7 +421,6 @@ void UCOrganization::triggerSynchronize() {
   const bool today = isLastUpdatedToday();
   if (!today || nodes->isTickChanged() || users->isTickChanged() || !tableExists) calculateUsersSum();
   MUPLogDebug("结束组织树增量获取");
-  isSynchronize_ = false;
 }
 
 bool UCOrganization::isLastUpdatedToday() {
@@ -493,7 +493,6 @@ void UCOrganization::injectOrganization(const std::shared_ptr<plat::Object>& obj
     return;
   }
   gAbility = std::move(ability);
-  gAbilityObject = object;
 }
 
 std::shared_ptr<UCOrgNodeAbility> UCOrganization::injectedAbility() {
@@ -504,5 +503,4 @@ std::shared_ptr<UCOrgNodeAbility> UCOrganization::injectedAbility() {
 void UCOrganization::resetInjectionForTesting() {
   std::lock_guard lock(gInjectionMutex);
   gAbility.reset();
-  gAbilityObject.reset();
 }
