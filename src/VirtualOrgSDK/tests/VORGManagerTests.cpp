@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "../../UCSDK/tests/UCOrgFixture.h"
+#include "MUPFoundationProfiler/MUPLogRedactor.h"
 #include "VirtualOrgSDK/VORGEnvironment.h"
 #include "VirtualOrgSDK/VORGManager.h"
 #include "plat/MainThread.h"
@@ -114,6 +115,8 @@ TEST_F(VORGManagerTest, TokenValidationPostsAMacAndNonceThePeerVerifies) {
   EXPECT_EQ(body["request_uri"].asString(), "/v0.1/virtual_organizations/900/tokens/" + token + "/actions/valid");
   EXPECT_EQ(body["host"].asString(), peer_.baseURL().substr(std::string("http://").size()));
   EXPECT_NE(body["nonce"].asString().find(':'), std::string::npos);
+  EXPECT_EQ(MUPLogRedactor::redact(posts[0]["target"].asString()).find(token), std::string::npos)
+      << "logged URLs mask the token segment";
 
   Value refused;
   offMain([&] { refused = manager_->validateToken(std::string("AT-unknown"), &error); });
