@@ -6,6 +6,7 @@
 
 #include "../../UCSDK/tests/UCOrgFixture.h"
 #include "MUPFoundationProfiler/MUPLogRedactor.h"
+#include "UCSDK/UCOrgNode.h"
 #include "VirtualOrgSDK/VORGEnvironment.h"
 #include "VirtualOrgSDK/VORGManager.h"
 #include "plat/MainThread.h"
@@ -179,6 +180,26 @@ TEST_F(VORGManagerTest, InjectedIntoTheOrganisationItAnswersTheTreeQueries) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_NE(all[0]["target"].asString().find("%24limit=-1&%24offset=0"), std::string::npos);
   EXPECT_EQ(all[0]["headers"]["vorg"].asString(), kName);
+}
+
+TEST_F(VORGManagerTest, AUserIsReadOnceWithoutRealmThenWithItsRealmFields) {
+  std::shared_ptr<UCUser> user;
+  std::shared_ptr<UCOrgNode> node;
+  plat::Error error;
+  offMain([&] {
+    user = manager_->getUserByID(1001, "uc", false, &error);
+    node = manager_->getOrgNode(7, 11, false, &error);
+  });
+  ASSERT_TRUE(user) << error.description();
+  EXPECT_EQ(user->userName(), "alice");
+  EXPECT_EQ(user->realmExInfo()["uc.level"].asInt(), 3) << "the realm read's fields";
+  EXPECT_TRUE(user->realmExInfo()["ab.c"].isNil());
+  const auto reads = vorgRequests("GET", "/users/1001");
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[0]["target"].asString().find("realm=uc"), std::string::npos) << "first without a realm";
+  EXPECT_NE(reads[1]["target"].asString().find("realm=uc"), std::string::npos);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->nodeName(), "Node 11");
 }
 
 TEST_F(VORGManagerTest, SearchesWithoutAKeyAnswerNoneWithoutAnError) {

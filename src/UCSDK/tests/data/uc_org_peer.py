@@ -29,6 +29,8 @@ Virtual organisation under /v0.1/virtual_organizations/<v_org_id>:
   GET  /organizations?org_id=                             member organisations
   GET  /organizations/<org>/orgnodes/<node>/users         users of a node
   GET  /organizations/<org>/orgnodes/<node>/orgnodes      child nodes ("$offset" = __start as given)
+  GET  /organizations/<org>/orgnodes/<node>               one node
+  GET  /users/<uid>?realm=                                as uc_peer's user read
 
 Control: POST /_control {"org_rows": {"nodes": [...], "users": [...]},
   "fail_counts": bool, "touch_user": uid} in addition to uc_peer's.
@@ -207,6 +209,11 @@ class Handler(uc_peer.Handler):
         if self.command == "GET" and rest == ["organizations"]:
             return self.answer(200, {"items": [{"org_id": ORG, "org_name": "org-seven"},
                                                {"org_id": 8, "org_name": "org-eight"}]})
+        if self.command == "GET" and len(rest) == 2 and rest[0] == "users" and rest[1].isdigit():
+            return self.user(int(rest[1]), query.get("realm", [""])[0])
+        if self.command == "GET" and len(rest) == 4 and rest[0] == "organizations" and rest[2] == "orgnodes":
+            found = [n for n in nodes if n["node_id"] == int(rest[3])]
+            return self.answer(200, found[0]) if found else self.fail(404, "VORG/NODE_NOT_EXIST")
         if self.command == "GET" and len(rest) == 5 and rest[0] == "organizations" and rest[2] == "orgnodes":
             node = int(rest[3])
             if rest[4] == "users":
