@@ -372,14 +372,19 @@ void UCOrganization::retrieveUserListDataWithListener(const std::shared_ptr<TDWL
   dao->retrieveListDataWithListener(listener, orgParams(), true);
 }
 
+std::shared_ptr<TDWCacheDao> UCOrganization::listDaoLike(std::shared_ptr<TDWCacheDao> made) const {
+  auto current = listDao();
+  return current && current->className() == made->className() ? current : made;
+}
+
 void UCOrganization::nextPageOrgListDataWithListener(const std::shared_ptr<TDWListDataRetrieveListener>& listener) {
-  auto dao = UCDaoFactory::OrginazationNextNodeCacheDao();
+  auto dao = listDaoLike(UCDaoFactory::OrginazationNextNodeCacheDao());
   setListDao(dao, listener);
   dao->nextPageWithListener(listener);
 }
 
 void UCOrganization::nextPageUserListDataWithListener(const std::shared_ptr<TDWListDataRetrieveListener>& listener) {
-  auto dao = UCDaoFactory::OrginazationNextUserCacheDao();
+  auto dao = listDaoLike(UCDaoFactory::OrginazationNextUserCacheDao());
   setListDao(dao, listener);
   dao->nextPageWithListener(listener);
 }

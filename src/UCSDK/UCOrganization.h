@@ -99,6 +99,7 @@ class UCOrganization : public plat::Model {
                                        bool isForceRequest);
   void retrieveUserListDataWithListener(const std::shared_ptr<TDWListDataRetrieveListener>& listener,
                                         bool isForceRequest);
+  /// The page after the last listener read of the same object kind.
   void nextPageOrgListDataWithListener(const std::shared_ptr<TDWListDataRetrieveListener>& listener);
   void nextPageUserListDataWithListener(const std::shared_ptr<TDWListDataRetrieveListener>& listener);
   /// Passes the flag to UCDaoFactory::incrementStatus.
@@ -156,6 +157,9 @@ class UCOrganization : public plat::Model {
   std::int64_t countOf(const std::shared_ptr<TDWCacheDao>& dao, const char* field);
   std::int64_t calculateUsers(double nodeId, double parentId, std::vector<std::int64_t>& visited);
   void setListDao(std::shared_ptr<TDWCacheDao> dao, std::shared_ptr<TDWListDataRetrieveListener> listener);
+  /// The object of the last listener read when it is of the same kind as
+  /// `made` (so a next page follows it), else `made`.
+  std::shared_ptr<TDWCacheDao> listDaoLike(std::shared_ptr<TDWCacheDao> made) const;
 
   mutable std::mutex mutex_;
   std::uint64_t orgId_ = 0;

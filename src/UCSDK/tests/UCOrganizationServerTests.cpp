@@ -214,6 +214,15 @@ TEST_F(UCOrganizationServerTest, ListenerReadsUseTheFactorysNextLevelObjectsAndA
   ASSERT_EQ(users.rows.size(), 1u) << "the user outside any node";
   EXPECT_EQ(users.rows[0]["user_id"].asInt(), 5001);
 
+  auto firstDao = organization_->listDao();
+  ListenerReport next;
+  organization_->nextPageUserListDataWithListener(next.listener());
+  ASSERT_TRUE(next.wait());
+  EXPECT_EQ(organization_->listDao(), firstDao) << "the next page follows the same object";
+  const auto pages = peer_.requestsTo("GET", "/v0.93/organizations/7/orgnodes/0/users");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[1]["target"].asString().find("%24offset=20"), std::string::npos) << pages[1]["target"].asString();
+
   ListenerReport nodes;
   organization_->retrieveOrgListDataWithListener(nodes.listener(), false);
   ASSERT_TRUE(nodes.wait());
