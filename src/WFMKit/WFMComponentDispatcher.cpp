@@ -9,8 +9,9 @@ namespace {
 
 // Events a page never raises: sign-in state, login-page choice, bridge and
 // menu registration, messages and posts in the user's name.
-constexpr std::array<std::string_view, 18> kRefusedEvents = {
+constexpr std::array<std::string_view, 19> kRefusedEvents = {
     "set_login_page",
+    "KEY_NETWORK_CHANGE_EVENT",
     "thirdparty_login_finish",
     "KEY_ADAPTER_LONIN_EVENT",
     "KEY_ADAPTER_LONIN_OUT_EVENT",

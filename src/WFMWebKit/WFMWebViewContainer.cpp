@@ -66,7 +66,7 @@ void WFMWebViewContainer::resetInjectedBridgesForTesting() {
 }
 
 bool WFMWebViewContainer::isEventRefusedForPages(const std::string& eventName) {
-    return eventName == WFMComponentManager::kNetworkChangeEvent || WFMComponentDispatcher::isRefusedEvent(eventName);
+    return WFMComponentDispatcher::isRefusedEvent(eventName);
 }
 
 std::shared_ptr<WFMWebViewProtocol> WFMWebViewContainer::getWebview() {
