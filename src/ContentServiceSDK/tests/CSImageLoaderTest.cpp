@@ -245,6 +245,33 @@ TEST_F(ImageLoaderTest, SingleDownloadHostIsTriedOnceAfterTheCallersAddress) {
   EXPECT_EQ(statuses(records()), (std::vector<std::string>{"failed", "failed", "failed", "failed"}));
 }
 
+TEST_F(ImageLoaderTest, LongHostListIsCutAtTheAttemptBound) {
+  std::string hosts = "[";
+  for (int i = 0; i < 40; ++i) hosts += std::string(i ? "," : "") + "\"" + host1_.baseURL() + "\"";
+  hosts += "]";
+  CSEnvironment::shareInstance()->setDownloadHosts(json("{\"public\":" + hosts + ",\"private\":" + hosts + "}"));
+  ASSERT_TRUE(CSEnvironment::hasDownloadHostTable());
+  host0_.on("GET", "/v0.1/download", Reply::text("boom", 500));
+  host1_.on("GET", "/v0.1/download", Reply::text("boom", 500));
+  EXPECT_TRUE(load(host0_.url("/v0.1/download?dentryId=d1")).error);
+  EXPECT_EQ(host0_.requestsTo("/v0.1/download").size() + host1_.requestsTo("/v0.1/download").size(),
+            CSImageLoader::kMaxAttempts);
+  EXPECT_EQ(records().size(), CSImageLoader::kMaxAttempts);
+}
+
+TEST_F(ImageLoaderTest, HttpsImagesKeepTheCertificateCheck) {
+  plat::test::TestServer tls(plat::test::TestServerOptions{.tls = true});
+  tls.on("GET", "/v0.1/download", Reply::bytes(redPNG(), "image/png"));
+  const auto result =
+      CSImageLoaderManager::sharedManager()->downloadImageSync(tls.url("/v0.1/download?dentryId=d1"), 0);
+  EXPECT_FALSE(result.image);
+  ASSERT_TRUE(result.error);
+  // Refused as an untrusted server certificate, never fetched without the check.
+  EXPECT_EQ(result.error->domain(), "NSURLErrorDomain");
+  EXPECT_EQ(result.error->code(), -1202);
+  EXPECT_TRUE(tls.requestsTo("/v0.1/download").empty());
+}
+
 TEST_F(ImageLoaderTest, SynchronousLoadAnswersTheImageAtTheRequestedSize) {
   installTwoHosts();
   host0_.on("GET", "/v0.1/download", Reply::bytes(redPNG(), "image/png"));
