@@ -26,3 +26,13 @@ void CSContentServiceManager::setRecycleService(std::shared_ptr<CSRecycleService
   std::lock_guard lock(mutex_);
   recycleService_ = std::move(service);
 }
+
+std::shared_ptr<CSSessionProvider> CSContentServiceManager::sessionProvider() {
+  std::lock_guard lock(mutex_);
+  return sessionProvider_;
+}
+
+void CSContentServiceManager::setSessionProvider(std::shared_ptr<CSSessionProvider> provider) {
+  std::lock_guard lock(mutex_);
+  sessionProvider_ = std::move(provider);
+}

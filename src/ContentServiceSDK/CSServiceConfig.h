@@ -1,9 +1,14 @@
 #pragma once
-// The storage behind a named service, as the service describes it.
+// The storage behind a named service, as the service describes it, and its
+// read through the cached access object CSUploadServiceDao.
+//
+// Thread safety: a value object used by one thread at a time; the read is
+// blocking (call it off the main thread) and keeps no state.
 
 #include <memory>
 #include <string>
 
+#include "plat/Error.h"
 #include "plat/Object.h"
 #include "plat/Value.h"
 
@@ -12,6 +17,10 @@ class CSServiceConfig : public plat::Object {
   std::string className() const override { return "CSServiceConfig"; }
   static std::shared_ptr<CSServiceConfig> modelFromJSON(const plat::Value& json);
   plat::Dictionary JSONDictionary() const;
+  /// The storage description of `serviceName` (from the cache while fresh);
+  /// null with the parameter error for an empty name, or with the data
+  /// layer's error when the read fails.
+  static std::shared_ptr<CSServiceConfig> reqServiceInfo(const std::string& serviceName, plat::Error* error);
 
   std::string name;        ///< "name"
   std::string host;        ///< "host"

@@ -108,6 +108,9 @@ std::optional<Span> valueAfter(std::string_view text, std::size_t pos, ValueKind
         while (end > pos && isSpace(text[end - 1])) --end;
     } else {
         while (end < n && !endsKeyValue(text[end])) ++end;
+        // JSON's bare literals hold no secret; masking them would break the JSON.
+        const std::string_view bare = text.substr(pos, end - pos);
+        if (bare == "null" || bare == "true" || bare == "false") return std::nullopt;
     }
     if (end == pos) return std::nullopt;
     return Span{pos, end};

@@ -16,7 +16,8 @@
 //                  package_key, app_key (the value runs to the next
 //                  delimiter: & ; , # blank quote or bracket);
 //   the path segment after "/tokens/".
-// Keys stay in place, so readers of a record still parse it.
+// The bare JSON literals null, true and false are left as they are. Keys stay
+// in place, so readers of a record still parse it.
 //
 // Stateless and thread safe.
 class MUPLogRedactor {

@@ -25,6 +25,9 @@ const Case kCases[] = {
     {R"({"refresh_token": "r1", "client_secret" : 'c2', "n": 1})", R"({"refresh_token": "***", "client_secret" : '***', "n": 1})"},
     {"{\n    \"app_key\" = abc;\n    package_key = \"def\";\n}", "{\n    \"app_key\" = ***;\n    package_key = \"***\";\n}"},
     {R"({"token":12345})", R"({"token":***})"},
+    // Bare JSON literals are no secret and stay, so a record remains JSON.
+    {R"({"session":null,"sign":true,"sid": false})", R"({"session":null,"sign":true,"sid": false})"},
+    {R"({"session":nullx})", R"({"session":***})"},
     // Header fields: the value runs to the line end, ';' or '}'.
     {"Authorization: MAC id=\"a\",nonce=\"b\",mac=\"c\"\r\nHost: h", "Authorization: ***\r\nHost: h"},
     {"{Authorization = MAC id=1, mac=2; Host = h}", "{Authorization = ***; Host = h}"},
