@@ -17,7 +17,7 @@ public:
     PeerProcess(const std::string& script, const std::vector<std::string>& args) {
         int fds[2];
         if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-        const std::string path = std::string(APP_TEST_DATA_DIR) + "/" + script;
+        const std::string path = std::string(APP_SOURCE_DIR) + "/src/CSObjectSDK/tests/data/" + script;
         std::vector<std::string> argv{"python3", path};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
