@@ -8,7 +8,8 @@ standard library's MIME parser):
 - without "direct=1": the answer is an entry that echoes what arrived: "name"
   and "path" from the form fields, "other_name" the file part's file name,
   "inode" with the MD5, size and content type of the file part, and "info"
-  with the session and the names of all parts in order;
+  with the session and the names of all parts in order (logged as "upload"
+  with the fields and the file part's digest under "file");
 - with "direct=1" (needs the three arguments): the detour token service. It
   hands out S3 signature-version-2 tokens for the store at S3_BASE: a start
   ("chunkType" absent: single PUT; 1: multipart initiation), a part
@@ -110,6 +111,7 @@ class Handler(BaseHTTPRequestHandler):
         query = dict(parse_qsl(url.query, keep_blank_values=True))
         if query.get("direct") == "1" and S3:
             return self.detour(fields, query)
+        self.record("upload", dict(fields, file=inode), query)
         self.answer(200, {"dentry_id": "d-1", "type": 0, "name": fields.get("name"), "path": fields.get("path"),
                           "other_name": other, "inode": inode,
                           "info": {"session": query.get("session"), "parts": names}})
