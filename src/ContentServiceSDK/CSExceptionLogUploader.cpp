@@ -5,6 +5,7 @@
 
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSException.h"
+#include "ContentServiceSDK/CSExceptionLogSchedule.h"
 #include "ContentServiceSDK/CSLog.h"
 #include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
 #include "MUPFoundationProfiler/MUPLog.h"
@@ -191,7 +192,10 @@ std::size_t CSExceptionLogUploader::reUpload() {
 }
 
 void CSExceptionLogUploader::uploadPass() {
-    if (compressUpload()) CSException::exceptionManager()->setExceptionCount(0);
+    if (compressUpload()) {
+        CSException::exceptionManager()->setExceptionCount(0);
+        CSExceptionLogSchedule::shared().resetTimer();
+    }
     reUpload();
 }
 

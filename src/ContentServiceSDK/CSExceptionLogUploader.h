@@ -57,8 +57,8 @@ public:
     static bool compressUpload();
     /// Tries every waiting zip once; answers how many were stored.
     static std::size_t reUpload();
-    /// One pass: compressUpload() (a success resets the recorder's count),
-    /// then reUpload().
+    /// One pass: compressUpload() (a success resets the recorder's count and
+    /// the periodic schedule), then reUpload().
     static void uploadPass();
     /// Queues one pass on the recorder's queue.
     static void uploadExceptionLog();

@@ -9,6 +9,7 @@
 #include "CSObjectSDK/tests/PeerProcess.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSException.h"
+#include "ContentServiceSDK/CSExceptionLogSchedule.h"
 #include "ContentServiceSDK/CSExceptionLogUploader.h"
 #include "ContentServiceSDK/CSLog.h"
 #include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
@@ -16,6 +17,7 @@
 #include "plat/FileManager.h"
 #include "plat/HTTPResponseSerializer.h"
 #include "plat/Json.h"
+#include "plat/NotificationCenter.h"
 #include "plat/Uuid.h"
 #include "support/RunLoopPump.h"
 #include "support/TestHome.h"
@@ -149,6 +151,39 @@ TEST_F(ExceptionLogUploadTest, WaitingZipsAreBounded) {
         offMain([&] { CSExceptionLogUploader::compressUpload(); });
     }
     EXPECT_EQ(plat::FileManager::contentsOfDirectory(CSExceptionLogUploader::uploadDirectory())->size(), 2u);
+}
+
+// Each trigger queues one pass; a pass with a log to send stores one zip.
+TEST_F(ExceptionLogUploadTest, StartPeriodAndNotificationEachQueueAPass) {
+    plat::test::VirtualClockScope clock;
+    const std::string folder = CSExceptionLogUploader::uploadDirectory();
+    const auto sentAfter = [&](const std::function<void()>& trigger, std::size_t expected) {
+        writeLog("a.log", "record|\n");
+        trigger();
+        // The pass removes the log folder once it zipped it, then stores the zip.
+        EXPECT_TRUE(plat::test::runUntil(
+            [&] {
+                return !plat::FileManager::exists(CSLog::logsDirectory()) &&
+                       plat::FileManager::contentsOfDirectory(folder)->empty();
+            },
+            60));
+        EXPECT_EQ(uploads().size(), expected);
+    };
+    auto& schedule = CSExceptionLogSchedule::shared();
+    schedule.start();
+    sentAfter([] { plat::test::advance(CSExceptionLogSchedule::kFirstPassDelay); }, 1);
+    sentAfter([] { plat::test::advance(CSExceptionLogSchedule::kPeriod); }, 2);
+    sentAfter([] { plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName); }, 3);
+    schedule.stop();
+    EXPECT_FALSE(schedule.isRunning());
+    writeLog("a.log", "record|\n");
+    plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName);
+    plat::test::advance(2 * CSExceptionLogSchedule::kPeriod);
+    // Whatever was queued before this marker has run when it runs.
+    std::atomic<bool> drained{false};
+    CSException::exceptionManager()->queue()->async([&] { drained = true; });
+    ASSERT_TRUE(plat::test::runUntil([&] { return drained.load(); }, 60));
+    EXPECT_TRUE(plat::FileManager::exists(CSLog::logsDirectory()));
 }
 
 } // namespace
