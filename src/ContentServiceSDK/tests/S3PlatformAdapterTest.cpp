@@ -8,6 +8,7 @@
 #include "CSObjectSDK/XMLDocument.h"
 #include "CSObjectSDK/tests/PeerProcess.h"
 #include "CSObjectSDK/tests/S3Peer.h"
+#include "ContentServiceSDK/CSDetourUpload.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSErrorCode.h"
 #include "ContentServiceSDK/CSLog.h"
@@ -231,6 +232,37 @@ TEST_F(S3PlatformAdapterTest, MissingArgumentsGiveTheParameterErrorAndSendNothin
         EXPECT_EQ(error.code(), 0);
     }
     EXPECT_TRUE(serviceKinds().empty());
+}
+
+TEST_F(S3PlatformAdapterTest, DetourChoosesTheAdapterByTheServicePlatform) {
+    const auto content = patterned(1000, 5);
+    const std::string file = homePath() + "/d.bin";
+    ASSERT_TRUE(plat::FileManager::writeFile(file, content));
+    const plat::Error untouched = plat::Error::make("untouched", 7, "");
+    struct Case {
+        std::string localPath;
+        std::string service;
+        int direct;
+        bool uploads;
+        std::string errorDomain;  // of the error afterwards
+    } cases[] = {{file, "docs", 1, true, "untouched"},
+                 {file, "ali-docs", 1, false, "untouched"},
+                 {homePath() + "/missing.bin", "docs", 1, false, "untouched"},
+                 {file, "docs", 0, false, CSErrorDomain},
+                 {file, "", 1, false, CSErrorDomain}};
+    for (const auto& c : cases) {
+        const auto storeRequests = logOf(s3_.base()).size();
+        plat::Error error = untouched;
+        std::shared_ptr<CSDentry> entry;
+        offMain([&] {
+            entry = CSDetourUpload::detourUpload(*target("d.bin"), c.localPath, {}, "sess-1", c.service, false,
+                                                 c.direct, &error);
+        });
+        EXPECT_EQ(entry != nullptr, c.uploads) << c.service << " " << c.direct;
+        EXPECT_EQ(error.domain(), c.errorDomain) << c.service << " " << c.direct;
+        EXPECT_EQ(logOf(s3_.base()).size() > storeRequests, c.uploads) << c.service;
+    }
+    EXPECT_EQ(stored(content, "d.bin"), md5Of(content));
 }
 
 TEST(S3PlatformAdapterFields, DescribeTheUpload) {

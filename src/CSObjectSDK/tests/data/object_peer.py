@@ -16,6 +16,8 @@ standard library's MIME parser):
   ("chunkType" 2 with "tokenParams" uploadId, objectName, chunkNum) or a
   completion ("chunkType" 3). Object names are "up/<md5>/<name>".
 PUT .../dentries/actions/valid answers the validated entry.
+GET .../services/NAME answers the storage description of NAME (platform
+"aliyun" for names beginning with "ali", else "s3").
 GET /_log answers the JSON list of handled requests (kind, fields, query).
 POST /_part?chunk=N&mode=refuse|badsign makes the part token of chunk N fail
 once: "refuse" answers 500, "badsign" hands out a token the store rejects.
@@ -68,9 +70,15 @@ class Handler(BaseHTTPRequestHandler):
             log.append({"kind": kind, "fields": fields, "query": query})
 
     def do_GET(self):
-        if urlsplit(self.path).path == "/_log":
+        url = urlsplit(self.path)
+        if url.path == "/_log":
             with lock:
                 return self.answer(200, log)
+        if "/services/" in url.path:
+            name = url.path.rsplit("/", 1)[1]
+            self.record("service", {"serviceName": name}, dict(parse_qsl(url.query)))
+            return self.answer(200, {"name": name, "platform": "aliyun" if name.startswith("ali") else "s3",
+                                     "bucket_name": "bucket"})
         return self.answer(404, {"message": "unknown"})
 
     def do_PUT(self):
