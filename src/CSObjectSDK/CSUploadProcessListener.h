@@ -1,0 +1,13 @@
+#pragma once
+// The listener of one object upload; success carries the created entry
+// (null when the answer did not map to one).
+
+#include <memory>
+
+#include "CSObjectSDK/CSObjectDentry.h"
+#include "CSObjectSDK/CSTaskProcessListener.h"
+
+class CSUploadProcessListener : public CSTaskProcessListener<std::shared_ptr<CSObjectDentry>> {
+public:
+    std::string className() const override { return "CSUploadProcessListener"; }
+};

@@ -1,0 +1,204 @@
+#include "ContentServiceSDK/CSExceptionLogUploader.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/CSException.h"
+#include "ContentServiceSDK/CSExceptionLogSchedule.h"
+#include "ContentServiceSDK/CSLog.h"
+#include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
+#include "MUPFoundationProfiler/MUPLog.h"
+#include "MUPFoundationProfiler/MUPZipArchive.h"
+#include "plat/Bundle.h"
+#include "plat/Date.h"
+#include "plat/DateFormatter.h"
+#include "plat/FileManager.h"
+#include "plat/HTTPURLResponse.h"
+#include "plat/Json.h"
+#include "plat/QueryString.h"
+#include "plat/Sandbox.h"
+#include "plat/StringUtils.h"
+#include "plat/Uuid.h"
+
+namespace {
+
+std::mutex& settingsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+CSExceptionLogUploader::Settings& current() {
+    static CSExceptionLogUploader::Settings settings;
+    return settings;
+}
+
+plat::Error settingsError(const std::string& description) {
+    return plat::Error::make("ContentServiceErrorDomain", 0, description);
+}
+
+std::string nowText(const char* pattern) {
+    plat::DateFormatter formatter;
+    formatter.setDateFormat(pattern);
+    return formatter.stringFromDate(plat::Date::now());
+}
+
+/// The path format with its two "%@" filled in order.
+std::string remotePath(std::string format, const std::string& date, const std::string& time) {
+    for (const std::string* value : {&date, &time}) {
+        const auto at = format.find("%@");
+        if (at == std::string::npos) break;
+        format.replace(at, 2, *value);
+    }
+    return format;
+}
+
+std::vector<std::string> waitingZips(const std::string& folder) {
+    std::vector<std::string> zips;
+    auto names = plat::FileManager::contentsOfDirectory(folder);
+    if (!names) return zips;
+    for (const auto& name : names.value()) {
+        if (!name.empty() && name[0] != '.' && plat::hasSuffix(name, ".zip")) zips.push_back(folder + "/" + name);
+    }
+    return zips;
+}
+
+/// Drops the oldest zips beyond the limit, so an unreachable service cannot pile them up.
+void boundWaitingZips(const std::string& folder, std::size_t limit) {
+    auto zips = waitingZips(folder);
+    if (zips.size() <= limit) return;
+    std::sort(zips.begin(), zips.end(), [](const std::string& a, const std::string& b) {
+        const auto ta = plat::FileManager::attributes(a);
+        const auto tb = plat::FileManager::attributes(b);
+        const double da = ta ? ta->modificationDate.timeIntervalSince1970() : 0;
+        const double db = tb ? tb->modificationDate.timeIntervalSince1970() : 0;
+        return da < db;
+    });
+    for (std::size_t i = 0; i + limit < zips.size(); ++i) {
+        MUPLogWarn("dropping waiting exception log %@", zips[i]);
+        (void)plat::FileManager::remove(zips[i]);
+    }
+}
+
+} // namespace
+
+plat::Result<CSExceptionLogUploader::Settings> CSExceptionLogUploader::settingsFromFile(const std::string& path) {
+    auto text = plat::FileManager::readFile(path);
+    if (!text) return text.error();
+    auto json = plat::Json::parse(text.value());
+    if (!json || !json->isDictionary()) return settingsError("The log upload settings are not a JSON object.");
+    Settings settings;
+    if (const auto* folder = (*json)["uploadFolder"].getString()) settings.uploadFolder = *folder;
+    if ((*json)["maxWaitingZips"].isInteger() && (*json)["maxWaitingZips"].asInt() > 0) {
+        settings.maxWaitingZips = static_cast<std::size_t>((*json)["maxWaitingZips"].asInt());
+    }
+    for (const auto& [key, value] : (*json)["targets"].asDictionary()) {
+        char* end = nullptr;
+        const long long environment = std::strtoll(key.c_str(), &end, 10);
+        const auto* format = value["path"].getString();
+        const auto* session = value["session"].getString();
+        if (key.empty() || *end != '\0' || !format || !session || session->empty()) {
+            return settingsError("A log upload target is incomplete.");
+        }
+        settings.targets[environment] = Target{*format, *session};
+    }
+    return settings;
+}
+
+plat::Result<CSExceptionLogUploader::Settings> CSExceptionLogUploader::shippedSettings() {
+    auto bundle = plat::Bundle::mainBundle();
+    if (!bundle) return settingsError("There is no main bundle.");
+    return settingsFromFile(bundle->resourcePath() + "/weft_mill/app/cs_exception_log.json");
+}
+
+void CSExceptionLogUploader::configure(Settings settings) {
+    std::lock_guard lock(settingsMutex());
+    current() = std::move(settings);
+}
+
+CSExceptionLogUploader::Settings CSExceptionLogUploader::settings() {
+    std::lock_guard lock(settingsMutex());
+    return current();
+}
+
+std::string CSExceptionLogUploader::uploadDirectory() {
+    const std::string folder = plat::Sandbox::documentsDirectory() + "/" + settings().uploadFolder;
+    (void)plat::FileManager::createDirectory(folder, true);
+    return folder;
+}
+
+std::optional<std::string> CSExceptionLogUploader::compressLogFileWithResultPath(const std::string& folder) {
+    const std::string zipPath = folder + "/" + plat::Uuid::randomString() + ".zip";
+    MUPLogDebug("output compress zip log file path = %@", zipPath);
+    const std::string logs = CSLog::logsDirectory();
+    MUPLogDebug("origin compress log directory = %@", logs);
+    auto names = plat::FileManager::contentsOfDirectory(logs);
+    if (!names) return std::nullopt;
+    const bool nothing = std::all_of(names->begin(), names->end(),
+                                     [](const std::string& name) { return name.empty() || name[0] == '.'; });
+    if (nothing) return std::nullopt;
+    if (auto made = MUPZipArchive::createZipFileAtPath(zipPath, logs); !made) {
+        MUPLogError("compress log failure: %@", made.error().localizedDescription());
+        return std::nullopt;
+    }
+    (void)plat::FileManager::remove(logs);
+    return zipPath;
+}
+
+bool CSExceptionLogUploader::uploadExceptinWithZipPath(const std::string& zipPath) {
+    const std::int64_t environment = CSEnvironment::currentServiceEnvironment();
+    std::optional<Target> target;
+    {
+        std::lock_guard lock(settingsMutex());
+        const auto it = current().targets.find(environment);
+        if (it != current().targets.end()) target = it->second;
+    }
+    if (!target) return false;
+    const auto base = CSEnvironment::currentUploadURLWithIndex(0, true);
+    if (!base) return false;
+    auto bytes = plat::FileManager::readFile(zipPath);
+    if (!bytes) return false;
+    const std::string path = remotePath(target->pathFormat, nowText("yyyyMMdd"), nowText("HHmmss"));
+    const std::string url =
+        *base + "/upload?" + plat::queryStringFromParameters(plat::Value(plat::Dictionary{{"session", target->session}}));
+    const plat::Dictionary fields{{"filePath", path}, {"scope", 1}, {"mime", "application/zip"}};
+    plat::Error error;
+    const plat::Data body = std::move(bytes).value();
+    auto operation = MUPHttpRequestOperationManager::init()->POSTSynchronousConstructingBodyWithBlock(
+        url, plat::Value(fields),
+        [&body](plat::MultipartFormData& form) {
+            form.appendPartWithFileData(body, "file", "fileName", "application/zip");
+        },
+        &error);
+    const auto response = operation ? operation->HTTPResponse() : nullptr;
+    if (!response || response->statusCode() != 200 || !error.domain().empty()) return false;
+    auto answer = plat::Json::parse(operation->responseData());
+    if (!answer || !answer->isDictionary()) return false;
+    (void)plat::FileManager::remove(zipPath);
+    return true;
+}
+
+bool CSExceptionLogUploader::compressUpload() {
+    const std::string folder = uploadDirectory();
+    const auto zip = compressLogFileWithResultPath(folder);
+    boundWaitingZips(folder, settings().maxWaitingZips);
+    return zip && plat::FileManager::exists(*zip) && uploadExceptinWithZipPath(*zip);
+}
+
+std::size_t CSExceptionLogUploader::reUpload() {
+    std::size_t stored = 0;
+    for (const auto& zip : waitingZips(uploadDirectory())) stored += uploadExceptinWithZipPath(zip) ? 1 : 0;
+    return stored;
+}
+
+void CSExceptionLogUploader::uploadPass() {
+    if (compressUpload()) {
+        CSException::exceptionManager()->setExceptionCount(0);
+        CSExceptionLogSchedule::shared().resetTimer();
+    }
+    reUpload();
+}
+
+void CSExceptionLogUploader::uploadExceptionLog() {
+    CSException::exceptionManager()->queue()->async([] { uploadPass(); });
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Sends the exception log to the content service: the log folder is zipped
+// into the upload folder ("qj.kxp.cs/logs" of the documents directory) and
+// each waiting zip is stored as an entry under the environment's log path,
+// "<folder>/<yyyyMMdd>/<HHmmss>.zip" in the device's time zone.
+//
+// Where each environment's logs go and the session they are sent under are
+// deployment settings (bundle/weft_mill/app/cs_exception_log.json, or
+// configure()); an environment without a target keeps its zips and sends
+// nothing. Sessions are never written to any log.
+//
+// Passes run one after another on the shared recorder's serial queue. The
+// work is bounded: at most maxWaitingZips zips wait in the upload folder
+// (the oldest are dropped), and a pass tries each waiting zip once.
+//
+// Thread safety: every member may be called from any thread; the settings
+// are guarded by a mutex. compressUpload(), reUpload() and
+// uploadExceptinWithZipPath() block the caller (never the main thread).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "plat/Error.h"
+
+class CSExceptionLogUploader {
+public:
+    CSExceptionLogUploader() = delete;
+
+    struct Target {
+        std::string pathFormat;  ///< two "%@": the date folder, then the time name
+        std::string session;
+    };
+    struct Settings {
+        std::string uploadFolder = "qj.kxp.cs/logs";  ///< inside the documents directory
+        std::size_t maxWaitingZips = 20;
+        std::map<std::int64_t, Target> targets;         ///< by environment number
+    };
+
+    /// Settings from a JSON file of the shipped form.
+    static plat::Result<Settings> settingsFromFile(const std::string& path);
+    /// The settings shipped in the main bundle.
+    static plat::Result<Settings> shippedSettings();
+    static void configure(Settings settings);
+    static Settings settings();
+
+    /// The upload folder (made when missing).
+    static std::string uploadDirectory();
+    /// Zips the exception log into `folder`: the zip's path, or nothing when
+    /// there was nothing to send or the archive could not be made (the log
+    /// folder then stays). The log folder is removed once the zip is made.
+    static std::optional<std::string> compressLogFileWithResultPath(const std::string& folder);
+    /// Stores one zip for the current environment; deletes it on success.
+    static bool uploadExceptinWithZipPath(const std::string& zipPath);
+    /// Zips the log and sends the zip; true when it was stored.
+    static bool compressUpload();
+    /// Tries every waiting zip once; answers how many were stored.
+    static std::size_t reUpload();
+    /// One pass: compressUpload() (a success resets the recorder's count and
+    /// the periodic schedule), then reUpload().
+    static void uploadPass();
+    /// Queues one pass on the recorder's queue.
+    static void uploadExceptionLog();
+};

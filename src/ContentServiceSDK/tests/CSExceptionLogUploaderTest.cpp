@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <thread>
+
+#include "CSObjectSDK/tests/PeerProcess.h"
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/CSException.h"
+#include "ContentServiceSDK/CSExceptionLogSchedule.h"
+#include "ContentServiceSDK/CSExceptionLogUploader.h"
+#include "ContentServiceSDK/CSLog.h"
+#include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
+#include "plat/Digest.h"
+#include "plat/FileManager.h"
+#include "plat/HTTPResponseSerializer.h"
+#include "plat/Json.h"
+#include "plat/NotificationCenter.h"
+#include "plat/Uuid.h"
+#include "support/RunLoopPump.h"
+#include "support/TestHome.h"
+
+namespace {
+
+void offMain(const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    const bool finished = plat::test::runUntil([&] { return done.load(); }, 120);
+    worker.join();
+    ASSERT_TRUE(finished);
+}
+
+class ExceptionLogUploadTest : public plat::test::TestHomeFixture {
+protected:
+    void SetUp() override {
+        CSEnvironment::setFetchesHostsOnCreation(false);
+        CSEnvironment::resetForTesting();
+        CSEnvironmentTable table;
+        for (std::int64_t n : {0, 2}) table.environments[n] = {peer_.base() + "/", peer_.base() + "/"};
+        CSEnvironment::setEnvironmentTable(table);
+        CSEnvironment::shareInstance()->setUploadHosts(
+            plat::Value(plat::Dictionary{{"upload", plat::Array{peer_.base()}}}));
+        CSExceptionLogUploader::Settings settings;
+        settings.targets[2] = {"/cscommon/cs_log/iOS/%@/%@.zip", "log-session-2"};
+        CSExceptionLogUploader::configure(settings);
+        CSEnvironment::setServiceEnvironment(2);
+    }
+    void TearDown() override {
+        CSExceptionLogUploader::configure({});
+        CSEnvironment::resetForTesting();
+    }
+
+    void writeLog(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(plat::FileManager::createDirectory(CSLog::logsDirectory(), true));
+        ASSERT_TRUE(plat::FileManager::writeFile(CSLog::logsDirectory() + "/" + name, text));
+    }
+    plat::Array uploads() {
+        plat::Array found;
+        offMain([&] {
+            plat::URLRequest request(peer_.base() + "/_log");
+            plat::Error error;
+            auto op = MUPHttpRequestOperationManager::init()->HTTPRequestOperationWithRequestSynchronous(
+                request, nullptr, nullptr, plat::HTTPResponseSerializer::serializer(), &error);
+            if (auto parsed = plat::Json::parse(op->responseData())) found = parsed->asArray();
+        });
+        return found;
+    }
+
+    PeerProcess peer_{"object_peer.py", {}};
+};
+
+TEST(CSExceptionLogSettings, ShippedTargetsAreReadFromTheDeploymentFile) {
+    auto settings = CSExceptionLogUploader::settingsFromFile(std::string(APP_SOURCE_DIR) +
+                                                             "/bundle/weft_mill/app/cs_exception_log.json");
+    ASSERT_TRUE(settings) << settings.error().localizedDescription();
+    std::vector<std::int64_t> environments;
+    for (const auto& [number, target] : settings->targets) {
+        environments.push_back(number);
+        EXPECT_TRUE(plat::Uuid::fromString(target.session)) << number;
+        EXPECT_NE(target.pathFormat.find("/cs_log/iOS/%@/%@.zip"), std::string::npos) << number;
+    }
+    EXPECT_EQ(environments, (std::vector<std::int64_t>{2, 4, 10, 16}));
+    EXPECT_EQ(settings->uploadFolder, "qj.kxp.cs/logs");
+}
+
+TEST_F(ExceptionLogUploadTest, LogIsZippedCheckedByUnzipAndStoredUnderTheDateFolder) {
+    writeLog("a.log", "{\"error\":\"x\"}|\n");
+    writeLog("b.log", "{\"error\":\"y\"}|\n");
+    const auto zip = CSExceptionLogUploader::compressLogFileWithResultPath(CSExceptionLogUploader::uploadDirectory());
+    ASSERT_TRUE(zip);
+    EXPECT_FALSE(plat::FileManager::exists(CSLog::logsDirectory()));
+    EXPECT_EQ(std::system(("unzip -tq '" + *zip + "' > /dev/null").c_str()), 0);
+    const auto bytes = plat::FileManager::readFile(*zip);
+    ASSERT_TRUE(bytes);
+    const std::string md5 = plat::Digest::hexString(plat::DigestAlgorithm::MD5, bytes.value());
+
+    bool stored = false;
+    offMain([&] { stored = CSExceptionLogUploader::uploadExceptinWithZipPath(*zip); });
+    EXPECT_TRUE(stored);
+    EXPECT_FALSE(plat::FileManager::exists(*zip));
+    const auto log = uploads();
+    ASSERT_EQ(log.size(), 1u);
+    const plat::Value& sent = log[0];
+    EXPECT_EQ(sent["query"]["session"].asString(), "log-session-2");
+    EXPECT_TRUE(std::regex_match(sent["fields"]["filePath"].asString(),
+                                 std::regex(R"(/cscommon/cs_log/iOS/\d{8}/\d{6}\.zip)")));
+    EXPECT_EQ(sent["fields"]["mime"].asString(), "application/zip");
+    EXPECT_EQ(sent["fields"]["file"]["md5"].asString(), md5);
+}
+
+TEST_F(ExceptionLogUploadTest, HiddenFilesAloneGiveNoZip) {
+    writeLog(".hidden", "x");
+    EXPECT_FALSE(CSExceptionLogUploader::compressLogFileWithResultPath(CSExceptionLogUploader::uploadDirectory()));
+    EXPECT_TRUE(plat::FileManager::exists(CSLog::logsDirectory() + "/.hidden"));
+}
+
+TEST_F(ExceptionLogUploadTest, EnvironmentWithoutTargetKeepsZipsUntilOneWithATarget) {
+    CSEnvironment::setServiceEnvironment(0);
+    writeLog("a.log", "record|\n");
+    bool sent = true;
+    offMain([&] { sent = CSExceptionLogUploader::compressUpload(); });
+    EXPECT_FALSE(sent);
+    const std::string folder = CSExceptionLogUploader::uploadDirectory();
+    auto waiting = plat::FileManager::contentsOfDirectory(folder);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->size(), 1u);
+    EXPECT_TRUE(uploads().empty());
+
+    // A pass stores a fresh zip (which resets the record count) and the one left waiting.
+    CSEnvironment::setServiceEnvironment(2);
+    CSException::exceptionManager()->setExceptionCount(60);
+    writeLog("b.log", "record|\n");
+    offMain([&] { CSExceptionLogUploader::uploadPass(); });
+    EXPECT_EQ(uploads().size(), 2u);
+    EXPECT_EQ(CSException::exceptionManager()->exceptionCount(), 0u);
+    EXPECT_TRUE(plat::FileManager::contentsOfDirectory(folder)->empty());
+}
+
+TEST_F(ExceptionLogUploadTest, WaitingZipsAreBounded) {
+    auto settings = CSExceptionLogUploader::settings();
+    settings.maxWaitingZips = 2;
+    CSExceptionLogUploader::configure(settings);
+    CSEnvironment::setServiceEnvironment(0);
+    for (int i = 0; i < 4; ++i) {
+        writeLog("a.log", "record " + std::to_string(i) + "|\n");
+        offMain([&] { CSExceptionLogUploader::compressUpload(); });
+    }
+    EXPECT_EQ(plat::FileManager::contentsOfDirectory(CSExceptionLogUploader::uploadDirectory())->size(), 2u);
+}
+
+// Each trigger queues one pass; a pass with a log to send stores one zip.
+TEST_F(ExceptionLogUploadTest, StartPeriodAndNotificationEachQueueAPass) {
+    plat::test::VirtualClockScope clock;
+    const std::string folder = CSExceptionLogUploader::uploadDirectory();
+    const auto sentAfter = [&](const std::function<void()>& trigger, std::size_t expected) {
+        writeLog("a.log", "record|\n");
+        trigger();
+        // The pass removes the log folder once it zipped it, then stores the zip.
+        EXPECT_TRUE(plat::test::runUntil(
+            [&] {
+                return !plat::FileManager::exists(CSLog::logsDirectory()) &&
+                       plat::FileManager::contentsOfDirectory(folder)->empty();
+            },
+            60));
+        EXPECT_EQ(uploads().size(), expected);
+    };
+    auto& schedule = CSExceptionLogSchedule::shared();
+    schedule.start();
+    sentAfter([] { plat::test::advance(CSExceptionLogSchedule::kFirstPassDelay); }, 1);
+    sentAfter([] { plat::test::advance(CSExceptionLogSchedule::kPeriod); }, 2);
+    sentAfter([] { plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName); }, 3);
+    schedule.stop();
+    EXPECT_FALSE(schedule.isRunning());
+    writeLog("a.log", "record|\n");
+    plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName);
+    plat::test::advance(2 * CSExceptionLogSchedule::kPeriod);
+    // Whatever was queued before this marker has run when it runs.
+    std::atomic<bool> drained{false};
+    CSException::exceptionManager()->queue()->async([&] { drained = true; });
+    ASSERT_TRUE(plat::test::runUntil([&] { return drained.load(); }, 60));
+    EXPECT_TRUE(plat::FileManager::exists(CSLog::logsDirectory()));
+}
+
+} // namespace
