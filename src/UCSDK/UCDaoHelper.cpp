@@ -1,29 +1,15 @@
 #include "UCSDK/UCDaoHelper.h"
 
-#include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "plat/Bundle.h"
 #include "plat/Exception.h"
 #include "plat/Format.h"
 #include "plat/Json.h"
+#include "plat/NestedBundle.h"
 
-std::shared_ptr<plat::Bundle> UCDaoHelper::bundle() {
-  static std::mutex mutex;
-  static std::string foundFor;
-  static std::shared_ptr<plat::Bundle> found;
-  auto main = plat::Bundle::mainBundle();
-  std::lock_guard lock(mutex);
-  if (!found || foundFor != main->bundlePath()) {
-    foundFor = main->bundlePath();
-    const std::filesystem::path inner = std::filesystem::path(foundFor) / kBundleName;
-    std::error_code ec;
-    found = std::filesystem::is_directory(inner, ec) ? plat::Bundle::bundleWithPath(inner.string()) : main;
-  }
-  return found;
-}
+std::shared_ptr<plat::Bundle> UCDaoHelper::bundle() { return plat::nestedBundleOfMainBundle(kBundleName); }
 
 plat::Value UCDaoHelper::fillToJsonDic(std::string_view name) {
   auto path = bundle()->pathForResource(name, "json");

@@ -1,14 +1,13 @@
 #include "VirtualOrgSDK/VORGDaoHelper.h"
 
-#include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "plat/Bundle.h"
 #include "plat/Exception.h"
 #include "plat/Format.h"
 #include "plat/Json.h"
+#include "plat/NestedBundle.h"
 
 namespace {
 
@@ -29,20 +28,7 @@ plat::Value parsed(const std::string& text) {
 
 }  // namespace
 
-std::shared_ptr<plat::Bundle> VORGDaoHelper::bundle() {
-  static std::mutex mutex;
-  static std::string foundFor;
-  static std::shared_ptr<plat::Bundle> found;
-  auto main = plat::Bundle::mainBundle();
-  std::lock_guard lock(mutex);
-  if (!found || foundFor != main->bundlePath()) {
-    foundFor = main->bundlePath();
-    const std::filesystem::path inner = std::filesystem::path(foundFor) / kBundleName;
-    std::error_code ec;
-    found = std::filesystem::is_directory(inner, ec) ? plat::Bundle::bundleWithPath(inner.string()) : main;
-  }
-  return found;
-}
+std::shared_ptr<plat::Bundle> VORGDaoHelper::bundle() { return plat::nestedBundleOfMainBundle(kBundleName); }
 
 plat::Value VORGDaoHelper::fillToJsonDic(std::string_view name) {
   auto text = readResource(name);

@@ -42,6 +42,13 @@ std::shared_ptr<UCUser> firstUser(const plat::Value& json) {
 
 std::int64_t asSigned(std::uint64_t id) { return static_cast<std::int64_t>(id); }
 
+// `params` asking for page `pageNum` of `size` rows.
+plat::Dictionary withPage(plat::Dictionary params, std::int64_t size, std::int64_t pageNum) {
+  params.set("__count", size);
+  params.set("__page", pageNum);
+  return params;
+}
+
 void setIfGiven(plat::Dictionary& body, const char* key, const std::optional<std::string>& value) {
   if (value && !value->empty()) body.set(key, *value);
 }
@@ -122,9 +129,7 @@ std::optional<std::vector<std::shared_ptr<UCOrganization>>> VORGManager::getSubO
                                                                                              std::int64_t size,
                                                                                              std::int64_t pageNum,
                                                                                              plat::Error* error) {
-  plat::Dictionary params = vorgParams();
-  params.set("__count", size);
-  params.set("__page", pageNum);
+  plat::Dictionary params = withPage(vorgParams(), size, pageNum);
   params.set("org_id", asSigned(orgId));
   auto rows = answerOf([&](plat::Error* e) { return std::make_shared<VORGOrganizationNodeListDao>()->list(plat::Value(params), "", e); },
                        error);
@@ -143,9 +148,7 @@ std::optional<std::vector<std::shared_ptr<UCOrganization>>> VORGManager::searchO
     MUPLogDebug("搜索 Key 不能为 nil");
     return std::nullopt;
   }
-  plat::Dictionary params = vorgParams();
-  params.set("__count", size);
-  params.set("__page", pageNum);
+  plat::Dictionary params = withPage(vorgParams(), size, pageNum);
   params.set("node_name", *key);
   auto rows = answerOf(
       [&](plat::Error* e) { return std::make_shared<VORGOrganizationSearchNodesDao>()->list(plat::Value(params), "", e); },
@@ -213,9 +216,7 @@ std::optional<UCUserList> VORGManager::getUserInfos(const std::vector<std::uint6
 
 std::optional<UCUserList> VORGManager::getSubUsers(std::uint64_t orgId, std::uint64_t nodeId, std::int64_t size,
                                                    std::int64_t pageNum, plat::Error* error) {
-  plat::Dictionary params = vorgParams();
-  params.set("__count", size);
-  params.set("__page", pageNum);
+  plat::Dictionary params = withPage(vorgParams(), size, pageNum);
   params.set("org_id", asSigned(orgId));
   params.set("node_id", asSigned(nodeId));
   params.set("user_id", asSigned(currentUid()));
@@ -235,9 +236,7 @@ std::optional<UCUserList> VORGManager::searchUsers(std::uint64_t orgId, const st
     MUPLogDebug("搜索 Key 不能为 nil");
     return std::nullopt;
   }
-  plat::Dictionary params = vorgParams();
-  params.set("__count", size);
-  params.set("__page", pageNum);
+  plat::Dictionary params = withPage(vorgParams(), size, pageNum);
   params.set("org_id", asSigned(orgId));
   params.set("node_id", 0);
   params.set("user_id", asSigned(currentUid()));

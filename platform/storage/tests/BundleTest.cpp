@@ -1,4 +1,5 @@
 #include "plat/Bundle.h"
+#include "plat/NestedBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,21 @@ TEST_F(BundleTest, FoundByPathOnce) {
     ::unsetenv("APP_BUNDLE_PATH");
     Bundle::setMainBundlePath("");
     EXPECT_NE(Bundle::mainBundle()->bundlePath(), kSample + "/images");
+}
+
+TEST_F(BundleTest, NestedBundleOfTheMainBundle) {
+    Bundle::setMainBundlePath(kSample);
+    // The library's folder when the main bundle has it.
+    auto inner = nestedBundleOfMainBundle("default_i18n.bundle");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->bundlePath(), kSample + "/default_i18n.bundle");
+    EXPECT_EQ(nestedBundleOfMainBundle("default_i18n.bundle"), inner);
+    // Else the main bundle itself.
+    EXPECT_EQ(nestedBundleOfMainBundle("Missing.bundle"), bundle);
+    // Looked for again when the main bundle moves.
+    Bundle::setMainBundlePath(kSample + "/images");
+    EXPECT_EQ(nestedBundleOfMainBundle("default_i18n.bundle"), Bundle::mainBundle());
+    EXPECT_EQ(Bundle::mainBundle()->bundlePath(), kSample + "/images");
 }
 
 TEST_F(BundleTest, InfoDictionary) {

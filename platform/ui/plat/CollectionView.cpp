@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "plat/CellBackground.h"
+
 namespace plat {
 
 void CollectionReusableView::applyLayoutAttributes(const CollectionViewLayoutAttributes& a) {
@@ -28,19 +30,13 @@ void CollectionViewCell::setHighlighted(bool h) {
 }
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> v) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(v);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceCellBackground(*this, backgroundView_, std::move(v), 0);
     setNeedsLayout();
 }
 
 void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> v) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(v);
-    if (selectedBackgroundView_) {
-        insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
-        selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-    }
+    replaceCellBackground(*this, selectedBackgroundView_, std::move(v), backgroundView_ ? 1 : 0);
+    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
     setNeedsLayout();
 }
 

@@ -48,15 +48,18 @@ void CollectionViewFlowLayout::prepareLayout() {
             (fd ? fd->collectionViewMinimumInteritemSpacingForSectionAtIndex(*cv, s) : std::nullopt).value_or(interitemSpacing_);
         const Size header = (fd ? fd->collectionViewReferenceSizeForHeaderInSection(*cv, s) : std::nullopt).value_or(headerSize_);
         const Size footer = (fd ? fd->collectionViewReferenceSizeForFooterInSection(*cv, s) : std::nullopt).value_or(footerSize_);
-        if (ax.main(header) > 0) {
+        // A header or footer band across the section at `pos`, when it has a length.
+        const auto addSupplementary = [&](const auto& kind, Size size) {
+            if (!(ax.main(size) > 0)) return;
             CollectionViewLayoutAttributes a;
             a.indexPath = IndexPath(s, 0);
             a.category = CollectionViewLayoutAttributes::Category::SupplementaryView;
-            a.kind = kCollectionElementKindSectionHeader;
-            a.frame = ax.rect(pos, 0, ax.main(header), crossExtent);
+            a.kind = kind;
+            a.frame = ax.rect(pos, 0, ax.main(size), crossExtent);
             supplementary_[{a.kind, s}] = a;
-            pos += ax.main(header);
-        }
+            pos += ax.main(size);
+        };
+        addSupplementary(kCollectionElementKindSectionHeader, header);
         pos += ax.mainBefore(inset);
         const double available = crossExtent - ax.crossBefore(inset) - ax.crossAfter(inset);
         const long n = cv->numberOfItemsInSection(s);
@@ -109,15 +112,7 @@ void CollectionViewFlowLayout::prepareLayout() {
         }
         pos += ax.mainAfter(inset);
         items_.push_back(std::move(section));
-        if (ax.main(footer) > 0) {
-            CollectionViewLayoutAttributes a;
-            a.indexPath = IndexPath(s, 0);
-            a.category = CollectionViewLayoutAttributes::Category::SupplementaryView;
-            a.kind = kCollectionElementKindSectionFooter;
-            a.frame = ax.rect(pos, 0, ax.main(footer), crossExtent);
-            supplementary_[{a.kind, s}] = a;
-            pos += ax.main(footer);
-        }
+        addSupplementary(kCollectionElementKindSectionFooter, footer);
     }
     contentSize_ = ax.vertical ? Size(crossExtent, pos) : Size(pos, crossExtent);
 }

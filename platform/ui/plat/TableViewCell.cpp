@@ -1,5 +1,6 @@
 #include "plat/TableViewCell.h"
 
+#include "plat/CellBackground.h"
 #include "plat/GraphicsContext.h"
 
 #include <algorithm>
@@ -121,19 +122,13 @@ void TableViewCell::setSeparatorInset(EdgeInsets e) {
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> v) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(v);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceCellBackground(*this, backgroundView_, std::move(v), 0);
     setNeedsLayout();
 }
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> v) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(v);
-    if (selectedBackgroundView_) {
-        insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
-        selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-    }
+    replaceCellBackground(*this, selectedBackgroundView_, std::move(v), backgroundView_ ? 1 : 0);
+    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
     setNeedsLayout();
 }
 

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "plat/CollectionView.h"
+#include "plat/TableViewCell.h"
 #include "plat/TestDriver.h"
 
 using namespace plat;
@@ -79,6 +80,26 @@ TEST_F(UiTest, FlowLayoutRowsInsetsHeadersAndSpacing) {
     f.cv->reloadData();
     EXPECT_EQ(f.frameOf(0, 0), Rect(10, 38, 90, 100));
     EXPECT_EQ(f.frameOf(0, 1).minY(), 38 + 20);
+}
+
+TEST_F(UiTest, FlowLayoutFootersCloseSections) {
+    Fixture f(Rect(0, 0, 320, 480));
+    f.cv->registerSupplementaryClass([](const std::string& id) { return std::make_shared<CollectionReusableView>(id); },
+                                     kCollectionElementKindSectionFooter, "header");
+    f.flow->setItemSize(Size(100, 50));
+    f.flow->setFooterReferenceSize(Size(0, 20));
+    f.grid->counts = {3, 1};
+    f.cv->reloadData();
+    // No header without a height; each footer spans the width below its section's items.
+    EXPECT_FALSE(f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionHeader, IndexPath(0, 0)));
+    auto footer0 = f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionFooter, IndexPath(0, 0));
+    auto footer1 = f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionFooter, IndexPath(1, 0));
+    ASSERT_TRUE(footer0);
+    ASSERT_TRUE(footer1);
+    EXPECT_EQ(footer0->frame, Rect(0, 50, 320, 20));
+    EXPECT_EQ(f.frameOf(1, 0), Rect(0, 70, 100, 50));
+    EXPECT_EQ(footer1->frame, Rect(0, 120, 320, 20));
+    EXPECT_EQ(f.cv->contentSize(), Size(320, 140));
 }
 
 TEST_F(UiTest, FlowLayoutScrollsHorizontallyToo) {
@@ -160,4 +181,44 @@ TEST_F(UiTest, CustomLayoutsPlaceItemsTheirWay) {
     EXPECT_EQ(f.cv->visibleCells().size(), 6u);
     f.cv->setContentOffset(Point(0, 70));
     EXPECT_EQ(f.cv->cellForItemAtIndexPath(IndexPath(0, 0)), nullptr) << "scrolled out";
+}
+
+namespace {
+
+// Background views of a table or a collection cell: lowest subviews, the
+// selected one above the plain one and shown only while selected.
+template <class Cell>
+void checkBackgroundViews(const std::shared_ptr<Cell>& cell) {
+    auto selectedBackground = std::make_shared<View>();
+    cell->setSelectedBackgroundView(selectedBackground);
+    EXPECT_EQ(cell->subviews().front(), selectedBackground);
+    EXPECT_TRUE(selectedBackground->isHidden());
+    auto background = std::make_shared<View>();
+    cell->setBackgroundView(background);
+    EXPECT_EQ(cell->subviews()[0], background);
+    EXPECT_EQ(cell->subviews()[1], selectedBackground);
+    cell->setSelected(true);
+    EXPECT_FALSE(selectedBackground->isHidden());
+    // A replacement leaves the cell; the new one takes the same place, as visible as the state says.
+    auto replacement = std::make_shared<View>();
+    cell->setSelectedBackgroundView(replacement);
+    EXPECT_EQ(selectedBackground->superview(), nullptr);
+    EXPECT_EQ(cell->subviews()[1], replacement);
+    EXPECT_FALSE(replacement->isHidden());
+    cell->setBackgroundView(nullptr);
+    EXPECT_EQ(background->superview(), nullptr);
+    EXPECT_EQ(cell->subviews()[0], replacement);
+}
+
+}  // namespace
+
+TEST_F(UiTest, CellBackgroundViewsStackUnderTheContent) {
+    {
+        SCOPED_TRACE("table cell");
+        checkBackgroundViews(std::make_shared<TableViewCell>());
+    }
+    {
+        SCOPED_TRACE("collection cell");
+        checkBackgroundViews(std::make_shared<CollectionViewCell>("cell"));
+    }
 }

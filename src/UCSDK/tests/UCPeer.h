@@ -33,14 +33,18 @@ class PeerPathDao : public TDWRestDao {
 
 class UCPeer {
  public:
-  explicit UCPeer(std::vector<std::string> options = {}) {
+  /// data/uc_peer.py with `options`.
+  explicit UCPeer(std::vector<std::string> options = {}) : UCPeer(APP_TEST_DATA_DIR "/uc_peer.py", std::move(options)) {}
+  /// Another peer script of the same protocol (first line of output: the port;
+  /// "/_control" and "/_log" paths) with `options`.
+  UCPeer(const std::string& script, std::vector<std::string> options) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args{"python3", APP_TEST_DATA_DIR "/uc_peer.py"};
+    std::vector<std::string> args{"python3", script};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -38,30 +38,41 @@ inline void selectPeer(const UCPeer& peer) {
   UCEnvironment::setServiceEnvironment(2);
 }
 
+/// The process-wide state a user-centre test starts from: no request
+/// handlers, no session, a clear server clock, the peer's salt and the peer as
+/// environment 2. Answers the request handlers it took away.
+inline std::vector<MUPHTTPRequestHandlePool::Handler> enterPeerWorld(const UCPeer& peer) {
+  auto saved = MUPHTTPRequestHandlePool::sharedPool().handlers();
+  MUPHTTPRequestHandlePool::sharedPool().setHandlers({});
+  UCManager::resetForTesting();
+  UCServerClock::sharedClock().clear();
+  uc_setPasswordSalt(std::string(kSalt));
+  selectPeer(peer);
+  return saved;
+}
+
+/// Puts back everything process-wide that `enterPeerWorld` and the test changed.
+inline void leavePeerWorld(const std::vector<MUPHTTPRequestHandlePool::Handler>& savedHandlers) {
+  UCManager::resetForTesting();
+  UCServerClock::sharedClock().clear();
+  UCEnvironment::resetForTesting();
+  UCServiceHosts::shared().removeAllServiceBases();
+  uc_setPasswordSalt(std::nullopt);
+  TDWEnvironment::resetForTesting();
+  MUPHTTPRequestHandlePool::sharedPool().setHandlers(savedHandlers);
+}
+
 class UCSessionFixture : public ::testing::Test {
  protected:
   explicit UCSessionFixture(std::vector<std::string> peerOptions = {})
       : peer_(withSalt(std::move(peerOptions))) {}
 
-  void SetUp() override {
-    savedHandlers_ = MUPHTTPRequestHandlePool::sharedPool().handlers();
-    MUPHTTPRequestHandlePool::sharedPool().setHandlers({});
-    UCManager::resetForTesting();
-    UCServerClock::sharedClock().clear();
-    uc_setPasswordSalt(std::string(kSalt));
-    selectPeer(peer_);
-  }
+  void SetUp() override { savedHandlers_ = enterPeerWorld(peer_); }
 
   void TearDown() override {
     UCDelegateObject::singleton()->setReloginHandler(nullptr);
     UCDelegateObject::singleton()->setOrganizationHeader("vorg", std::nullopt);
-    UCManager::resetForTesting();
-    UCServerClock::sharedClock().clear();
-    UCEnvironment::resetForTesting();
-    UCServiceHosts::shared().removeAllServiceBases();
-    uc_setPasswordSalt(std::nullopt);
-    TDWEnvironment::resetForTesting();
-    MUPHTTPRequestHandlePool::sharedPool().setHandlers(savedHandlers_);
+    leavePeerWorld(savedHandlers_);
   }
 
   /// Signs alice in (off the main thread); fails the test when it fails.
