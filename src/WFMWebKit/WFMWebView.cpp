@@ -2,6 +2,7 @@
 
 #include "WFMWebKit/WFMJsBridge.h"
 #include "WFMWebKit/WFMWebAccessControl.h"
+#include "plat/NotificationCenter.h"
 #include "plat/ScrollView.h"
 
 // Passes the platform web view's reports on to the view's delegate.
@@ -20,6 +21,8 @@ public:
     }
     void didFinishLoad(plat::WebView& webView) override {
         if (auto delegate = owner_.delegate_.lock()) delegate->didFinishLoad(webView);
+        // The page's history item now has its title.
+        plat::NotificationCenter::defaultCenter().post(WFMWebView::kHistoryItemChangedNotification, owner_.sharedView());
     }
     void didFailLoadWithError(plat::WebView& webView, const plat::Error& error) override {
         if (auto delegate = owner_.delegate_.lock()) delegate->didFailLoadWithError(webView, error);

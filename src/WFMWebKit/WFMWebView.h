@@ -24,6 +24,8 @@ public:
     // "FaviconsInstance.getAll()" answers the page's icons: {"favicon": the
     // site's "/favicon.ico"} for http and https pages, {} otherwise.
     static constexpr const char* kFaviconsScriptName = "Favicons.js";
+    // Posted (sender: the view) when the current page's history item changes.
+    static constexpr const char* kHistoryItemChangedNotification = "WebHistoryItemChangedNotification";
     static const char* faviconsScript();
     static const char* computedStyleScript();
 
