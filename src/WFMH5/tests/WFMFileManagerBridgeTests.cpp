@@ -222,7 +222,7 @@ make('link.zip', [('ok.txt', 'fine', False), ('escape', '/etc', True), ('escape/
     for (const char* archive : {"dotdot.zip", "nested.zip", "absolute.zip", "link.zip"}) {
         SCOPED_TRACE(archive);
         Value message = failure("decompress", Value::dictionary({{"from", archive}, {"to", "unpacked/x/"}}));
-        EXPECT_TRUE(message.asString().starts_with("Decompress fail: ")) << message.description();
+        EXPECT_TRUE(message.asString().starts_with("Decompress fail: Refused ")) << message.description();
         EXPECT_FALSE(fs::exists(data + "/unpacked/x/ok.txt")) << "nothing is unpacked from a refused archive";
     }
     EXPECT_FALSE(fs::exists(data + "/unpacked/evil"));
