@@ -60,9 +60,6 @@ protected:
     static std::shared_ptr<WFMNavigationBarDecorator> barOf(const WFMPureWebViewController& screen) {
         return WFMWebViewDecorator::find<WFMNavigationBarDecorator>(screen.decoratorController());
     }
-    void registerMenu(plat::Dictionary param) {
-        WFMWeftmill::instance()->triggerEvent(Value(), WFMH5AppManager::kRegisterMenuEvent, param);
-    }
 };
 
 TEST_F(H5AppManagerTest, LocalAddressesPreferTheDownloadedCopyAndStayInsideTheirFolders) {
@@ -174,39 +171,18 @@ TEST_F(H5AppManagerTest, RegistrationsByEvent) {
     EXPECT_FALSE(items.at("full")->clickHandler());
 }
 
-class H5PageTest : public H5AppManagerTest {
+class H5PageTest : public H5ScreenTest {
 protected:
     void SetUp() override {
-        root = std::make_shared<plat::ViewController>();
-        navigation = WFMBaseNavigationController::initWithRootViewController(root);
-        showInWindow(navigation);
-        server.on("GET", "/app/a.html", html("<html><head><title>App page</title></head><body>"
-                                             "<script>window.heard = []; window.addEventListener('app_event',"
-                                             " function (e) { heard.push(e.detail); });</script></body></html>"));
-        other.on("GET", "/app/a.html", html("<html><head><title>Other</title></head><body>"
-                                            "<script>window.heard = []; window.addEventListener('app_event',"
-                                            " function (e) { heard.push(e.detail); });</script></body></html>"));
+        H5ScreenTest::SetUp();
+        server.on("GET", "/app/a.html", html(std::string("<html><head><title>App page</title></head><body>") + kListen));
+        other.on("GET", "/app/a.html", html(std::string("<html><head><title>Other</title></head><body>") + kListen));
     }
-    // Opens the address through the framework from the root screen.
-    std::shared_ptr<WFMPureWebViewController> open(const std::string& address) {
-        WFMWeftmill::instance()->goPage(plat::Dictionary{{WFMWeftmill::kSourceControllerKey, Value(root)}}, address);
-        driver.settle();
-        auto screen = std::dynamic_pointer_cast<WFMPureWebViewController>(navigation->topViewController());
-        if (!screen) return nullptr;
-        plat::test::runPending();
-        EXPECT_TRUE(plat::test::runUntil([&] { return !screen->webView()->isLoading(); }, 20));
-        plat::test::runPending();
-        return screen;
-    }
-    static Value eval(WFMPureWebViewController& screen, const std::string& script) {
-        auto result = screen.webView()->platformWebView()->evaluateScript(script);
-        return result ? *result : Value();
-    }
+    static constexpr const char* kListen =
+        "<script>window.heard = []; window.addEventListener('app_event', function (e) { heard.push(e.detail); });"
+        "</script></body></html>";
 
     plat::test::TestServer other;
-    std::shared_ptr<plat::ViewController> root;
-    std::shared_ptr<WFMBaseNavigationController> navigation;
-    plat::TestDriver driver;
 };
 
 TEST_F(H5PageTest, ComponentEventsReachTrustedPagesOnly) {

@@ -17,17 +17,22 @@
 #include "MUPFoundation/MUPI18nManager.h"
 #include "WFMH5/WFMH5AppManager.h"
 #include "WFMKit/NSBundle+WFMPrivate.h"
+#include "WFMKit/WFMBaseNavigationController.h"
 #include "WFMKit/WFMComponentBase.h"
 #include "WFMKit/WFMConfigSharedReaders.h"
 #include "WFMKit/WFMKitHelper.h"
 #include "WFMKit/WFMSkinManager.h"
 #include "WFMKit/WFMWeftmill.h"
+#include "WFMWebKit/WFMPureWebViewController.h"
 #include "WFMWebKit/WFMWebViewContainer.h"
+#include "WFMWebKit/WFMWebViewProtocol.h"
 #include "plat/Application.h"
 #include "plat/Bundle.h"
 #include "plat/ClassRegistry.h"
 #include "plat/Screen.h"
 #include "plat/UserDefaults.h"
+#include "plat/TestDriver.h"
+#include "plat/WebView.h"
 #include "plat/Window.h"
 #include "support/Reply.h"
 #include "support/RunLoopPump.h"
@@ -129,6 +134,10 @@ protected:
         return window;
     }
 
+    // Registers a menu item the way components do.
+    static void registerMenu(plat::Dictionary param) {
+        WFMWeftmill::instance()->triggerEvent(plat::Value(), WFMH5AppManager::kRegisterMenuEvent, param);
+    }
     static std::shared_ptr<WFMH5AppManager> manager() {
         return std::dynamic_pointer_cast<WFMH5AppManager>(WFMWeftmill::instance()->getProtocol("html"));
     }
@@ -141,6 +150,38 @@ protected:
     plat::test::TestServer server;
     std::string bundlePath_;
     std::vector<std::shared_ptr<plat::Window>> windows_;
+};
+
+// A root screen in the framework's navigation stack, shown in a key window;
+// pages are opened from it through the framework.
+class H5ScreenTest : public H5Test {
+protected:
+    void SetUp() override {
+        root = std::make_shared<plat::ViewController>();
+        navigation = WFMBaseNavigationController::initWithRootViewController(root);
+        showInWindow(navigation);
+    }
+    // Opens the address from the root screen; the pushed web page screen
+    // once its load ended (null when none was pushed).
+    std::shared_ptr<WFMPureWebViewController> open(const std::string& address) {
+        WFMWeftmill::instance()->goPage(plat::Dictionary{{WFMWeftmill::kSourceControllerKey, plat::Value(root)}},
+                                        address);
+        driver.settle();
+        auto screen = std::dynamic_pointer_cast<WFMPureWebViewController>(navigation->topViewController());
+        if (!screen) return nullptr;
+        plat::test::runPending();
+        EXPECT_TRUE(plat::test::runUntil([&] { return !screen->webView()->isLoading(); }, 20));
+        plat::test::runPending();
+        return screen;
+    }
+    static plat::Value eval(WFMPureWebViewController& screen, const std::string& script) {
+        auto result = screen.webView()->platformWebView()->evaluateScript(script);
+        return result ? *result : plat::Value();
+    }
+
+    std::shared_ptr<plat::ViewController> root;
+    std::shared_ptr<WFMBaseNavigationController> navigation;
+    plat::TestDriver driver;
 };
 
 }  // namespace wfm::test

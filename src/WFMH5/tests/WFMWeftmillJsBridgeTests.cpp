@@ -74,13 +74,8 @@ public:
     std::shared_ptr<WFMAlertActionHandleProtocol> handler() override { return std::make_shared<WFMAlertActionHandler>(); }
 };
 
-class WeftmillJsBridgeTest : public H5Test {
+class WeftmillJsBridgeTest : public H5ScreenTest {
 protected:
-    void SetUp() override {
-        root = std::make_shared<plat::ViewController>();
-        navigation = WFMBaseNavigationController::initWithRootViewController(root);
-        showInWindow(navigation);
-    }
     void TearDown() override { WFMH5AppManagerUtils::setAlertDialogClass(nullptr); }
 
     Value sync(const std::string& operation, const Value& param, bool trusted = true,
@@ -93,9 +88,6 @@ protected:
     }
 
     WFMWeftmillJsBridge bridge;
-    std::shared_ptr<plat::ViewController> root;
-    std::shared_ptr<WFMBaseNavigationController> navigation;
-    plat::TestDriver driver;
 };
 
 TEST_F(WeftmillJsBridgeTest, ConfigurationForTrustedPagesOnly) {
@@ -186,12 +178,8 @@ class BridgePageTest : public WeftmillJsBridgeTest {};
 
 TEST_F(BridgePageTest, ATrustedPageReadsConfigurationAndWritesItsDataFolder) {
     server.on("GET", "/app/a.html", html("<html><head><title>App</title></head><body></body></html>"));
-    WFMWeftmill::instance()->goPage(plat::Dictionary{{WFMWeftmill::kSourceControllerKey, Value(root)}},
-                                    server.url("/app/a.html"));
-    driver.settle();
-    auto screen = std::dynamic_pointer_cast<WFMPureWebViewController>(navigation->topViewController());
+    auto screen = open(server.url("/app/a.html"));
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(plat::test::runUntil([&] { return !screen->webView()->isLoading(); }, 20));
     auto web = screen->webView()->platformWebView();
     ASSERT_TRUE(web->isPageTrusted());
     EXPECT_EQ(*web->evaluateScript("kxp.weftmill.getComponentConfig({componentId: 'com.qj.test.main'}).title"),
