@@ -8,6 +8,7 @@
 #include "WFMH5/WFMH5AppManagerUtils.h"
 #include "WFMH5/WFMWeftmillJsBridge.h"
 #include "WFMH5TestSupport.h"
+#include "WFMKit/WFMAlertDialogInjection.h"
 #include "WFMKit/WFMBaseNavigationController.h"
 #include "WFMWebKit/WFMPureWebViewController.h"
 #include "WFMWebKit/WFMWebViewProtocol.h"
@@ -76,7 +77,10 @@ public:
 
 class WeftmillJsBridgeTest : public H5ScreenTest {
 protected:
-    void TearDown() override { WFMH5AppManagerUtils::setAlertDialogClass(nullptr); }
+    void TearDown() override {
+        WFMH5AppManagerUtils::setAlertDialogClass(nullptr);
+        WFMAlertDialogInjection::reset();
+    }
 
     Value sync(const std::string& operation, const Value& param, bool trusted = true,
                const Value& componentId = Value()) {
@@ -121,7 +125,10 @@ TEST_F(WeftmillJsBridgeTest, ShowAlertAnswersTheTappedActionThroughTheInjectedDi
         bridge.showAlert(call.context, Value::dictionary({{"title", "T"}}));
         EXPECT_EQ(call.onlyAnswer()["message"], Value("no alert dialog"));
     }
-    WFMH5AppManagerUtils::setAlertDialogClass(std::make_shared<TestAlertDialogClass>());
+    // The class injected into the factory by name is the one pages use.
+    plat::ClassRegistry::shared().define<TestAlertDialogClass>("TestAlertDialogClass");
+    ASSERT_TRUE(WFMWeftmill::instance()->injectAlertDialogClass("TestAlertDialogClass"));
+    ASSERT_NE(std::dynamic_pointer_cast<TestAlertDialogClass>(WFMH5AppManagerUtils::getAlertDialogClass()), nullptr);
     BridgeCall call;
     bridge.showAlert(call.context, Value::dictionary({{"title", "Delete?"}, {"message", "Really"},
                                                       {"actions", Value::array({"Keep", "Delete"})}}));
