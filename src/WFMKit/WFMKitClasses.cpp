@@ -3,6 +3,7 @@
 #include "WFMKit/WFMBaseNavigationController.h"
 #include "WFMKit/WFMComponentBase.h"
 #include "WFMKit/WFMSystemEventCom.h"
+#include "WFMKit/WFMTabItemInfo.h"
 #include "plat/ClassRegistry.h"
 #include "plat/UIClasses.h"
 
@@ -12,4 +13,5 @@ void WFMKitRegisterClasses() {
     registry.define<WFMComponentBase>("WFMComponentBase", "NSObject");
     registry.define<WFMSystemEventCom>("WFMSystemEventCom", "WFMComponentBase");
     registry.define<WFMBaseNavigationController>("WFMBaseNavigationController", "UINavigationController");
+    WFMTabItemInfo::registerModel();
 }

@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "plat/Object.h"
+#include "plat/ModelMapper.h"
 #include "plat/Value.h"
 
 class WFMPageUri;
 
-// One tab item of the main container, read from and written to JSON:
+// One tab item of the main container, a model of the JSON model mapper
+// (registered as "WFMTabItemInfo" by registerModel()):
 //
 //   "text" showName, "image" normalIconPath, "image_selected"
 //   hightlightIconPath, "page" page, "param" parameters, "_stick" stick
@@ -21,12 +22,17 @@ class WFMPageUri;
 // order in which page and parameters are set.
 //
 // Thread safety: none; a value used by one thread at a time.
-class WFMTabItemInfo : public plat::Object {
+class WFMTabItemInfo : public plat::Model {
 public:
-    static std::shared_ptr<WFMTabItemInfo> make() { return std::shared_ptr<WFMTabItemInfo>(new WFMTabItemInfo()); }
-    // An item from its JSON object.
+    static constexpr const char* kClassName = "WFMTabItemInfo";
+
+    WFMTabItemInfo() = default;
+    static std::shared_ptr<WFMTabItemInfo> make() { return std::make_shared<WFMTabItemInfo>(); }
+    // Registers the class and its property table with the mapper. Idempotent.
+    static void registerModel();
+    // An item from its JSON object, through the mapper.
     static std::shared_ptr<WFMTabItemInfo> modelOfJSONDictionary(const plat::Dictionary& json);
-    // The JSON object of the item (the keys above; absent values left out).
+    // The JSON object of the item, through the mapper (absent values left out).
     plat::Dictionary JSONDictionary() const;
     // Every property but currentURL, under the property names.
     plat::Dictionary dictionaryValue() const;
@@ -51,8 +57,6 @@ public:
     const std::shared_ptr<WFMPageUri>& currentURL() const { return currentURL_; }
 
 private:
-    WFMTabItemInfo() = default;
-
     std::optional<std::string> showName_;
     std::optional<std::string> normalIconPath_;
     std::optional<std::string> hightlightIconPath_;

@@ -1,6 +1,7 @@
 #include "WFMKit/WFMWeftmill.h"
 
 #include "MUPFoundationProfiler/MUPLog.h"
+#include "WFMContentProvider/WFMDataCenter.h"
 #include "WFMKit/UIViewController+WFMKitHelper.h"
 #include "WFMKit/WFMAlertDialogInjection.h"
 #include "WFMKit/WFMBaseNavigationController.h"
@@ -396,6 +397,14 @@ std::shared_ptr<WFMPageWrapper> WFMWeftmill::getPage(const std::shared_ptr<WFMPa
         }
     }
     return wrapper;
+}
+
+std::shared_ptr<WFMDataCenter> WFMWeftmill::getDataCenter() {
+    std::lock_guard lock(lock_);
+    if (!dataCenter_) {
+        dataCenter_ = std::make_shared<WFMDataCenter>();
+    }
+    return dataCenter_;
 }
 
 // ---- Injection and configuration changes ---------------------------------------------------

@@ -16,6 +16,7 @@
 class WFMComponentBase;
 class WFMComponentManager;
 class WFMConfigAppBean;
+class WFMDataCenter;
 class WFMPageUri;
 class WFMPageWrapper;
 class WFMProtocolManager;
@@ -107,6 +108,9 @@ public:
     bool isValidPageUrl(const std::shared_ptr<WFMPageUri>& pageUri) const;
     std::shared_ptr<WFMPageWrapper> getPage(const std::shared_ptr<WFMPageUri>& pageUri) const;
 
+    // The shared data centre, made on first request (from any thread).
+    std::shared_ptr<WFMDataCenter> getDataCenter();
+
     // Injection points ------------------------------------------------------------
     // Records the class (by registered name) that web pages use for alert
     // dialogs; false for a class the registry does not know.
@@ -136,4 +140,6 @@ private:
     mutable std::mutex mutex_;
     WFMComponentEntries componentEntries_;
     std::shared_ptr<WFMProtocolManager> protocolManager_;
+    std::recursive_mutex lock_;  // guards the first creation of the data centre
+    std::shared_ptr<WFMDataCenter> dataCenter_;
 };

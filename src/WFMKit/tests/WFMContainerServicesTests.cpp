@@ -5,6 +5,7 @@
 #include "WFMKit/WFMAlertDialogInjection.h"
 #include "WFMKit/WFMJSCache.h"
 #include "WFMKit/WFMPageUri.h"
+#include "WFMKit/WFMTabConfigDb.h"
 #include "WFMKit/WFMTabItemInfo.h"
 #include "WFMKit/WFMWeftmill.h"
 #include "plat/Bitmap.h"
@@ -13,7 +14,14 @@
 
 namespace {
 
-TEST(WFMTabItemInfo, StickyRule) {
+// The mapper's registration of the model, made again here: another test of
+// the module registers a stand-in under the same name.
+class WFMTabItemInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override { WFMTabItemInfo::registerModel(); }
+};
+
+TEST(WFMTabItemInfoRules, StickyRule) {
     const std::pair<plat::Value, bool> cases[] = {
         {plat::Value("false"), false}, {plat::Value(""), false}, {plat::Value("  \n"), false},
         {plat::Value("0"), true},      {plat::Value("yes"), true}, {plat::Value(0), false},
@@ -24,7 +32,7 @@ TEST(WFMTabItemInfo, StickyRule) {
     }
 }
 
-TEST(WFMTabItemInfo, ConfiguredParametersMergeUnderTheQueryInEitherOrder) {
+TEST_F(WFMTabItemInfoTest, ConfiguredParametersMergeUnderTheQueryInEitherOrder) {
     const auto item = WFMTabItemInfo::modelOfJSONDictionary(
         {{"text", "Home"}, {"image", "tab_home"}, {"image_selected", "tab_home_on"},
          {"page", "cmp://com.qj.main/home?x=1"}, {"param", plat::Value::dictionary({{"x", "2"}, {"y", "3"}})},
@@ -41,15 +49,31 @@ TEST(WFMTabItemInfo, ConfiguredParametersMergeUnderTheQueryInEitherOrder) {
     const plat::Dictionary json = item->JSONDictionary();
     EXPECT_EQ(json.get("image_selected"), plat::Value("tab_home_on"));
     EXPECT_EQ(json.get("_stick"), plat::Value(true));
+    EXPECT_EQ(json.get("param"), plat::Value::dictionary({{"x", "2"}, {"y", "3"}}));
+    EXPECT_EQ(WFMTabItemInfo::modelOfJSONDictionary(json)->JSONDictionary(), json);
     EXPECT_FALSE(item->dictionaryValue().contains("currentURL"));
     EXPECT_EQ(item->dictionaryValue().get("showName"), plat::Value("Home"));
 }
 
-TEST(WFMTabItemInfo, ParametersThatAreNoObjectAndItemsWithoutAPage) {
+TEST_F(WFMTabItemInfoTest, ParametersThatAreNoObjectAndItemsWithoutAPage) {
     const auto item = WFMTabItemInfo::modelOfJSONDictionary({{"page", "cmp://com.qj.main/home"}, {"param", "x=1"}});
     EXPECT_FALSE(item->parameters());
     EXPECT_EQ(item->currentURL()->getParam()->size(), 0u);
     EXPECT_EQ(WFMTabItemInfo::modelOfJSONDictionary({{"text", "No page"}})->currentURL(), nullptr);
+}
+
+TEST_F(WFMTabItemInfoTest, TheTabStoreKeepsRealItems) {
+    plat::test::TestHome home;
+    const auto item = WFMTabItemInfo::modelOfJSONDictionary(
+        {{"text", "Study"}, {"page", "cmp://com.qj.study/list?tab=1"}, {"param", plat::Value::dictionary({{"k", "v"}})}});
+    WFMTabConfigDb::init()->saveSelectedItemWithItemArray(plat::Array{plat::Value(item)});
+    const auto stored = WFMTabConfigDb::init()->getSelectedItem();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    const auto back = (*stored)[0].asObjectOf<WFMTabItemInfo>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->showName(), "Study");
+    EXPECT_EQ(plat::Value(*back->currentURL()->getParam()), plat::Value::dictionary({{"k", "v"}, {"tab", "1"}}));
 }
 
 TEST(WFMJSCache, TextsInMemoryAndImagesAlsoOnDisk) {

@@ -23,19 +23,18 @@ public:
     std::string uri;
 };
 
+// Registered again by every test: the real tab item model of the module is
+// registered under the same name by other tests.
 void registerTabItem() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        plat::ModelMapper::registerBaseClass();
-        plat::ClassRegistry::shared()
-            .define<TabItem>(WFMTabConfigDb::kTabItemClassName, "Model")
-            .property("title", [](const TabItem& item) { return item.title; },
-                      [](TabItem& item, const plat::Value& value) { item.title = value.asString(); })
-            .property("uri", [](const TabItem& item) { return item.uri; },
-                      [](TabItem& item, const plat::Value& value) { item.uri = value.asString(); });
-        plat::ModelMapper::registerPropertyTable(WFMTabConfigDb::kTabItemClassName,
-                                                 {{"title", "title"}, {"uri", "page.uri"}});
-    });
+    plat::ModelMapper::registerBaseClass();
+    plat::ClassRegistry::shared()
+        .define<TabItem>(WFMTabConfigDb::kTabItemClassName, "Model")
+        .property("title", [](const TabItem& item) { return item.title; },
+                  [](TabItem& item, const plat::Value& value) { item.title = value.asString(); })
+        .property("uri", [](const TabItem& item) { return item.uri; },
+                  [](TabItem& item, const plat::Value& value) { item.uri = value.asString(); });
+    plat::ModelMapper::registerPropertyTable(WFMTabConfigDb::kTabItemClassName,
+                                             {{"title", "title"}, {"uri", "page.uri"}});
 }
 
 plat::Value item(const std::string& title) {

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "LogCapture.h"
+#include "MUPFoundationNetworking/MUPDNSRequestSerializer.h"
+#include "WFMContentProvider/WFMDataCenter.h"
 #include "MUPFoundationProfiler/MUPPerformanceLogManager.h"
 #include "WFMKit/UIViewController+WFMKitHelper.h"
 #include "WFMKit/WFMBaseNavigationController.h"
@@ -148,7 +151,7 @@ TEST_F(WFMWeftmillTests, InitializeRegistersAnnouncedComponentsAndLogsAMissingEn
                                  "【com.qj.test.shell】afterInit", "【ID_WEFTMILL_SYSTEM_EVENT_COM】onInit"}) {
         EXPECT_NE(std::find(tags.begin(), tags.end(), expected), tags.end()) << expected;
     }
-    EXPECT_EQ(WFMEnvironment::hostAddressRewritingDisabled(), true);  // stage "debug"
+    EXPECT_TRUE(MUPDNSRequestSerializer::isGlobalDisableDNSOptimize());  // stage "debug"
 }
 
 TEST_F(WFMWeftmillTests, HandlersDeclaredInTheBuildFileAreHonoured) {
@@ -182,11 +185,10 @@ TEST(WFMEnvironmentRules, HostAddressRewritingOnlyForReleaseWithChosenEnvironmen
                          Case{0, 9, false}, Case{3, 7, false}}) {
         EXPECT_EQ(WFMEnvironment::hostAddressRewritingEnabled(c.stage, c.env), c.enabled) << c.stage << "/" << c.env;
     }
-    std::optional<bool> handed;
-    WFMEnvironment::setHostAddressRewritingSwitch([&](bool disable) { handed = disable; });
     WFMEnvironment::applyHostAddressRewriting(3, 8);
-    EXPECT_EQ(handed, false);
-    WFMEnvironment::setHostAddressRewritingSwitch({});
+    EXPECT_FALSE(MUPDNSRequestSerializer::isGlobalDisableDNSOptimize());
+    WFMEnvironment::applyHostAddressRewriting(1, 8);
+    EXPECT_TRUE(MUPDNSRequestSerializer::isGlobalDisableDNSOptimize());
 }
 
 TEST_F(WFMWeftmillTests, PageRequestsAreCheckedAndRouted) {
@@ -253,6 +255,15 @@ TEST_F(WFMWeftmillTests, PagesComeMarkedWithTheirUriAndTheLaunchPageRootsANaviga
     ASSERT_EQ(stack->viewControllers().size(), 1u);
     EXPECT_EQ(stack->topViewController()->title(), "Home");
     plat::Application::shared().setDelegate(nullptr);
+}
+
+TEST_F(WFMWeftmillTests, OneDataCentreIsMadeOnFirstRequestFromAnyThread) {
+    std::shared_ptr<WFMDataCenter> fromThreads[4];
+    std::vector<std::thread> threads;
+    for (auto& slot : fromThreads) threads.emplace_back([&slot] { slot = factory()->getDataCenter(); });
+    for (auto& thread : threads) thread.join();
+    ASSERT_NE(fromThreads[0], nullptr);
+    for (const auto& center : fromThreads) EXPECT_EQ(center, factory()->getDataCenter());
 }
 
 TEST_F(WFMWeftmillTests, ALanguageChangeGivesComponentsTheirConfigurationAgain) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AppShellFixture.h"
+#include "WFMKit/tests/LogCapture.h"
+#include "plat/FileManager.h"
 #include "WFMKit/WFMReachabilityManager.h"
 #include "WFMKit/WFMSystemEventCom.h"
 #include "app/UIScreen+MUI.h"
@@ -168,6 +170,45 @@ TEST_F(AppDelegateTests, AnUncaughtExceptionLeavesOneErrorRecordWithNameReasonAn
         AppDelegate::logUncaughtException(std::current_exception());
     }
     EXPECT_EQ(errorRecordsContaining("异常名称：std::out_of_range\n异常原因：vector index\n").size(), 1u);
+}
+
+// Debug records on for the rest of the test, through the level file.
+void enableDebugRecords() {
+    ASSERT_TRUE(plat::FileManager::writeFile(MUPLog::logPath(), std::string_view(R"({"log_level": 5})")).ok());
+    MUPLog::parseLogLevel();
+}
+
+std::vector<std::string> startingWith(const std::vector<std::string>& messages, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& message : messages) {
+        if (message.starts_with(prefix)) out.push_back(message);
+    }
+    return out;
+}
+
+TEST_F(AppDelegateTests, DebugRecordsOfLaunchReachabilityAndDeviceToken) {
+    enableDebugRecords();
+    LogCapture log;
+    launch();
+    EXPECT_TRUE(startingWith(log.debugs(), "启动参数:").empty());
+    WFMReachabilityManager::sharedManager()->simulateStatusChange(WFMReachabilityManager::StatusNotReachable);
+    plat::test::runPending();
+    plat::Application::shared().simulateDeviceToken(plat::Data{0xab, 0xcd});
+    const auto debugs = log.debugs();
+    EXPECT_EQ(startingWith(debugs, "reachabilityChanged:").back(), "reachabilityChanged:kNotReachable");
+    EXPECT_EQ(startingWith(debugs, "Device Token OK:"), std::vector<std::string>{"Device Token OK:abcd"});
+}
+
+TEST_F(AppDelegateTests, LaunchOptionsAreLoggedOnce) {
+    enableDebugRecords();
+    LogCapture log;
+    const auto delegate = launch({{"UIApplicationLaunchOptionsURLKey", "kxp://start"}});
+    const auto lines = startingWith(log.debugs(), "启动参数:");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("kxp://start"), std::string::npos) << lines[0];
+    const auto alpha = component<AppTestRecorderComponent>("com.qj.test.alpha");
+    EXPECT_EQ(alpha->callsOf("didFinishLaunching").at(0).argument,
+              plat::Value::dictionary({{"UIApplicationLaunchOptionsURLKey", "kxp://start"}}));
 }
 
 TEST(AppCrashReport, TextHoldsNameReasonAndTheStackAsAList) {
