@@ -205,3 +205,28 @@ TEST_F(BridgePageTest, ATrustedPageReadsConfigurationAndWritesItsDataFolder) {
 
 }  // namespace
 }  // namespace wfm::test
+
+namespace wfm::test {
+namespace {
+
+TEST_F(BridgePageTest, APageDrivesItsNavigationBarAndClosesItself) {
+    server.on("GET", "/app/b.html", html("<html><head><title>B</title></head><body></body></html>"));
+    registerMenu({{"key_menu_id", "test.fav"}, {"key_menu_name", "Fav"}, {"key_menu_click_event_name", "menu_clicked"}});
+    auto screen = open(server.url("/app/b.html?_kiv_btn_ids=test.fav"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(driver.findByText("Fav"), nullptr) << driver.dump();
+    EXPECT_EQ(eval(*screen, "Weftmill.getNavigationBarMenus()['test.fav']"), Value("true"));
+
+    eval(*screen, "Weftmill.setMenuVisible({'test.fav': false}); Weftmill.navigationBar({display: false});");
+    driver.settle();
+    EXPECT_EQ(driver.findByText("Fav"), nullptr);
+    EXPECT_EQ(eval(*screen, "Weftmill.getNavigationBarMenus()['test.fav']"), Value("false"));
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+
+    EXPECT_EQ(eval(*screen, "Weftmill.finishCurrentPage({}).result"), Value(true));
+    driver.settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+}  // namespace
+}  // namespace wfm::test
