@@ -47,9 +47,10 @@ std::error_code writeAtomically(const std::string& path, const std::string& cont
         out << content;
         out.flush();
         if (!out) {
-            std::error_code ec(errno ? errno : EIO, std::generic_category());
-            fs::remove(temporary, ec);
-            return std::error_code(EIO, std::generic_category());
+            const std::error_code failure(errno ? errno : EIO, std::generic_category());
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return failure;
         }
     }
     std::error_code ec;
