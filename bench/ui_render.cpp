@@ -3,26 +3,21 @@
 // Baselines in the same run: encoding a blank screen-sized bitmap (the PNG
 // cost without any drawing) and drawing an empty window.
 
-#include "plat/Clock.h"
 #include "plat/GraphicsContext.h"
 #include "plat/ImageCodec.h"
-#include "plat/MainThread.h"
 #include "plat/Renderer.h"
 #include "plat/SampleScreens.h"
 #include "plat/TestDriver.h"
 #include "plat/Window.h"
+
+#include "UiBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 std::shared_ptr<plat::Window> shownWindow(std::shared_ptr<plat::ViewController> root) {
-    static bool once = [] {
-        plat::MainThread::adoptCurrentThread();
-        plat::Clock::useVirtual(1'700'000'000.0);
-        return true;
-    }();
-    (void)once;
+    benchsupport::adoptMainThreadWithVirtualClock();
     auto window = std::make_shared<plat::Window>();
     if (root) window->setRootViewController(std::move(root));
     window->makeKeyAndVisible();

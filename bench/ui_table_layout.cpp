@@ -3,25 +3,18 @@
 // cells), then scrolling it end to end. Baseline: asking the same row heights
 // alone, the floor any exact content size has to pay.
 
-#include "plat/Clock.h"
-#include "plat/MainThread.h"
 #include "plat/SampleScreens.h"
 #include "plat/TableView.h"
 #include "plat/TestDriver.h"
 #include "plat/Window.h"
 
+#include "UiBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void setUp() {
-    static bool once = [] {
-        plat::MainThread::adoptCurrentThread();
-        plat::Clock::useVirtual(1'700'000'000.0);
-        return true;
-    }();
-    (void)once;
-}
+void setUp() { benchsupport::adoptMainThreadWithVirtualClock(); }
 
 std::shared_ptr<plat::TableView> findTable(plat::Window& window) {
     plat::TestDriver driver(std::static_pointer_cast<plat::Window>(window.shared_from_this()));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TDWDataLayer/TDWBridgeAnswers.h"
 #include "TDWDataLayer/TDWJSBaseExport.h"
 #include "plat/WebBridge.h"
 
@@ -28,8 +29,9 @@ class WFMWebViewContainer;
 // asynchronous operations one at a time.
 class WFMJSExportBridge : public plat::WebBridge {
 public:
-    static constexpr const char* kUntrustedMessage = "this page may not use the bridge";
-    static constexpr const char* kUntrustedSuggestion = "open the page as an announced or local web application";
+    // The data layer's refusal, so every bridge refuses alike.
+    static constexpr const char* kUntrustedMessage = TDWBridgeUntrustedMessage;
+    static constexpr const char* kUntrustedSuggestion = TDWBridgeUntrustedSuggestion;
 
     WFMJSExportBridge(std::string name, std::shared_ptr<TDWJSBaseExport> exported,
                       std::weak_ptr<WFMWebViewContainer> container);

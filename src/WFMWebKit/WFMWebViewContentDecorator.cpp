@@ -79,10 +79,15 @@ void WFMWebViewContentDecorator::handleLoadRequestCompletionWithError(const std:
     auto screen = controller();
     if (!screen) return;
     auto webView = screen->webView();
-    if (webView->stringByEvaluatingJavaScriptFromString(kReadyStateScript) == "interactive") {
+    const std::string readyState = webView->stringByEvaluatingJavaScriptFromString(kReadyStateScript);
+    if (readyState == "interactive") {
         webView->stringByEvaluatingJavaScriptFromString(
             plat::format(kLoadFinishScriptFormat, WFMPureWebViewController::kLoadFinishAddress));
-        if (hideWebViewBoundaries_) screen->view()->setBackgroundColor(screen->webViewPageBackgroundColor());
+    }
+    // This engine reports loads once pages are complete, so a complete page
+    // gives its colour too.
+    if (hideWebViewBoundaries_ && (readyState == "interactive" || readyState == "complete")) {
+        screen->view()->setBackgroundColor(screen->webViewPageBackgroundColor());
     }
     if (WFMPureWebViewController::isURLLoadingCacelledWithError(error)) return;
     if (disableContextualPopupMenu_) webView->stringByEvaluatingJavaScriptFromString(kDisableCalloutScript);

@@ -106,6 +106,7 @@ void Button::refreshContent() {
                              ? 0.7
                              : 1.0);
     setNeedsLayout();
+    invalidateIntrinsicContentSize();
 }
 
 Size Button::titleSize() const {

@@ -21,6 +21,7 @@ ImageView::ImageView(std::shared_ptr<Image> image) : ImageView() {
 void ImageView::setImage(std::shared_ptr<Image> image) {
     image_ = std::move(image);
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 void ImageView::startAnimating() {

@@ -14,7 +14,9 @@ Label::~Label() = default;
 
 void Label::invalidate() {
     cached_.reset();
+    intrinsic_.reset();
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 void Label::setText(std::string text) {
@@ -54,6 +56,12 @@ void Label::setLineBreakMode(LineBreakMode m) {
     invalidate();
 }
 
+void Label::setPreferredMaxLayoutWidth(double w) {
+    if (w == preferredMaxLayoutWidth_) return;
+    preferredMaxLayoutWidth_ = w;
+    invalidate();
+}
+
 void Label::setLineSpacing(double s) {
     lineSpacing_ = s;
     invalidate();
@@ -85,7 +93,8 @@ Size Label::sizeThatFits(Size size) const {
 }
 
 Size Label::intrinsicContentSize() const {
-    return sizeThatFits(Size(numberOfLines_ != 1 ? preferredMaxLayoutWidth_ : 0, 0));
+    if (!intrinsic_) intrinsic_ = sizeThatFits(Size(numberOfLines_ != 1 ? preferredMaxLayoutWidth_ : 0, 0));
+    return *intrinsic_;
 }
 
 const TextLayout& Label::currentLayout() const {

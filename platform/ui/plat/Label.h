@@ -43,7 +43,7 @@ public:
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode m);
     double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
-    void setPreferredMaxLayoutWidth(double w) { preferredMaxLayoutWidth_ = w; }
+    void setPreferredMaxLayoutWidth(double w);
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSize_ = a; }
     double minimumScaleFactor() const { return minimumScaleFactor_; }
@@ -88,6 +88,7 @@ private:
     double lineSpacing_ = 0;
     mutable std::unique_ptr<TextLayout> cached_;
     mutable Size cachedFor_;
+    mutable std::optional<Size> intrinsic_;  // until the content or style changes
 };
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include "plat/Label.h"
 #include "plat/NavigationController.h"
 #include "plat/RunLoop.h"
+#include "plat/SearchBar.h"
 #include "plat/StringUtils.h"
 #include "plat/TabBarController.h"
 #include "plat/TextView.h"
@@ -384,6 +385,15 @@ bool TestDriver::pressReturn(TextField& field) {
     field.returnKey();
     settle();
     return true;
+}
+
+bool TestDriver::typeText(SearchBar& bar, const std::string& text) { return typeText(bar.searchField(), text); }
+
+bool TestDriver::pressSearch(SearchBar& bar) { return pressReturn(bar.searchField()); }
+
+bool TestDriver::tapCancel(SearchBar& bar) {
+    if (!bar.showsCancelButton() || !isVisible(bar.cancelButton())) return false;
+    return tap(bar.cancelButton());
 }
 
 // ---- Tables, alerts, navigation --------------------------------------------------------------

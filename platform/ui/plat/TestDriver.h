@@ -24,6 +24,7 @@
 
 namespace plat {
 
+class SearchBar;
 class TextView;
 
 class TestDriver {
@@ -80,6 +81,12 @@ public:
     bool typeText(TextView& view, const std::string& text);
     bool clearText(TextField& field);
     bool pressReturn(TextField& field);
+    /// Taps the bar's field (starting its search) and types.
+    bool typeText(SearchBar& bar, const std::string& text);
+    /// The keyboard's search key while the bar is editing.
+    bool pressSearch(SearchBar& bar);
+    /// Taps the bar's cancel button; false when it is not shown.
+    bool tapCancel(SearchBar& bar);
     bool swipe(const View& view, Direction direction, double distance = 150);
     /// A drag from one window point to another in `steps` moves.
     bool drag(Point from, Point to, int steps = 10, double seconds = 0.3);

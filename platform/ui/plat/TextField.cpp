@@ -51,12 +51,20 @@ void TextField::setText(std::string text) {
     text_ = std::move(text);
     setNeedsLayout();
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
     notifyObservers("text", Value(text_));
 }
 
 void TextField::setPlaceholder(std::string p) {
     placeholder_ = std::move(p);
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
+}
+
+void TextField::setFont(const Font& f) {
+    font_ = f;
+    setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 void TextField::setClearButtonMode(TextFieldViewMode m) {
@@ -254,6 +262,7 @@ bool TextField::replaceCharactersInRange(Range range, const std::string& replace
     const size_t from = utf8OffsetForUtf16Index(text_, range.location);
     const size_t to = utf8OffsetForUtf16Index(text_, range.end());
     text_ = text_.substr(0, from) + replacement + text_.substr(to);
+    invalidateIntrinsicContentSize();
     setNeedsLayout();
     layoutIfNeeded();
     setNeedsDisplay();
@@ -287,6 +296,7 @@ void TextField::clearText() {
     if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
     auto keep = shared_from_this();
     text_.clear();
+    invalidateIntrinsicContentSize();
     setNeedsLayout();
     layoutIfNeeded();
     notifyObservers("text", Value(text_));

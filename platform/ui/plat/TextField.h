@@ -62,7 +62,7 @@ public:
     std::optional<Color> placeholderColor() const { return placeholderColor_; }
     void setPlaceholderColor(std::optional<Color> c) { placeholderColor_ = c; }
     const Font& font() const { return font_; }
-    void setFont(const Font& f) { font_ = f; }
+    void setFont(const Font& f);
     Color textColor() const { return textColor_; }
     void setTextColor(const Color& c) { textColor_ = c; }
     TextAlignment textAlignment() const { return alignment_; }
@@ -128,6 +128,8 @@ public:
     std::string displayedText() const;
 
     Size sizeThatFits(Size size) const override;
+    /// The size of the text (or placeholder) in the font, with the border's padding.
+    Size intrinsicContentSize() const override { return sizeThatFits(Size()); }
     void layoutSubviews() override;
     void drawContent(GraphicsContext& ctx) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;

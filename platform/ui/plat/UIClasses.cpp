@@ -15,6 +15,8 @@
 #include "plat/PageControl.h"
 #include "plat/ProgressView.h"
 #include "plat/Screen.h"
+#include "plat/SearchBar.h"
+#include "plat/SearchDisplayController.h"
 #include "plat/SegmentedControl.h"
 #include "plat/Slider.h"
 #include "plat/Switch.h"
@@ -68,6 +70,16 @@ void registerUIClasses() {
     });
     r.define<CollectionReusableView>("UICollectionReusableView", "UIView");
     r.define<CollectionViewCell>("UICollectionViewCell", "UICollectionReusableView");
+    r.define<SearchBar>("UISearchBar", "UIView")
+        .property("text", &SearchBar::text, [](SearchBar& b, const Value& x) { b.setText(x.asString()); })
+        .property("placeholder", &SearchBar::placeholder,
+                  [](SearchBar& b, const Value& x) { b.setPlaceholder(x.asString()); });
+    r.define<SearchDisplayController>("UISearchDisplayController", "NSObject", nullptr);
+    r.define<LayoutConstraint>("NSLayoutConstraint", "NSObject", nullptr)
+        .property("constant", &LayoutConstraint::constant, &LayoutConstraint::setConstant)
+        .property("priority", &LayoutConstraint::priority, &LayoutConstraint::setPriority)
+        .property("active", &LayoutConstraint::isActive,
+                  [](LayoutConstraint& c, const Value& x) { c.setActive(x.asBool()); });
     r.define<NavigationBar>("UINavigationBar", "UIView");
     r.define<TabBar>("UITabBar", "UIView");
     r.define<ViewController>("UIViewController", "UIResponder")

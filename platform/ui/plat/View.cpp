@@ -2,6 +2,7 @@
 
 #include "plat/GestureRecognizer.h"
 #include "plat/GraphicsContext.h"
+#include "plat/LayoutEngine.h"
 #include "plat/UIRuntime.h"
 #include "plat/ViewController.h"
 #include "plat/Window.h"
@@ -34,6 +35,7 @@ View::View(const Rect& frame) : View() { setFrame(frame); }
 View::~View() {
     for (auto& s : subviews_) s->superview_ = nullptr;
     for (auto& r : recognizers_) r->setView(nullptr);
+    for (auto& c : constraints_) c->holder_ = nullptr;
     layer_->view_ = nullptr;
 }
 
@@ -44,7 +46,10 @@ Rect View::frame() const { return layer_->frame(); }
 void View::setFrame(const Rect& frame) {
     const Rect old = layer_->frame();
     layer_->setFrame(frame);
-    if (old != layer_->frame()) notifyObservers("frame", Value(stringFromRect(layer_->frame())));
+    if (old != layer_->frame()) {
+        geometryDidChange();
+        notifyObservers("frame", Value(stringFromRect(layer_->frame())));
+    }
 }
 
 Rect View::bounds() const { return layer_->bounds(); }
@@ -52,7 +57,10 @@ Rect View::bounds() const { return layer_->bounds(); }
 void View::setBounds(const Rect& bounds) {
     const Rect old = layer_->bounds();
     layer_->setBounds(bounds);
-    if (old != bounds) notifyObservers("bounds", Value(stringFromRect(bounds)));
+    if (old != bounds) {
+        if (old.size != bounds.size) geometryDidChange();
+        notifyObservers("bounds", Value(stringFromRect(bounds)));
+    }
 }
 
 Point View::center() const { return layer_->position(); }
@@ -60,7 +68,10 @@ Point View::center() const { return layer_->position(); }
 void View::setCenter(Point center) {
     const Rect old = layer_->frame();
     layer_->setPosition(center);
-    if (old != layer_->frame()) notifyObservers("frame", Value(stringFromRect(layer_->frame())));
+    if (old != layer_->frame()) {
+        geometryDidChange();
+        notifyObservers("frame", Value(stringFromRect(layer_->frame())));
+    }
 }
 
 AffineTransform View::transform() const { return layer_->affineTransform(); }
@@ -156,6 +167,7 @@ void View::attachSubview(const std::shared_ptr<View>& view, size_t index) {
     didAddSubview(view.get());
     view->setNeedsLayout();
     setNeedsLayout();
+    if (LayoutEngine::subtreeUsesConstraints(*view)) constraintsDidChange();
     if (view->tintColor_ == std::nullopt) view->propagateTintChange();
 }
 
@@ -164,11 +176,13 @@ void View::detachFromSuperview(bool notify) {
     if (!parent) return;
     auto keep = sharedView();
     if (notify) parent->willRemoveSubview(this);
+    dropConstraintsLeavingTree();
     auto& subs = parent->subviews_;
     subs.erase(std::remove_if(subs.begin(), subs.end(), [&](auto& v) { return v.get() == this; }), subs.end());
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
     parent->setNeedsLayout();
+    if (LayoutEngine::subtreeUsesConstraints(*this)) constraintsDirty_ = true;
 }
 
 void View::removeFromSuperview() {
@@ -276,6 +290,7 @@ void View::setNeedsLayout() {
 }
 
 void View::layoutIfNeeded() {
+    LayoutEngine::updateIfNeeded(*this);
     if (needsLayout_) {
         needsLayout_ = false;
         ViewController* vc = viewController_;
@@ -286,7 +301,93 @@ void View::layoutIfNeeded() {
     for (auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutIfNeeded();
 }
 
-void View::layoutSubviews() {}
+void View::layoutSubviews() { LayoutEngine::updateIfNeeded(*this); }
+
+// ---- Constraints ----------------------------------------------------------------
+
+void View::addConstraint(const std::shared_ptr<LayoutConstraint>& c) {
+    if (!c || c->holder_ == this) return;
+    if (c->holder_) c->holder_->removeConstraint(c);
+    constraints_.push_back(c);
+    c->holder_ = this;
+    constraintsDidChange();
+}
+
+void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& cs) {
+    for (const auto& c : cs) addConstraint(c);
+}
+
+void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& c) {
+    auto it = std::find(constraints_.begin(), constraints_.end(), c);
+    if (it == constraints_.end()) return;
+    c->holder_ = nullptr;
+    constraints_.erase(it);
+    constraintsDidChange();
+}
+
+void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& cs) {
+    for (const auto& c : cs) removeConstraint(c);
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool t) {
+    if (t == translatesAutoresizing_) return;
+    translatesAutoresizing_ = t;
+    constraintsDidChange();
+}
+
+void View::setContentHuggingPriority(double p, LayoutAxis axis) {
+    hugging_[static_cast<int>(axis)] = p;
+    if (engineManaged_) constraintsDidChange();
+}
+
+void View::setContentCompressionResistancePriority(double p, LayoutAxis axis) {
+    compression_[static_cast<int>(axis)] = p;
+    if (engineManaged_) constraintsDidChange();
+}
+
+void View::invalidateIntrinsicContentSize() {
+    if (engineManaged_ || (!translatesAutoresizing_ && superview_)) constraintsDidChange();
+}
+
+void View::setNeedsUpdateConstraints() {
+    needsUpdateConstraints_ = true;
+    constraintsDidChange();
+}
+
+void View::updateConstraintsIfNeeded() {
+    for (auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->updateConstraintsIfNeeded();
+    if (!needsUpdateConstraints_) return;
+    needsUpdateConstraints_ = false;
+    updateConstraints();
+}
+
+void View::constraintsDidChange() {
+    View* root = this;
+    while (root->superview_) root = root->superview_;
+    root->constraintsDirty_ = true;
+    setNeedsLayout();
+    if (superview_) superview_->setNeedsLayout();
+}
+
+void View::geometryDidChange() {
+    if (!engineManaged_ && !engineInput_) return;
+    if (!LayoutEngine::isApplying())
+        constraintsDidChange();
+    else if (engineInput_)
+        LayoutEngine::noteInputMovedWhileApplying();
+}
+
+void View::dropConstraintsLeavingTree() {
+    for (View* holder = superview_; holder; holder = holder->superview_) {
+        std::vector<std::shared_ptr<LayoutConstraint>> leaving;
+        for (const auto& c : holder->constraints_) {
+            auto a = c->firstItem();
+            auto b = c->secondItem();
+            if ((a && a->isDescendantOfView(this)) || (b && b->isDescendantOfView(this))) leaving.push_back(c);
+        }
+        holder->removeConstraints(leaving);
+    }
+}
 
 Size View::sizeThatFits(Size) const { return bounds().size; }
 

@@ -16,6 +16,8 @@
 #include "plat/Color.h"
 #include "plat/Geometry.h"
 #include "plat/Layer.h"
+#include "plat/LayoutAnchor.h"
+#include "plat/LayoutConstraint.h"
 #include "plat/Responder.h"
 #include "plat/Value.h"
 
@@ -170,6 +172,54 @@ public:
     /// Resizes this view by its mask after the superview's size changed from oldSize.
     void resizeWithOldSuperviewSize(Size oldSuperviewSize);
 
+    // Constraints ----------------------------------------------------------------
+    // Views with translatesAutoresizingMaskIntoConstraints off that active
+    // constraints mention are placed by the layout pass (LayoutEngine.h);
+    // other views keep their frames and take part as fixed rectangles.
+    /// The constraints this view holds, in the order added.
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
+    /// Holds (activates) a constraint here; taken from a previous holder.
+    void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+    void addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+    void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+    void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+    /// On (the default for views made in code): the frame is fixed input to
+    /// the layout pass. Off: constraints decide the frame.
+    bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool t);
+    /// Priority of the constraint keeping the view from growing beyond its
+    /// intrinsic size (250 by default).
+    double contentHuggingPriorityForAxis(LayoutAxis axis) const { return hugging_[static_cast<int>(axis)]; }
+    void setContentHuggingPriority(double priority, LayoutAxis axis);
+    /// Priority of the constraint keeping the view from shrinking below its
+    /// intrinsic size (750 by default).
+    double contentCompressionResistancePriorityForAxis(LayoutAxis axis) const {
+        return compression_[static_cast<int>(axis)];
+    }
+    void setContentCompressionResistancePriority(double priority, LayoutAxis axis);
+    /// Tells the layout pass that intrinsicContentSize() changed (content setters call it).
+    void invalidateIntrinsicContentSize();
+    /// Asks for updateConstraints() before the next layout pass.
+    void setNeedsUpdateConstraints();
+    bool needsUpdateConstraints() const { return needsUpdateConstraints_; }
+    /// Runs updateConstraints() in this subtree where asked (subviews first).
+    void updateConstraintsIfNeeded();
+    /// A subclass's chance to adjust its constraints before a layout pass.
+    virtual void updateConstraints() {}
+    /// Whether the last layout pass placed this view by its constraints.
+    bool isPlacedByConstraints() const { return engineManaged_; }
+
+    LayoutXAxisAnchor leftAnchor() { return {weakView(), LayoutAttribute::Left}; }
+    LayoutXAxisAnchor rightAnchor() { return {weakView(), LayoutAttribute::Right}; }
+    LayoutXAxisAnchor leadingAnchor() { return {weakView(), LayoutAttribute::Leading}; }
+    LayoutXAxisAnchor trailingAnchor() { return {weakView(), LayoutAttribute::Trailing}; }
+    LayoutXAxisAnchor centerXAnchor() { return {weakView(), LayoutAttribute::CenterX}; }
+    LayoutYAxisAnchor topAnchor() { return {weakView(), LayoutAttribute::Top}; }
+    LayoutYAxisAnchor bottomAnchor() { return {weakView(), LayoutAttribute::Bottom}; }
+    LayoutYAxisAnchor centerYAnchor() { return {weakView(), LayoutAttribute::CenterY}; }
+    LayoutDimension widthAnchor() { return {weakView(), LayoutAttribute::Width}; }
+    LayoutDimension heightAnchor() { return {weakView(), LayoutAttribute::Height}; }
+
     // Drawing --------------------------------------------------------------------
     /// Custom drawing of a subclass into GraphicsContext::current(), in bounds coordinates.
     virtual void drawRect(const Rect& rect) {}
@@ -245,12 +295,21 @@ protected:
     virtual void boundsSizeDidChange(Size oldSize);
     /// Text of the view for descriptions and the test driver (labels, buttons...).
     friend class Layer;
+    friend class LayoutConstraint;
+    friend class LayoutEngine;
 
 private:
     void attachSubview(const std::shared_ptr<View>& view, size_t index);
     void detachFromSuperview(bool notify);
     void propagateWindowChange(Window* oldWindow, Window* newWindow, bool before);
     void propagateTintChange();
+    std::weak_ptr<View> weakView() { return std::static_pointer_cast<View>(shared_from_this()); }
+    /// Marks the constraint system of this view's tree for solving and asks for layout.
+    void constraintsDidChange();
+    /// A frame change of a view the last solve read or placed.
+    void geometryDidChange();
+    /// Drops constraints held above this view that mention views of its subtree.
+    void dropConstraintsLeavingTree();
 
     std::shared_ptr<Layer> layer_;
     View* superview_ = nullptr;
@@ -271,6 +330,14 @@ private:
     std::string accessibilityLabel_;
     std::map<int, std::pair<std::string, std::function<void(const Value&)>>> observers_;
     int nextObserverToken_ = 1;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    double hugging_[2] = {LayoutPriority::DefaultLow, LayoutPriority::DefaultLow};
+    double compression_[2] = {LayoutPriority::DefaultHigh, LayoutPriority::DefaultHigh};
+    bool translatesAutoresizing_ = true;
+    bool needsUpdateConstraints_ = false;
+    bool constraintsDirty_ = false;  // at the root of a tree: its constraints need solving
+    bool engineManaged_ = false;     // the last solve placed this view
+    bool engineInput_ = false;       // the last solve read this view's frame
 };
 
 }  // namespace plat

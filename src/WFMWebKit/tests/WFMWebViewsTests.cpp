@@ -135,6 +135,12 @@ TEST_F(WebViewsTest, ContentDecoratorColoursTheBoundaryAndRunsItsCompletionAfter
     auto callout = screen->webView()->platformWebView()->evaluateScript("document.body.style.webkitTouchCallout");
     EXPECT_EQ(*callout, Value("none"));
 
+    // Without boundaries the area around the page takes the page's colour.
+    content->setHideWebViewBoundaries(true);
+    screen->reloadPage();
+    waitForLoad(*screen);
+    EXPECT_EQ(screen->view()->backgroundColor(), plat::Color::blue());
+
     content->setHideWebpageProviderInfomation(true);
     EXPECT_TRUE(content->webpageProviderView()->isHidden());
     content->setHideWebpageProviderInfomation(false);

@@ -1,0 +1,133 @@
+#pragma once
+// Which deployment of the content service the client talks to: the
+// environment number, the API base (every REST path), the download base, the
+// version segment after both, and the download and upload host lists the
+// service announces, walked by fail-over.
+//
+// Base addresses are deployment settings that carry their scheme; the
+// shipped table is https. Host discovery follows the scheme of the API base:
+// over https it reads only "sslHosts" and checks fall-back hosts over https,
+// never dropping to http; over http (a deployment that asks for it) it reads
+// "hosts". Discovered host names are accepted only under the configured
+// domains (by default the hosts of the table's addresses); a list holding any
+// other name is refused as a whole.
+//
+// Thread safety: the class state is guarded by one mutex (every reader and
+// writer takes it; it is never held while a request runs or a delegate is
+// called). The delegate is called on the thread that stored the new host.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plat/DispatchQueue.h"
+#include "plat/Object.h"
+#include "plat/Value.h"
+
+class CSException;
+
+/// Told of each new download base address.
+class CSChangeHostURLDelegate {
+ public:
+  virtual ~CSChangeHostURLDelegate() = default;
+  virtual void changeCSHostURL(const std::string& url) = 0;
+};
+
+/// The base addresses of one environment (full addresses with scheme).
+struct CSEnvironmentAddresses {
+  std::string apiBase;
+  std::string downloadBase;
+};
+
+/// The deployment settings of the environments.
+struct CSEnvironmentTable {
+  std::map<std::int64_t, CSEnvironmentAddresses> environments;  ///< 0, 1, 2, 3, 4, 10, 16, 17
+  /// Domains under which discovered hosts are accepted; empty: the hosts of
+  /// the addresses above and of custom addresses.
+  std::vector<std::string> allowedHostDomains;
+  /// The shipped table (https).
+  static CSEnvironmentTable shipped();
+};
+
+inline constexpr const char* CSCustomServerURLKey = "CSCustomServerURLKey";
+inline constexpr const char* CSCustomCDNServerURLKey = "CSCustomCDNServerURLKey";
+inline constexpr const char* CSEnvironmentExceptionName = "CSEnvironmentExceptionName";
+
+class CSEnvironment : public plat::Object {
+ public:
+  static constexpr const char* kQueueLabel = "com.kxp.cs.environment.creation";
+  static constexpr const char* kVersionSegment = "v0.1";
+  static constexpr std::int64_t kInitialEnvironment = 2;
+
+  std::string className() const override { return "CSEnvironment"; }
+
+  // Environments --------------------------------------------------------------
+  static void setServiceEnvironment(std::int64_t environment);
+  static void setServiceDownEnvironment(std::int64_t environment);
+  static std::int64_t currentServiceEnvironment();
+  static std::shared_ptr<CSEnvironment> shareInstance();
+  /// Custom bases from {"CSCustomServerURLKey", "CSCustomCDNServerURLKey"};
+  /// throws plat::Exception "CSEnvironmentExceptionName" for a blank value.
+  static void setServiceURLs(const plat::Value& urls);
+  /// True for a non-blank text; throws the exception above otherwise.
+  static bool checkAndThrowExpressionWithURL(const plat::Value& value, const std::string& key);
+
+  // Addresses -----------------------------------------------------------------
+  static std::optional<std::string> currentAPIURL();
+  static std::optional<std::string> currentDownURL();
+  static std::optional<std::string> currentDownURLWithIndex(std::uint64_t index, bool withSession);
+  static std::optional<std::string> currentUploadURLWithIndex(std::uint64_t index, bool withSession);
+  static bool isNoMoreDownURLIndex(std::uint64_t index, bool hasSession);
+  static std::vector<std::string> failoverHostsWithIndex(std::uint64_t count, bool hasSession);
+  /// Whether two-key ("public"/"private") download lists are stored.
+  static bool hasDownloadHostTable();
+  static std::string sdkDefaultDownloadHost();
+
+  // Host discovery (blocking) ---------------------------------------------------
+  static plat::Value reqContentServiceDownloadHostWithHttps(bool https);
+  /// Over https exactly when the API base is https.
+  static plat::Value reqContentServiceDownloadHost();
+  static plat::Value reqContentServiceUploadHostWithHttps(bool https);
+  static plat::Value reqContentServiceUploadHost();
+  /// The download answer of a hosts body ("data" object); pure, no checks.
+  static plat::Value downloadHostsFromAnswer(const plat::Value& data, bool https);
+  static plat::Value uploadHostsFromAnswer(const plat::Value& data, bool https);
+  /// Whether `address` is http(s) on a host under the allowed domains.
+  static bool isAllowedHostAddress(const std::string& address);
+
+  // Instance ------------------------------------------------------------------
+  void setDownloadHost(const std::string& address);
+  void setDownloadHosts(const plat::Value& answer);
+  void setUploadHosts(const plat::Value& answer);
+  void setDefaultDownloadHost();
+  /// The refresh of an activation: default host first, then the service's
+  /// answer, fetched on the queue.
+  void appBecomeActive();
+
+  std::shared_ptr<CSChangeHostURLDelegate> delegate() const;
+  void setDelegate(std::weak_ptr<CSChangeHostURLDelegate> delegate);
+  const std::shared_ptr<plat::DispatchQueue>& queue() const { return queue_; }
+  std::shared_ptr<CSException> exceptionmManager() const { return exceptionManager_; }
+
+  // Settings and tests ----------------------------------------------------------
+  static void setEnvironmentTable(CSEnvironmentTable table);
+  /// Whether making the shared instance starts a host fetch (default yes).
+  static void setFetchesHostsOnCreation(bool fetches);
+  /// Restores the initial state (number 2, shipped table, no lists) and drops
+  /// the delegate; the shared instance stays.
+  static void resetForTesting();
+
+  CSEnvironment();
+
+ private:
+  void refreshDownloadHosts();
+
+  mutable std::mutex delegateMutex_;
+  std::weak_ptr<CSChangeHostURLDelegate> delegate_;
+  std::shared_ptr<plat::DispatchQueue> queue_;
+  std::shared_ptr<CSException> exceptionManager_;
+};
