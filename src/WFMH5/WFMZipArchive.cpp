@@ -1,0 +1,241 @@
+#include "WFMH5/WFMZipArchive.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+#include <zip.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "plat/SafePath.h"
+#include "plat/Uuid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+plat::Error zipError(const std::string& what, const std::string& path) {
+    return plat::Error::make(WFMZipArchive::kErrorDomain, -1, what + ": " + path);
+}
+
+std::string temporarySibling(const std::string& path) {
+    return path + ".tmp-" + plat::Uuid::randomString();
+}
+
+zip_fileinfo fileInfoFor(const fs::path& path) {
+    zip_fileinfo info{};
+    struct stat st {};
+    std::time_t mtime = ::lstat(path.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&mtime, &tm);
+    info.tmz_date.tm_sec = static_cast<uInt>(tm.tm_sec);
+    info.tmz_date.tm_min = static_cast<uInt>(tm.tm_min);
+    info.tmz_date.tm_hour = static_cast<uInt>(tm.tm_hour);
+    info.tmz_date.tm_mday = static_cast<uInt>(tm.tm_mday);
+    info.tmz_date.tm_mon = static_cast<uInt>(tm.tm_mon);
+    info.tmz_date.tm_year = static_cast<uInt>(tm.tm_year + 1900);
+    info.external_fa = (static_cast<uLong>(st.st_mode) & 0xFFFF) << 16;
+    return info;
+}
+
+struct ZipCloser {
+    void operator()(void* file) const { zipClose(file, nullptr); }
+};
+struct UnzipCloser {
+    void operator()(void* file) const { unzClose(file); }
+};
+
+plat::Status addEntry(zipFile zip, const fs::path& path, const std::string& entryName, bool directory) {
+    const auto info = fileInfoFor(path);
+    if (zipOpenNewFileInZip64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              directory ? 0 : Z_DEFLATED, directory ? 0 : Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
+        return zipError("Could not add entry", entryName);
+    }
+    if (!directory) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            zipCloseFileInZip(zip);
+            return zipError("Could not read", path.string());
+        }
+        std::vector<char> buffer(64 * 1024);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const auto n = in.gcount();
+            if (n > 0 && zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+                zipCloseFileInZip(zip);
+                return zipError("Could not write entry", entryName);
+            }
+        }
+        if (in.bad()) {
+            zipCloseFileInZip(zip);
+            return zipError("Could not read", path.string());
+        }
+    }
+    if (zipCloseFileInZip(zip) != ZIP_OK) return zipError("Could not finish entry", entryName);
+    return {};
+}
+
+struct Entry {
+    fs::path path;
+    std::string name;
+    bool directory;
+};
+
+// Writes the entries to a temporary archive and renames it over `zipPath`.
+plat::Status writeArchive(const std::string& zipPath, const std::vector<Entry>& entries) {
+    const std::string temporary = temporarySibling(zipPath);
+    plat::Status status;
+    {
+        std::unique_ptr<void, ZipCloser> zip(zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE));
+        if (!zip) return zipError("Could not create", zipPath);
+        for (const auto& entry : entries) {
+            status = addEntry(zip.get(), entry.path, entry.name, entry.directory);
+            if (!status) break;
+        }
+        if (zipClose(zip.release(), nullptr) != ZIP_OK && status) status = zipError("Could not finish", zipPath);
+    }
+    std::error_code ec;
+    if (status) {
+        fs::rename(temporary, zipPath, ec);
+        if (ec) status = plat::Error::posix(ec.value(), "rename", zipPath);
+    }
+    if (!status) fs::remove(temporary, ec);
+    return status;
+}
+
+bool isSymbolicLinkEntry(const unz_file_info64& info) {
+    const unsigned madeBy = static_cast<unsigned>(info.version >> 8);
+    const auto mode = static_cast<mode_t>((info.external_fa >> 16) & 0xFFFF);
+    // Unix (3) and macOS (19) record the file mode in the high half.
+    return (madeBy == 3 || madeBy == 19) && S_ISLNK(mode);
+}
+
+plat::Status extractCurrent(unzFile zip, const std::string& target) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return zipError("Could not open entry", target);
+    const std::string temporary = temporarySibling(target);
+    plat::Status status;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) status = zipError("Could not write", target);
+        std::vector<char> buffer(64 * 1024);
+        while (status) {
+            const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (n < 0) {
+                status = zipError("Damaged entry", target);
+            } else if (n == 0) {
+                break;
+            } else {
+                out.write(buffer.data(), n);
+                if (!out) status = zipError("Could not write", target);
+            }
+        }
+    }
+    if (unzCloseCurrentFile(zip) != UNZ_OK && status) status = zipError("Damaged entry", target);
+    std::error_code ec;
+    if (status) {
+        fs::rename(temporary, target, ec);
+        if (ec) status = plat::Error::posix(ec.value(), "rename", target);
+    }
+    if (!status) fs::remove(temporary, ec);
+    return status;
+}
+
+}  // namespace
+
+bool WFMZipArchive::isSafeEntryName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        return false;
+    }
+    for (const auto& component : fs::path(name)) {
+        if (component == "..") return false;
+    }
+    return true;
+}
+
+plat::Status WFMZipArchive::createZipFileAtPath(const std::string& zipPath, const std::vector<std::string>& files) {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    for (const auto& file : files) {
+        if (!fs::is_regular_file(fs::symlink_status(file, ec))) return zipError("No such file", file);
+        entries.push_back({file, fs::path(file).filename().string(), false});
+    }
+    return writeArchive(zipPath, entries);
+}
+
+plat::Status WFMZipArchive::createZipFileAtPath(const std::string& zipPath, const std::string& directory,
+                                                bool keepParentDirectory) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(directory, ec))) return zipError("No such folder", directory);
+    fs::path root = fs::path(directory);
+    if (!root.has_filename()) root = root.parent_path();
+    const std::string prefix = keepParentDirectory ? root.filename().string() + "/" : std::string();
+
+    const fs::path archive = fs::weakly_canonical(zipPath, ec);
+    std::vector<Entry> entries;
+    if (keepParentDirectory) entries.push_back({root, prefix, true});
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const auto status = it->symlink_status(ec);
+        if (fs::is_symlink(status) || fs::weakly_canonical(it->path(), ec) == archive) continue;
+        const std::string relative = fs::relative(it->path(), root, ec).generic_string();
+        if (fs::is_directory(status)) {
+            entries.push_back({it->path(), prefix + relative + "/", true});
+        } else if (fs::is_regular_file(status)) {
+            entries.push_back({it->path(), prefix + relative, false});
+        }
+    }
+    if (ec) return plat::Error::posix(ec.value(), "list", directory);
+    return writeArchive(zipPath, entries);
+}
+
+plat::Status WFMZipArchive::unzipFileAtPath(const std::string& zipPath, const std::string& destination) {
+    std::unique_ptr<void, UnzipCloser> zip(unzOpen64(zipPath.c_str()));
+    if (!zip) return zipError("Not a zip archive", zipPath);
+
+    // First pass: every entry must be acceptable before anything is written.
+    struct Planned {
+        std::string name;
+        bool directory;
+    };
+    std::vector<Planned> planned;
+    for (int rc = unzGoToFirstFile(zip.get()); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zip.get())) {
+        if (rc != UNZ_OK) return zipError("Damaged archive", zipPath);
+        unz_file_info64 info{};
+        char name[4096] = {};
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename >= sizeof name - 1) {
+            return zipError("Damaged archive", zipPath);
+        }
+        const std::string entryName(name, info.size_filename);
+        if (isSymbolicLinkEntry(info)) return zipError("Refused symbolic link entry", entryName);
+        if (!isSafeEntryName(entryName)) return zipError("Refused entry name", entryName);
+        planned.push_back({entryName, entryName.back() == '/'});
+    }
+
+    std::error_code ec;
+    fs::create_directories(destination, ec);
+    if (ec) return plat::Error::posix(ec.value(), "create", destination);
+    int index = 0;
+    for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get()), ++index) {
+        const auto& entry = planned[static_cast<std::size_t>(index)];
+        auto target = plat::SafePath::join(destination, entry.name);
+        if (!target) return zipError("Refused entry name", entry.name);
+        if (entry.directory) {
+            fs::create_directories(*target, ec);
+            if (ec) return plat::Error::posix(ec.value(), "create", *target);
+            continue;
+        }
+        fs::create_directories(fs::path(*target).parent_path(), ec);
+        if (ec) return plat::Error::posix(ec.value(), "create", *target);
+        // A folder created on the way must not have become a link out.
+        if (!plat::SafePath::isWithin(destination, fs::path(*target).parent_path().string())) {
+            return zipError("Refused entry name", entry.name);
+        }
+        if (auto status = extractCurrent(zip.get(), *target); !status) return status;
+    }
+    return {};
+}
