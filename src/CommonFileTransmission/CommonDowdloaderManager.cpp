@@ -289,7 +289,13 @@ void CommonDowdloaderManager::batchGetCommonFileListWithCommonFileList(const Com
       byKey[row->dbDentryId] = row;
     }
     for (const auto& file : files) {
-      if (self->cacheCommonFileMap_.count(file->dbDentryId) != 0) continue;
+      // A request that raced this one may have put the key in memory while the
+      // rows were read: memory wins, so the two requests join.
+      auto cached = self->cacheCommonFileMap_.find(file->dbDentryId);
+      if (cached != self->cacheCommonFileMap_.end()) {
+        if (cached->second != file) file->mergeWithCommonFileInfo(cached->second);
+        continue;
+      }
       auto row = byKey.find(file->dbDentryId);
       if (row != byKey.end()) {
         file->mergeWithCommonFileInfo(row->second);
@@ -412,8 +418,12 @@ void CommonDowdloaderManager::handleCallBackError(const plat::Error& error, std:
 
 void CommonDowdloaderManager::retryAfter(double seconds, const RetryInfoPtr& info) {
   auto weak = weakSelf();
+  ++scheduledRetryCount_;
   plat::DispatchQueue::main()->asyncAfter(seconds, [weak, info] {
-    if (auto self = weak.lock()) self->downloadWithRetryInfo(info);
+    if (auto self = weak.lock()) {
+      --self->scheduledRetryCount_;
+      self->downloadWithRetryInfo(info);
+    }
   });
 }
 
