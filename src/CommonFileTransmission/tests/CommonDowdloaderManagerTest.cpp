@@ -256,8 +256,13 @@ TEST_F(ManagerTest, DuplicateRequestsJoinAndHeldFilesAnswerFromTheDatabase) {
   EXPECT_EQ(server_.requestsTo(kDownloadPath).size(), 1u);
   EXPECT_FALSE(fs::exists(folder_ + "/j(1).txt"));
 
-  // A new process: a new manager of the same user answers from "IMCommonFile.db".
-  plat::test::runPending();
+  // A new process: a new manager of the same user answers from "IMCommonFile.db"
+  // once the downloaded row is written (checked with the sqlite3 shell).
+  const std::string dbPath = plat::Sandbox::documentsDirectory() + "/com.77.im.sandbox.v8/100/db/IMCommonFile.db";
+  ASSERT_TRUE(plat::test::runUntil([&] {
+    return cft_test::shell("sqlite3 '" + dbPath + "' \"SELECT downloadState, sReserve2, nReserve1 FROM tb_imcommonfile "
+                           "WHERE dentryId='j_14';\"") == "2|files/j.txt|1";
+  }, 30));
   makeManager();
   Outcome held;
   ASSERT_TRUE(download("j", folder_ + "/j.txt", "", 14, held));
@@ -316,6 +321,120 @@ TEST_F(ManagerTest, ExistingTargetGetsNumberedNameAndHostileIdsStayInside) {
   for (const auto& entry : fs::recursive_directory_iterator(homePath())) {
     EXPECT_EQ(entry.path().filename().string().find("evil"), std::string::npos) << entry.path();
   }
+}
+
+class StateRecorder : public ICommonDownloaderObserver {
+ public:
+  void onCommonFileDownloadStateChanged(const std::shared_ptr<CommonFileInfo>& file) override {
+    states.push_back(file->downloadState());
+  }
+  std::vector<std::uint64_t> states;
+};
+
+TEST_F(ManagerTest, PausedTransferResumesOnTheNextRequest) {
+  const std::string body = cft_test::pseudoRandomBytes(512 * 1024, 7);
+  // Part of the file is held from an earlier run under the record key.
+  const std::string incomplete = plat::Sandbox::temporaryDirectory() + "/Incomplete";
+  fs::create_directories(incomplete);
+  writeFile(incomplete + "/p", body.substr(0, 1000));
+  auto gate = server_.makeGate();
+  std::atomic<int> answers{0};
+  server_.on("GET", kDownloadPath, [&](const plat::test::RecordedRequest& request) {
+    auto reply = plat::test::Resource{body}.answer(request, 0);
+    if (answers++ == 0) reply.heldBy(gate);  // the first answer waits until the pause
+    return reply;
+  });
+  makeManager();
+  auto observer = std::make_shared<StateRecorder>();
+  manager_->addObserver(observer);
+  Outcome first;
+  ASSERT_TRUE(download("p", folder_ + "/p.bin", "", 0, first));
+  ASSERT_TRUE(plat::test::runUntil([&] { return gate->waiting() == 1; }, 30));
+  manager_->pauseDownloadWithDentryId("p", 0);
+  ASSERT_TRUE(plat::test::runUntil(
+      [&] { return !observer->states.empty() && observer->states.back() == CommonFileDownloadStatePaused; }, 30));
+  EXPECT_EQ(first.calls, 0);
+
+  Outcome second;
+  ASSERT_TRUE(download("p", folder_ + "/p.bin", md5Of(body), 0, second));
+  ASSERT_TRUE(plat::test::runUntil([&] { return second.calls > 0; }, 30));
+  gate->release();
+  EXPECT_TRUE(second.ok);
+  EXPECT_EQ(first.calls, 1);  // blocks of the paused request stay registered
+  EXPECT_EQ(readFile(folder_ + "/p.bin"), body);
+  const auto requests = server_.requestsTo(kDownloadPath);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].header("Range"), "bytes=999-");
+  EXPECT_EQ(requests[1].header("Range"), "bytes=999-");
+  plat::test::runPending();
+  EXPECT_EQ(observer->states.back(), CommonFileDownloadStateDownloaded);
+}
+
+TEST_F(ManagerTest, SessionErrorAsksTheRefreshBlockOnce) {
+  server_.onSequence("GET", kDownloadPath,
+                     {plat::test::Reply::json(R"({"code":"CS/SESSION_EXPIRED","message":"expired"})", 401),
+                      plat::test::Reply::bytes("fresh")});
+  makeManager();
+  std::vector<std::string> asked;
+  Outcome outcome;
+  ASSERT_TRUE(manager_->downloadWithDentryId(
+      "r", "old-session", folder_ + "/r.txt", "", 0,
+      [&](const std::optional<std::string>& entry, const std::string& session, const plat::Error&) {
+        asked.push_back(entry.value_or("") + "/" + session);
+        return std::string("new-session");
+      },
+      nullptr, recordInto(outcome)));
+  ASSERT_TRUE(plat::test::runUntil([&] { return outcome.calls > 0; }, 30));
+  ASSERT_TRUE(outcome.ok) << outcome.error->description();
+  EXPECT_EQ(asked, std::vector<std::string>{"r/old-session"});
+  const auto requests = server_.requestsTo(kDownloadPath);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].queryValue("session").value_or(""), "old-session");
+  EXPECT_EQ(requests[1].queryValue("session").value_or(""), "new-session");
+}
+
+TEST_F(ManagerTest, ServerRefusalWithoutRefreshFailsAtOnce) {
+  server_.on("GET", kDownloadPath, plat::test::Reply::json(R"({"code":"CS/SESSION_EXPIRED"})", 401));
+  makeManager();
+  Outcome outcome;
+  ASSERT_TRUE(download("f", folder_ + "/f.txt", "", 0, outcome));
+  ASSERT_TRUE(plat::test::runUntil([&] { return outcome.calls > 0; }, 30));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(server_.requestsTo(kDownloadPath).size(), 1u);
+  EXPECT_EQ(outcome.file->downloadState(), CommonFileDownloadStateFailed);
+}
+
+TEST_F(ManagerTest, BatchQueryPairsIdsWithSizes) {
+  server_.serve(kDownloadPath, plat::test::Resource{"b"});
+  makeManager();
+  Outcome outcome;
+  ASSERT_TRUE(download("b1", folder_ + "/b1", "", 1, outcome));
+  ASSERT_TRUE(plat::test::runUntil([&] { return outcome.calls > 0; }, 30));
+  std::optional<CommonFileDB::List> list;
+  bool called = false;
+  manager_->batchGetCommonFileListWithDentryIdList(std::vector<std::string>{"b1", "b2", "b3"},
+                                                   std::vector<std::int64_t>{1, 2}, [&](const auto& result) {
+                                                     called = true;
+                                                     list = result;
+                                                   });
+  ASSERT_TRUE(plat::test::runUntil([&] { return called; }, 30));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0]->dbDentryId, "b1_1");
+  EXPECT_EQ((*list)[0]->downloadState(), CommonFileDownloadStateDownloaded);
+  EXPECT_EQ((*list)[1]->downloadState(), CommonFileDownloadStateNone);
+  called = false;
+  manager_->batchGetCommonFileListWithDentryIdList(std::nullopt, std::vector<std::int64_t>{},
+                                                   [&](const auto& result) {
+                                                     called = true;
+                                                     list = result;
+                                                   });
+  ASSERT_TRUE(plat::test::runUntil([&] { return called; }, 30));
+  EXPECT_FALSE(list);
+  // A record that is neither downloading nor paused is not cancelled.
+  manager_->cancelDownloadWithDentryId("b1", 1);
+  plat::test::runPending();
+  EXPECT_TRUE(fs::exists(folder_ + "/b1"));
 }
 
 // Answers every request for its host from the script: a URL-loading error
