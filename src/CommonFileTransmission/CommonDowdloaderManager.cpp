@@ -8,6 +8,7 @@
 #include "plat/FileManager.h"
 #include "plat/Format.h"
 #include "plat/MainThread.h"
+#include "plat/QueryString.h"
 #include "plat/Sandbox.h"
 #include "plat/URLError.h"
 
@@ -351,7 +352,11 @@ void CommonDowdloaderManager::downloadWithRetryInfo(const RetryInfoPtr& info) {
                        .value_or(std::string());
   } else {
     wrapperUrl = file->url;
-    if (!info->session.empty()) wrapperUrl += plat::format("&session=%@", info->session);
+    // The session joins the query percent-encoded, after "?" or "&" as the URL needs.
+    if (!info->session.empty()) {
+      const char joiner = wrapperUrl.find('?') == std::string::npos ? '?' : '&';
+      wrapperUrl += joiner + std::string("session=") + plat::percentEscapedQueryValue(info->session);
+    }
     info->urlStr = wrapperUrl;
   }
   auto weak = weakSelf();

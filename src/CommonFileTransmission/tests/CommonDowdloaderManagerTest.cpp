@@ -323,6 +323,27 @@ TEST_F(ManagerTest, ExistingTargetGetsNumberedNameAndHostileIdsStayInside) {
   }
 }
 
+TEST_F(ManagerTest, UrlDownloadCarriesTheSessionAsOneQueryValue) {
+  server_.serve("/static/u.txt", plat::test::Resource{"by url"});
+  makeManager();
+  for (const std::string suffix : {"", "?v=1"}) {
+    Outcome outcome;
+    const std::string url = server_.url("/static/u.txt") + suffix;
+    manager_->downloadWithUrl(url, "a b&c=d", folder_ + "/u.txt", "", nullptr, nullptr, recordInto(outcome));
+    ASSERT_TRUE(plat::test::runUntil([&] { return outcome.calls > 0; }, 30));
+    ASSERT_TRUE(outcome.ok) << outcome.error->description();
+    EXPECT_EQ(outcome.file->dbDentryId, CommonFileInfo::getDbDentryIdForUrl(url));
+    const auto request = server_.lastRequest();
+    EXPECT_EQ(request->queryValue("session").value_or(""), "a b&c=d") << suffix;
+    EXPECT_FALSE(request->queryValue("c")) << suffix;
+  }
+  EXPECT_EQ(readFile(folder_ + "/u(1).txt"), "by url");
+  Outcome refused;
+  manager_->downloadWithUrl("", "s", folder_ + "/x", "", nullptr, nullptr, recordInto(refused));
+  ASSERT_TRUE(plat::test::runUntil([&] { return refused.calls > 0; }, 30));
+  EXPECT_FALSE(refused.ok);
+}
+
 class StateRecorder : public ICommonDownloaderObserver {
  public:
   void onCommonFileDownloadStateChanged(const std::shared_ptr<CommonFileInfo>& file) override {
