@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <regex>
 
 #include "MUPFoundationProfiler/MUPSystemConsole.h"
 #include "plat/Digest.h"
@@ -121,11 +120,16 @@ std::string CFTFileHelper::getRenamePathForPath(const std::string& path) {
     stem = path.substr(0, dot);
     extension = path.substr(dot + 1);
   }
-  static const std::regex numbered(R"(\((\d+)\)$)");
-  std::smatch match;
-  if (std::regex_search(stem, match, numbered)) {
-    const long long next = std::stoll(match[1].str()) + 1;
-    stem = stem.substr(0, static_cast<std::size_t>(match.position(0))) + "(" + std::to_string(next) + ")";
+  // A stem ending in "(<decimal digits>)" counts on; any other gets "(1)".
+  std::size_t open = std::string::npos;
+  if (stem.size() >= 3 && stem.back() == ')') {
+    std::size_t i = stem.size() - 1;
+    while (i > 0 && stem[i - 1] >= '0' && stem[i - 1] <= '9') --i;
+    if (i < stem.size() - 1 && i > 0 && stem[i - 1] == '(') open = i - 1;
+  }
+  const std::string digits = open == std::string::npos ? std::string() : stem.substr(open + 1, stem.size() - open - 2);
+  if (!digits.empty() && digits.size() <= 18) {
+    stem = stem.substr(0, open) + "(" + std::to_string(std::stoll(digits) + 1) + ")";
   } else {
     stem += "(1)";
   }

@@ -412,6 +412,9 @@ TEST_F(ManagerTest, SessionErrorAsksTheRefreshBlockOnce) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].queryValue("session").value_or(""), "old-session");
   EXPECT_EQ(requests[1].queryValue("session").value_or(""), "new-session");
+  // The retried transfer is reported with the refreshed session masked.
+  ASSERT_TRUE(plat::test::runUntil([&] { return !transferReports().empty(); }));
+  EXPECT_EQ(transferReports().front()["url"].asString().find("new-session"), std::string::npos);
 }
 
 TEST_F(ManagerTest, ServerRefusalWithoutRefreshFailsAtOnce) {

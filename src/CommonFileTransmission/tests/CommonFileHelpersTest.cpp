@@ -132,7 +132,8 @@ TEST_F(PathEncodingTest, StoredRelativeToBaseFolders) {
 TEST(CFTFileHelperTest, NumberedNames) {
   const std::pair<std::string, std::string> cases[] = {
       {"/d/a.txt", "/d/a(1).txt"}, {"/d/a(1).txt", "/d/a(2).txt"}, {"/d/a(9)", "/d/a(10)"},
-      {"/d/b", "/d/b(1)"},         {"/d.x/b", "/d.x/b(1)"},       {"/d/a.tar.gz", "/d/a.tar(1).gz"}};
+      {"/d/b", "/d/b(1)"},         {"/d.x/b", "/d.x/b(1)"},       {"/d/a.tar.gz", "/d/a.tar(1).gz"},
+      {"/d/a().txt", "/d/a()(1).txt"}, {"/d/(7)", "/d/(8)"},      {"/d/a(x1).txt", "/d/a(x1)(1).txt"}};
   for (const auto& [path, next] : cases) EXPECT_EQ(CFTFileHelper::getRenamePathForPath(path), next);
 }
 
