@@ -7,14 +7,34 @@
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/FileManager.h"
 
+namespace {
+
+/// The storage description of a service on upload host 0.
+class CSUploadServiceDao : public CSRestDao {
+public:
+    CSUploadServiceDao() : CSRestDao("CSUploadServiceDao", "%@/services/${serviceName}", Host::UploadHost0) {}
+};
+
+} // namespace
+
 std::shared_ptr<S3PlatformAdapter> PlatformAdapterBuilder::platerformBuilder(const std::string& platform) {
     if (platform.empty() || platform == "s3") return S3PlatformAdapter::init();
     return nullptr;
 }
 
 std::shared_ptr<CSServiceConfig> CSDetourUpload::reqServiceInfo(const std::string& serviceName, plat::Error* error) {
-    // One reader of a service's storage description for the whole client.
-    return CSServiceConfig::reqServiceInfo(serviceName, error);
+    CSUploadServiceDao dao;
+    const plat::Dictionary query{{"serviceName", serviceName}};
+    CSDentryService::Call call{"GET", plat::Value(), plat::Value(query), true, false, std::nullopt, serviceName,
+                               plat::Value(), plat::Value(query)};
+    plat::Error local;
+    const plat::Value answer = CSDentryService::perform(dao, call, &local);
+    if (!local.domain().empty()) {
+        MUPLogError("error=%@", local.localizedDescription());
+        if (error) *error = local;
+        return nullptr;
+    }
+    return CSServiceConfig::modelFromJSON(answer);
 }
 
 std::shared_ptr<CSDentry> CSDetourUpload::detourUpload(const CSDentry& entry, const std::string& localPath,

@@ -8,6 +8,7 @@
 #include "WFMKit/WFMReachabilityManager.h"
 #include "WFMKit/WFMStartupTiming.h"
 #include "WFMKit/WFMSystemEventCom.h"
+#include "WFMH5/WFMH5AppManager.h"
 #include "WFMKit/WFMWeftmill.h"
 #include "app/UIScreen+MUI.h"
 #include "plat/Color.h"
@@ -73,6 +74,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& ap
     mui_initialUIScreenParam();
     wfm_stopAndRecordTag(tag("/finishlaunching"));
 
+    // Web pages ("http", "https", "local", "online") are served by the
+    // web-application manager, the factory's "html" handler.
+    WFMH5AppManager::installAsHtmlHandler();
     const auto& factory = WFMWeftmill::instance();
     factory->initialize();
 

@@ -74,10 +74,9 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/_log":
             with lock:
                 return self.answer(200, log)
-        if url.path.endswith("/services") or "/services/" in url.path:
-            query = dict(parse_qsl(url.query))
-            name = query["serviceName"] if url.path.endswith("/services") else url.path.rsplit("/", 1)[1]
-            self.record("service", {"serviceName": name}, query)
+        if "/services/" in url.path:
+            name = url.path.rsplit("/", 1)[1]
+            self.record("service", {"serviceName": name}, dict(parse_qsl(url.query)))
             return self.answer(200, {"name": name, "platform": "aliyun" if name.startswith("ali") else "s3",
                                      "bucket_name": "bucket"})
         return self.answer(404, {"message": "unknown"})
