@@ -1,0 +1,371 @@
+#include "ContentServiceSDK/CSDentryUpload.h"
+
+#include "ContentServiceSDK/CSContentServiceManager.h"
+#include "ContentServiceSDK/CSDentryService.h"
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/CSErrorCode.h"
+#include "ContentServiceSDK/CSException.h"
+#include "ContentServiceSDK/CSExceptionModel.h"
+#include "ContentServiceSDK/CSTextHelpers.h"
+#include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
+#include "TDWDataLayer/NSDictionary+TDWHelper.h"
+#include "TDWDataLayer/NSError+TDWHelper.h"
+#include "TDWDataLayer/TDWResponseErrorConversion.h"
+#include "plat/HTTPURLResponse.h"
+#include "plat/Json.h"
+
+using plat::Dictionary;
+using plat::Value;
+
+namespace {
+
+constexpr const char* kFilePartName = "file";
+constexpr const char* kDefaultFileName = "fileName";
+constexpr const char* kDefaultMimeType = "image/jpeg";
+
+/// The end of one multipart request.
+struct Exchange {
+  std::shared_ptr<MUPHTTPRequestOperation> operation;
+  std::optional<plat::Error> error;  ///< transport error or the converted HTTP error
+  int status = 0;
+};
+
+/// What an upload step gives: the entry, or the error that stopped it (both
+/// empty for an answer that is neither, such as a status other than 200).
+struct Outcome {
+  std::shared_ptr<CSDentry> entry;
+  std::optional<plat::Error> error;
+};
+
+std::shared_ptr<CSDentry> finish(Outcome outcome, plat::Error* error) {
+  if (!outcome.entry && outcome.error && error) *error = *outcome.error;
+  return outcome.entry;
+}
+
+bool hasDictionaryEntries(const Value& value) {
+  const auto* dictionary = value.getDictionary();
+  return dictionary && dictionary->size() > 0;
+}
+
+std::string jsonText(const Value& value) {
+  auto written = plat::Json::write(value);
+  return written ? written.value() : std::string();
+}
+
+/// One synchronous multipart POST of the fields and the content's file part.
+Exchange sendMultipart(const std::string& url, const Dictionary& fields, const CSDentry& entry,
+                       const CSUploadContent& content, const CSDentryUpload::ProgressBlock& progress) {
+  auto manager = MUPHttpRequestOperationManager::init();
+  for (const auto& [key, value] : tdw_httpRequestHeaderDictionary()) {
+    manager->requestSerializer()->setValueForHTTPHeaderField(value.asString(), key);
+  }
+  manager->setErrorHandler(
+      [](const std::shared_ptr<MUPHTTPRequestOperation>& operation, const std::optional<plat::Error>& error) {
+        return tdw_convertResponseError(operation, error);
+      });
+  const std::string fileName = entry.name.empty() ? kDefaultFileName : entry.name;
+  const std::string mime = entry.inode && !entry.inode->mime.empty() ? entry.inode->mime : kDefaultMimeType;
+  std::optional<plat::Error> partError;
+  auto block = [&](plat::MultipartFormData& form) {
+    plat::Error failure;
+    if (!content.appendTo(form, kFilePartName, fileName, mime, &failure)) partError = failure;
+  };
+  Exchange exchange;
+  plat::Error ignored;
+  exchange.operation = manager->POSTSynchronousConstructingBodyWithBlockUploadProgressBlock(url, Value(fields), block,
+                                                                                           progress, &ignored);
+  if (partError) {
+    exchange.error = partError;
+    return exchange;
+  }
+  if (exchange.operation) {
+    exchange.error = exchange.operation->error();
+    if (auto http = std::dynamic_pointer_cast<plat::HTTPURLResponse>(exchange.operation->response())) {
+      exchange.status = http->statusCode();
+    }
+  } else {
+    exchange.error = plat::Error::make(CSErrorDomain, 0, "request not sent");
+  }
+  return exchange;
+}
+
+/// The answer of a finished request as a new entry.
+Outcome entryFromAnswer(const Exchange& exchange) {
+  Outcome outcome;
+  auto parsed = plat::Json::parse(exchange.operation->responseString());
+  plat::Error failure;
+  outcome.entry = CSDentry::initWithDictionary(parsed ? parsed.value() : Value(), &failure);
+  if (!outcome.entry) outcome.error = failure;
+  return outcome;
+}
+
+void record(const Exchange& exchange, const Dictionary& fields, std::uint64_t index, const std::string& status,
+            const std::string& session, const std::optional<std::string>& serviceName,
+            const std::shared_ptr<CSExceptionModel>& model) {
+  model->exceptionModelWithIndex(index, status, session, false, serviceName);
+  const plat::URLRequest* request = exchange.operation ? &exchange.operation->request() : nullptr;
+  auto response = exchange.operation ? std::dynamic_pointer_cast<plat::HTTPURLResponse>(exchange.operation->response())
+                                     : nullptr;
+  CSWriteExceptionRecord(CSRecordException(request, response, Value(), Value(), Value(fields),
+                                           status == "failed" ? exchange.error : std::nullopt, model));
+}
+
+Outcome retryGeneral(const CSDentry& entry, const CSUploadContent& content, const Dictionary& fields,
+                     const std::string& session, int index, const CSDentryUpload::ProgressBlock& progress) {
+  // Every attempt goes to upload host 0.
+  const auto host = CSEnvironment::currentUploadURLWithIndex(0, !session.empty());
+  const std::string url = CSAppendQueryItem(host.value_or("") + "/upload", "session", session);
+  for (int attempt = index;; ++attempt) {
+    auto model = CSExceptionModel::modelStartingNow();
+    Exchange exchange = sendMultipart(url, fields, entry, content, progress);
+    if (!exchange.error && exchange.status == 200) {
+      Outcome outcome = entryFromAnswer(exchange);
+      if (attempt != 0) record(exchange, fields, attempt, "success", session, std::nullopt, model);
+      return outcome;
+    }
+    if (!exchange.error) return {};  // an answer other than 200 is final and carries no error
+    if (attempt + 1 < CSDentryUpload::kMaxAttempts) continue;
+    record(exchange, fields, attempt, "failed", session, entry.name, model);
+    return {nullptr, exchange.error};
+  }
+}
+
+/// The chunk loop over `content`: asks which chunks the service holds and
+/// sends the others in order. A chunk that fails after its attempts ends the
+/// upload with its error.
+Outcome chunkLoop(const CSDentry& entry, const CSUploadContent& content, Dictionary fields,
+                  const std::string& session, int index, const CSDentryUpload::ProgressBlock& progress) {
+  const auto count = static_cast<std::uint32_t>(fields.get("chunks").asInt());
+  plat::Error statusError;
+  const Value status = CSDentryUpload::uploadStatus(entry, session, count, &statusError);
+  std::uint64_t start = 0;
+  if (const auto* held = status.getDictionary()) {
+    start = held->size();
+  } else if (!statusError.domain().empty() && tdw_errorCode(statusError) != CSDentryUpload::kChunkNotFoundCode) {
+    return {nullptr, statusError};
+  }
+  if (count == 0 || start >= count) return {};
+  const std::uint64_t length = content.length();
+  const std::uint64_t chunkSize = length / count;
+  const std::uint64_t rest = length % count;
+  Outcome last;
+  for (std::uint64_t i = start; i < count; ++i) {
+    const std::uint64_t pos = i * chunkSize;
+    const std::uint64_t size = i + 1 == count ? chunkSize + rest : chunkSize;
+    fields.set("pos", Value(static_cast<std::int64_t>(pos)));
+    fields.set("chunkSize", Value(static_cast<std::int64_t>(size)));
+    fields.set("chunk", Value(static_cast<std::int64_t>(i)));
+    CSDentryUpload::ProgressBlock chunkProgress;
+    if (progress) {
+      chunkProgress = [progress, pos, length](std::uint64_t now, std::int64_t sofar, std::int64_t) {
+        progress(now, static_cast<std::int64_t>(pos) + sofar, static_cast<std::int64_t>(length));
+      };
+    }
+    last = retryGeneral(entry, content.slice(pos, size), fields, session, index, chunkProgress);
+    if (!last.entry) {
+      if (!last.error) last.error = plat::Error::make(CSErrorDomain, 0, "chunk " + std::to_string(i) + " not stored");
+      return last;
+    }
+  }
+  return last;
+}
+
+}  // namespace
+
+std::optional<Dictionary> CSDentryUpload::uploadParamWithData(const CSDentry& entry, std::uint64_t dataLength,
+                                                              std::optional<std::uint64_t> localFileSize,
+                                                              const std::string& session,
+                                                              const std::shared_ptr<CSExtendUploadData>& extend,
+                                                              plat::Error* error) {
+  const std::string filePath = extend ? extend->filePath : std::string();
+  const bool placed = !entry.dentryId.empty() || !filePath.empty() ||
+                      ((!entry.parentId.empty() || !entry.path.empty()) && !entry.name.empty());
+  if ((dataLength == 0 && !localFileSize) || session.empty() || !placed || entry.scope > 1) {
+    CSParameterError(error);
+    return std::nullopt;
+  }
+  Dictionary fields;
+  if (!entry.dentryId.empty()) {
+    fields.set("dentryId", Value(entry.dentryId));
+  } else if (!filePath.empty()) {
+    fields.set("filePath", Value(filePath));
+  } else {
+    if (!entry.parentId.empty()) {
+      fields.set("parentId", Value(entry.parentId));
+    } else if (!entry.path.empty()) {
+      fields.set("path", Value(entry.path));
+    }
+    fields.set("name", Value(entry.name));
+  }
+  if (!entry.otherName.empty()) fields.set("otherName", Value(entry.otherName));
+  if (extend && hasDictionaryEntries(extend->infoJson)) fields.set("infoJson", Value(jsonText(extend->infoJson)));
+  if (entry.inode && !entry.inode->md5.empty()) fields.set("md5", Value(entry.inode->md5));
+  if (extend && hasDictionaryEntries(extend->metaJson)) fields.set("metaJson", Value(jsonText(extend->metaJson)));
+  fields.set("scope", Value(static_cast<std::int64_t>(entry.scope)));
+  if (entry.inode) fields.set("mime", Value(entry.inode->mime));
+  if (entry.inode && entry.inode->size != 0) fields.set("size", Value(static_cast<std::int64_t>(entry.inode->size)));
+  if (extend) {
+    const std::pair<const char*, std::uint32_t> numbers[] = {{"chunks", extend->chunks},
+                                                             {"chunk", extend->chunk},
+                                                             {"chunkSize", extend->chunkSize},
+                                                             {"pos", extend->pos},
+                                                             {"expireDays", extend->expireDays}};
+    for (const auto& [key, number] : numbers) {
+      if (number != 0) fields.set(key, Value(static_cast<std::int64_t>(number)));
+    }
+  }
+  return fields;
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::uploadFileData(const CSDentry& entry, const CSUploadContent& content,
+                                                         const std::string& session, const Dictionary& paramter,
+                                                         const ProgressBlock& progress, plat::Error* error) {
+  const std::string url = CSAppendQueryItem(CSEnvironment::currentAPIURL().value_or("") + "/upload", "session", session);
+  auto model = CSExceptionModel::modelStartingNow();
+  Exchange exchange = sendMultipart(url, paramter, entry, content, progress);
+  if (exchange.error) {
+    if (error) *error = *exchange.error;
+    record(exchange, paramter, 0, "failed", session, std::nullopt, model);
+    return nullptr;
+  }
+  if (exchange.status != 200) return nullptr;
+  Outcome outcome = entryFromAnswer(exchange);
+  if (outcome.entry) outcome.entry->uploadSuccess = true;
+  return finish(std::move(outcome), error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::uploadContent(const CSDentry& entry, const CSUploadContent& content,
+                                                        const std::shared_ptr<CSExtendUploadData>& extend,
+                                                        const std::string& session, const ProgressBlock& progress,
+                                                        plat::Error* error) {
+  auto fields = uploadParamWithData(entry, content.length(), std::nullopt, session, extend, error);
+  if (!fields) return nullptr;
+  return uploadFileData(entry, content, session, *fields, progress, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::uploadWithData(const CSDentry& entry, const plat::Data& data,
+                                                         const std::shared_ptr<CSExtendUploadData>& extend,
+                                                         const std::string& session, const ProgressBlock& progress,
+                                                         plat::Error* error) {
+  return uploadContent(entry, CSUploadContent::fromData(std::make_shared<const plat::Data>(data)), extend, session,
+                       progress, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::upload(const CSDentry& entry, const std::string& localPath,
+                                                 const std::shared_ptr<CSExtendUploadData>& extend,
+                                                 const std::string& session, const ProgressBlock& progress,
+                                                 plat::Error* error) {
+  if (localPath.empty()) {
+    CSParameterError(error);
+    return nullptr;
+  }
+  auto content = CSUploadContent::fromFile(localPath);
+  if (!content) {
+    CSParameterError(error);
+    return nullptr;
+  }
+  return uploadContent(entry, content.value(), extend, session, progress, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::retryGeneralUploadWithData(const CSDentry& entry,
+                                                                     const CSUploadContent& content,
+                                                                     const Dictionary& parameter,
+                                                                     const std::string& session, int index,
+                                                                     const ProgressBlock& progress,
+                                                                     plat::Error* error) {
+  return finish(retryGeneral(entry, content, parameter, session, index, progress), error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::retryUploadContent(const CSDentry& entry, const CSUploadContent& content,
+                                                             const std::shared_ptr<CSExtendUploadData>& extend,
+                                                             const std::string& session, int index,
+                                                             const ProgressBlock& progress, plat::Error* error) {
+  if (!CSEnvironment::currentUploadURLWithIndex(0, false)) {
+    CSEnvironment::shareInstance()->setUploadHosts(CSEnvironment::reqContentServiceUploadHost());
+  }
+  auto fields = uploadParamWithData(entry, content.length(), std::nullopt, session, extend, error);
+  if (!fields) return nullptr;
+  if (fields->contains("size") && fields->contains("chunks")) {
+    return finish(chunkLoop(entry, content, *fields, session, index, progress), error);
+  }
+  return finish(retryGeneral(entry, content, *fields, session, index, progress), error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::retryUploadWithData(const CSDentry& entry, const plat::Data& data,
+                                                              const std::shared_ptr<CSExtendUploadData>& extend,
+                                                              const std::string& session, int index,
+                                                              const ProgressBlock& progress, plat::Error* error) {
+  return retryUploadContent(entry, CSUploadContent::fromData(std::make_shared<const plat::Data>(data)), extend,
+                            session, index, progress, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::retryUpload(const CSDentry& entry, const std::string& localPath,
+                                                      const std::shared_ptr<CSExtendUploadData>& extend,
+                                                      const std::string& session, const ProgressBlock& progress,
+                                                      plat::Error* error) {
+  if (localPath.empty()) {
+    CSParameterError(error);
+    return nullptr;
+  }
+  auto content = CSUploadContent::fromFile(localPath);
+  if (!content) {
+    if (error) *error = content.error();
+    return nullptr;
+  }
+  return retryUploadContent(entry, content.value(), extend, session, 0, progress, error);
+}
+
+Value CSDentryUpload::uploadStatus(const CSDentry& entry, const std::string& session, std::uint32_t chunks,
+                                   plat::Error* error) {
+  if (session.empty() || (entry.path.empty() && entry.parentId.empty()) || chunks == 0 || entry.name.empty()) {
+    CSParameterError(error);
+    return Value();
+  }
+  return CSContentServiceManager::currentManager()->dentryService()->getUploadStatus(session, entry.path,
+                                                                                     entry.parentId, entry.name,
+                                                                                     chunks, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::quickUploadByMd5(const CSDentry& entry, const std::string& md5,
+                                                           const std::string& session, std::uint32_t expireDays,
+                                                           plat::Error* error) {
+  if (md5.empty() || session.empty() || (entry.parentId.empty() && entry.path.empty()) || entry.name.empty() ||
+      entry.scope >= 2) {
+    CSParameterError(error);
+    return nullptr;
+  }
+  return CSContentServiceManager::currentManager()->dentryService()->quickUpload(
+      session, entry.parentId, entry.path, entry.name, entry.otherName, entry.info,
+      static_cast<std::uint16_t>(entry.scope), md5, expireDays, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::quickUploadWithData(const CSDentry& entry, const plat::Data& data,
+                                                              const std::string& session, std::uint32_t expireDays,
+                                                              plat::Error* error) {
+  if (data.empty()) {
+    CSParameterError(error);
+    return nullptr;
+  }
+  auto md5 = CSUploadContent::fromData(std::make_shared<const plat::Data>(data)).md5Hex();
+  return quickUploadByMd5(entry, md5.valueOr(std::string()), session, expireDays, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::quickUpload(const CSDentry& entry, const std::string& localPath,
+                                                      const std::string& session, std::uint32_t expireDays,
+                                                      plat::Error* error) {
+  if (localPath.empty()) {
+    CSParameterError(error);
+    return nullptr;
+  }
+  auto content = CSUploadContent::fromFile(localPath);
+  if (!content || content.value().length() == 0) {
+    CSParameterError(error);
+    return nullptr;
+  }
+  auto md5 = content.value().md5Hex();
+  if (!md5) {
+    if (error) *error = md5.error();
+    return nullptr;
+  }
+  return quickUploadByMd5(entry, md5.value(), session, expireDays, error);
+}
