@@ -12,10 +12,13 @@
 // keep no state of their own.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ContentServiceSDK/CSDownloadIdentity.h"
 #include "ContentServiceSDK/CSInode.h"
 #include "ContentServiceSDK/CSUploadParams.h"
 #include "plat/Error.h"
@@ -85,6 +88,44 @@ class CSDentry : public plat::Object {
   static void unShare(const std::string& session, const std::string& dentryId, plat::Error* error);
   static std::shared_ptr<CSDentry> getShare(const std::string& dentryId, plat::Error* error);
   static plat::Value checkPassword(const std::string& password, const std::string& dentryId, plat::Error* error);
+
+  // Downloads (CSDentry+Download.cpp) ------------------------------------------
+  /// (success, error): called once, where the download operation delivers
+  /// its completion (the main queue).
+  using DownloadResult = std::function<void(bool, const std::optional<plat::Error>&)>;
+
+  /// The download address of a file: the download base, "download" and the
+  /// query (dentryId or path, size when not 0, session when not empty);
+  /// none when both id and path are empty.
+  static std::optional<std::string> getDownURLWithSession(const std::optional<std::string>& session,
+                                                          const std::string& dentryId, const std::string& path,
+                                                          std::int64_t size);
+  /// A resumable download of a full address under `fileIdentifier`; started
+  /// when asked. Null (and the parameter error to `callBack`) for an empty
+  /// address or local path.
+  static std::shared_ptr<MUPDownloadRequestOperation> download(const std::string& url, const std::string& localURI,
+                                                               const std::optional<std::string>& fileIdentifier,
+                                                               bool shouldAutoStart,
+                                                               MUPDownloadRequestOperation::ProgressBlock progress,
+                                                               DownloadResult callBack);
+  /// The resumable fail-over download of this entry: host 0 first, the next
+  /// host after each failure, until one succeeds, the hosts run out or the
+  /// handle is cancelled. A session given at all (even empty) chooses the
+  /// private host list.
+  std::shared_ptr<CSDownloadIdentity> failoverDownload(const std::optional<std::string>& session,
+                                                       const std::string& localURI, const std::string& path,
+                                                       std::int64_t size, const std::optional<std::string>& fileIdentifier,
+                                                       bool shouldAutoStart,
+                                                       MUPDownloadRequestOperation::ProgressBlock progress,
+                                                       DownloadResult callBack) const;
+  /// One attempt at host `index` driven through `operation`.
+  std::shared_ptr<CSDownloadIdentity> failoverDownload(const std::optional<std::string>& session,
+                                                       const std::string& localURI, const std::string& path,
+                                                       std::int64_t size, const std::optional<std::string>& fileIdentifier,
+                                                       bool shouldAutoStart, std::uint64_t index,
+                                                       const std::shared_ptr<CSDownloadIdentity>& operation,
+                                                       MUPDownloadRequestOperation::ProgressBlock progress,
+                                                       DownloadResult callBack) const;
 
   // Fields ---------------------------------------------------------------------
   std::string dentryId;    ///< "dentry_id"
