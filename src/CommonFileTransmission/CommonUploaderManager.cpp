@@ -1,34 +1,13 @@
 #include "CommonFileTransmission/CommonUploaderManager.h"
 
-#include <array>
-#include <string_view>
-
+#include "CommonFileTransmission/CFTContentSeviceUploadHelper.h"
+#include "CommonFileTransmission/CFTErrorHelper.h"
 #include "ContentServiceSDK/CSErrorCode.h"
-#include "ContentServiceSDK/CSException.h"
 #include "ContentServiceSDK/CSUploadContent.h"
 #include "MUPFoundationProfiler/MUPLog.h"
-#include "TDWDataLayer/NSError+TDWHelper.h"
-#include "plat/Json.h"
 #include "plat/URLError.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 6> kSessionCodes = {"CS/SESSION_NOT_FOUND",  "CS/SESSION_EXPIRED",
-                                                            "CS/SESSION_FORBIDDEN",  "CS/SERVICE_FORBIDDEN",
-                                                            "CS/DOMAIN_FORBIDDEN",   "CS/REQUIRE_SESSION"};
-constexpr std::array<std::string_view, 4> kTokenSuffixes = {"UNAUTHORIZED", "AUTH_TOKEN_EXPIRED", "AUTH_INVALID_TOKEN",
-                                                            "AUTH_INVALID_TIMESTAMP"};
-
-/// The server's code carried by the error, or empty without a server body.
-std::string serverCode(const std::optional<plat::Error>& error) {
-  if (!error) return {};
-  auto info = tdw_KXPErrorInfo(*error);
-  return info ? tdw_errorCode(*error) : std::string();
-}
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 /// The error of an upload that ended without an entry and without an error.
 plat::Error noEntryError() { return plat::Error::make(CSErrorDomain, 0, "The upload created no entry."); }
@@ -39,25 +18,8 @@ std::shared_ptr<CommonUploaderManager> CommonUploaderManager::initWithUserId(std
   return std::make_shared<CommonUploaderManager>(userId);
 }
 
-bool CommonUploaderManager::isSessionError(const std::optional<plat::Error>& error) {
-  const std::string code = serverCode(error);
-  for (auto known : kSessionCodes) {
-    if (code == known) return true;
-  }
-  return false;
-}
-
-bool CommonUploaderManager::isTokenError(const std::optional<plat::Error>& error) {
-  const std::string code = serverCode(error);
-  if (code.empty()) return false;
-  for (auto suffix : kTokenSuffixes) {
-    if (endsWith(code, suffix)) return true;
-  }
-  return false;
-}
-
 bool CommonUploaderManager::isTryQuickUploadError(const std::optional<plat::Error>& error) {
-  return error && !isSessionError(error) && !isTokenError(error);
+  return error && !CFTErrorHelper::isSessionError(*error) && !CFTErrorHelper::isTokenError(*error);
 }
 
 void CommonUploaderManager::uploadErrorWithTryTimes(std::int64_t tryTimes, const std::optional<plat::Error>&,
@@ -67,16 +29,7 @@ void CommonUploaderManager::uploadErrorWithTryTimes(std::int64_t tryTimes, const
   if (currentError) {
     if (const auto* text = currentError->userInfo().get(plat::kURLErrorFailingURLErrorKey).getString()) url = *text;
   }
-  plat::Dictionary report{{"tryTimes", plat::Value(tryTimes)},
-                          {"url", plat::Value(url)},
-                          {"currentUid", plat::Value(static_cast<std::int64_t>(currentUserId_))}};
-  if (currentError) {
-    report.set("error", plat::Value(plat::Dictionary{{"domain", plat::Value(currentError->domain())},
-                                                    {"code", plat::Value(currentError->code())},
-                                                    {"serverCode", plat::Value(serverCode(currentError))}}));
-  }
-  auto text = plat::Json::write(plat::Value(report));
-  if (text) CSWriteExceptionRecord(text.value());
+  CFTContentSeviceUploadHelper::sharedInstance()->uploadLogWithTryTimes(tryTimes, url, currentError);
 }
 
 std::shared_ptr<CSDentry> CommonUploaderManager::uploadWithSession(
@@ -178,9 +131,9 @@ std::shared_ptr<CSDentry> CommonUploaderManager::uploadWithSession(
       uploadErrorWithTryTimes(attempt, previous, std::nullopt);
       return created;
     }
-    if (isSessionError(failure) && sessionRefreshBlock) {
+    if (CFTErrorHelper::isSessionError(*failure) && sessionRefreshBlock) {
       session = sessionRefreshBlock(session, *failure);
-    } else if (!isTokenError(failure)) {
+    } else if (!CFTErrorHelper::isTokenError(*failure)) {
       if (error) *error = *failure;
       uploadErrorWithTryTimes(attempt, previous, failure);
       return nullptr;

@@ -72,16 +72,11 @@ class CommonUploaderManager : public plat::Object {
                                                const SessionRefreshBlock& sessionRefreshBlock, plat::Error* error);
 
   /// Whether a quick-upload failure is answered by the full upload: an error
-  /// that is neither a session nor a token error.
+  /// that is neither a session nor a token error (CFTErrorHelper).
   static bool isTryQuickUploadError(const std::optional<plat::Error>& error);
-  /// The service refused the session ("CS/SESSION_EXPIRED" and its kin).
-  static bool isSessionError(const std::optional<plat::Error>& error);
-  /// The service refused the user's token (codes ending "UNAUTHORIZED",
-  /// "AUTH_TOKEN_EXPIRED", "AUTH_INVALID_TOKEN", "AUTH_INVALID_TIMESTAMP").
-  static bool isTokenError(const std::optional<plat::Error>& error);
 
-  /// With a try count above 0, writes a transfer report (count, failing URL,
-  /// error, user) to the content service's log.
+  /// With a try count above 0, sends a transfer report (count, failing URL,
+  /// error; the reporter adds the current user).
   void uploadErrorWithTryTimes(std::int64_t tryTimes, const std::optional<plat::Error>& preError,
                                const std::optional<plat::Error>& currentError) const;
 

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CommonFileTransmission/CFTContentSeviceUploadHelper.h"
+#include "CommonFileTransmission/CommonFileDatabaseManager.h"
 #include "CommonFileTransmission/CommonFileTransmissionManager.h"
+#include "CommonFileTransmission/tests/TransferTestSupport.h"
 #include "CommonFileTransmission/CommonUploaderManager.h"
 #include "CommonFileTransmission/tests/PeakMemory.h"
 #include "ContentServiceSDK/tests/CSUploadPeer.h"
@@ -11,7 +14,10 @@
 #include "TDWDataLayer/NSError+TDWHelper.h"
 #include "plat/Digest.h"
 #include "plat/Hex.h"
+#include "plat/Sandbox.h"
+#include "support/RunLoopPump.h"
 #include "support/TestHome.h"
+#include "support/TestServer.h"
 
 namespace {
 
@@ -117,13 +123,12 @@ TEST_F(UploaderTest, ExpiredSessionIsRefreshedOnceAndTheNextAttemptCarriesIt) {
   EXPECT_EQ(log[1]["query"]["session"].asString(), "new");
   EXPECT_EQ(log[2]["query"]["session"].asString(), "new");
   // A success after a retry leaves one transfer report with the try count.
-  std::size_t reports = 0;
-  for (const auto& line : logLines()) {
-    if (line.find("\"tryTimes\":1") != std::string::npos && line.find("\"currentUid\":42") != std::string::npos) {
-      ++reports;
-    }
-  }
-  EXPECT_EQ(reports, 1u);
+  auto reports = [&] {
+    std::size_t count = 0;
+    for (const auto& line : logLines()) count += line.find("\"try_times\":1") != std::string::npos ? 1 : 0;
+    return count;
+  };
+  EXPECT_TRUE(plat::test::runUntil([&] { return reports() == 1; }, 10));
 }
 
 TEST_F(UploaderTest, RetriesFollowTheKindOfFailure) {
@@ -181,7 +186,14 @@ TEST_F(UploaderTest, GibibyteSparseFileStreamsInLittleMemory) {
   EXPECT_LT(peakResidentBytes(), std::uint64_t{64} << 20);
 }
 
-class TransmissionManagerTest : public UploaderTest {};
+class TransmissionManagerTest : public UploaderTest {
+ protected:
+  /// Records of a user's transfer-state database, read with the sqlite3 shell.
+  static std::string recordCount(std::uint64_t uid) {
+    return cft_test::shell("sqlite3 '" + CommonFileDatabaseManager::getDataBasePathWithUid(uid) +
+                           "' 'SELECT COUNT(*) FROM tb_imcommonfile'");
+  }
+};
 
 TEST_F(TransmissionManagerTest, UsersKeepTheirManagersAndSignOutLeavesNoUser) {
   CommonFileTransmissionManager manager;
@@ -191,35 +203,87 @@ TEST_F(TransmissionManagerTest, UsersKeepTheirManagersAndSignOutLeavesNoUser) {
 
   manager.logInEvent(plat::Value(plat::Dictionary{{UCCLoginUserKey, plat::Value(std::int64_t{101})}}));
   auto a = manager.currentUploaderManager();
+  auto aDownloads = manager.currentDownloaderManager();
   manager.setMaxUploadRetryTimes(1);
+  manager.setMaxDownloadRetryTimes(2);
   manager.logInEvent(plat::Value(plat::Dictionary{{UCCLoginUserKey, "202"}}));
   auto b = manager.currentUploaderManager();
   EXPECT_NE(a, b);
+  EXPECT_NE(aDownloads, manager.currentDownloaderManager());
+  EXPECT_EQ(CFTContentSeviceUploadHelper::sharedInstance()->currentUid(), 202u);
   EXPECT_EQ(b->maxRetryTimes(), CommonUploaderManager::kDefaultMaxRetryTimes);
   manager.setCurrentUserId(101);
   EXPECT_EQ(manager.currentUploaderManager(), a);
+  EXPECT_EQ(manager.currentDownloaderManager(), aDownloads);
   EXPECT_EQ(a->maxRetryTimes(), 1);
+  EXPECT_EQ(aDownloads->maxRetryTimes(), 2);
 
-  // Uploads are made for the current user.
+  // Each user's database lives in the user's own folder.
+  const std::string dbA = CommonFileDatabaseManager::getDataBasePathWithUid(101);
+  const std::string dbB = CommonFileDatabaseManager::getDataBasePathWithUid(202);
+  EXPECT_NE(dbA, dbB);
+  EXPECT_NE(dbA.find("/101/"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dbA));
+  EXPECT_TRUE(std::filesystem::exists(dbB));
+
+  // Uploads and downloads are made for the current user.
   const plat::Data data = patterned(3000);
   plat::Error error;
   ASSERT_TRUE(manager.uploadWithSession("s1", "folder-1", "", std::nullopt, &data, "a.bin", "", 0, nullptr, nullptr,
                                         nullptr, &error));
+  plat::test::TestServer files;
+  const std::string body = cft_test::pseudoRandomBytes(2048);
+  files.onPattern("GET", "/f\\.bin.*", plat::test::Reply::bytes(body));
+  std::optional<bool> done;
+  std::string downloadError;
+  manager.downloadWithUrl(files.url("/f.bin"), "s1", plat::Sandbox::cachesDirectory() + "/f.bin",
+                          md5Of(plat::dataFromString(body)), nullptr, nullptr,
+                          [&](bool ok, const std::optional<plat::Error>& e, const std::shared_ptr<CommonFileInfo>&) {
+                            done = ok;
+                            if (e) downloadError = e->localizedDescription();
+                          });
+  ASSERT_TRUE(plat::test::runUntil([&] { return done.has_value(); }, 20));
+  EXPECT_TRUE(*done) << downloadError;
+  EXPECT_TRUE(plat::test::runUntil([&] { return recordCount(101) == "1"; }, 10));
+  EXPECT_EQ(recordCount(202), "0");
 
-  // After sign-out nothing is done under the last user.
+  // Targets outside the application's folders are refused before any transfer.
+  for (const std::string& target : {std::string("/etc/passwd.copy"), plat::Sandbox::cachesDirectory() + "/../../x",
+                                   std::string("relative/x")}) {
+    std::optional<plat::Error> refusal;
+    EXPECT_FALSE(manager.downloadWithDentryId("d1", "s1", target, "", 0, nullptr, nullptr,
+                                              [&](bool, const std::optional<plat::Error>& e,
+                                                  const std::shared_ptr<CommonFileInfo>&) { refusal = e; }))
+        << target;
+    ASSERT_TRUE(plat::test::runUntil([&] { return refusal.has_value(); }, 5)) << target;
+    EXPECT_EQ(refusal->localizedDescription(), "参数错误！") << target;
+  }
+
+  // After sign-out nothing is done or stored under the last user.
   manager.logOutEvent();
   EXPECT_FALSE(manager.currentUserId());
   EXPECT_FALSE(manager.currentUploaderManager());
+  EXPECT_FALSE(manager.currentDownloaderManager());
   const std::size_t before = peer_.log().size();
   EXPECT_FALSE(manager.uploadWithSession("s1", "folder-1", "", std::nullopt, &data, "a.bin", "", 0, nullptr, nullptr,
                                          nullptr, &error));
   EXPECT_EQ(error.domain(), CommonFileTransmissionErrorDomain);
   EXPECT_FALSE(manager.quickUploadWithMd5(md5Of(data), "s1", "folder-1", "", "a.bin", "", 0, 0, nullptr, &error));
   EXPECT_EQ(peer_.log().size(), before);
+  std::optional<plat::Error> noUser;
+  EXPECT_FALSE(manager.downloadWithDentryId("d2", "s1", plat::Sandbox::cachesDirectory() + "/g.bin", "", 5, nullptr,
+                                            nullptr,
+                                            [&](bool, const std::optional<plat::Error>& e,
+                                                const std::shared_ptr<CommonFileInfo>&) { noUser = e; }));
+  ASSERT_TRUE(plat::test::runUntil([&] { return noUser.has_value(); }, 5));
+  EXPECT_EQ(noUser->domain(), CommonFileTransmissionErrorDomain);
+  EXPECT_EQ(recordCount(101), "1");
+
   manager.logInEvent(plat::Value(plat::Dictionary{{"other", plat::Value(std::int64_t{5})}}));
   EXPECT_FALSE(manager.currentUserId());
   manager.logInEvent(plat::Value(plat::Dictionary{{UCCLoginUserKey, plat::Value(std::int64_t{101})}}));
   EXPECT_EQ(manager.currentUploaderManager(), a);
+  EXPECT_EQ(manager.currentDownloaderManager(), aDownloads);
 }
 
 }  // namespace
