@@ -7,11 +7,8 @@
 #include "ContentServiceSDK/CSException.h"
 #include "ContentServiceSDK/CSExceptionModel.h"
 #include "ContentServiceSDK/CSTextHelpers.h"
-#include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
-#include "TDWDataLayer/NSDictionary+TDWHelper.h"
+#include "ContentServiceSDK/CSUploadRequest.h"
 #include "TDWDataLayer/NSError+TDWHelper.h"
-#include "TDWDataLayer/TDWResponseErrorConversion.h"
-#include "plat/HTTPURLResponse.h"
 #include "plat/Json.h"
 
 using plat::Dictionary;
@@ -19,23 +16,8 @@ using plat::Value;
 
 namespace {
 
-constexpr const char* kFilePartName = "file";
-constexpr const char* kDefaultFileName = "fileName";
-constexpr const char* kDefaultMimeType = "image/jpeg";
-
-/// The end of one multipart request.
-struct Exchange {
-  std::shared_ptr<MUPHTTPRequestOperation> operation;
-  std::optional<plat::Error> error;  ///< transport error or the converted HTTP error
-  int status = 0;
-};
-
-/// What an upload step gives: the entry, or the error that stopped it (both
-/// empty for an answer that is neither, such as a status other than 200).
-struct Outcome {
-  std::shared_ptr<CSDentry> entry;
-  std::optional<plat::Error> error;
-};
+using Exchange = CSUploadRequest::Exchange;
+using Outcome = CSUploadRequest::Outcome;
 
 std::shared_ptr<CSDentry> finish(Outcome outcome, plat::Error* error) {
   if (!outcome.entry && outcome.error && error) *error = *outcome.error;
@@ -52,80 +34,21 @@ std::string jsonText(const Value& value) {
   return written ? written.value() : std::string();
 }
 
-/// One synchronous multipart POST of the fields and the content's file part.
-Exchange sendMultipart(const std::string& url, const Dictionary& fields, const CSDentry& entry,
-                       const CSUploadContent& content, const CSDentryUpload::ProgressBlock& progress) {
-  auto manager = MUPHttpRequestOperationManager::init();
-  for (const auto& [key, value] : tdw_httpRequestHeaderDictionary()) {
-    manager->requestSerializer()->setValueForHTTPHeaderField(value.asString(), key);
-  }
-  manager->setErrorHandler(
-      [](const std::shared_ptr<MUPHTTPRequestOperation>& operation, const std::optional<plat::Error>& error) {
-        return tdw_convertResponseError(operation, error);
-      });
-  const std::string fileName = entry.name.empty() ? kDefaultFileName : entry.name;
-  const std::string mime = entry.inode && !entry.inode->mime.empty() ? entry.inode->mime : kDefaultMimeType;
-  std::optional<plat::Error> partError;
-  auto block = [&](plat::MultipartFormData& form) {
-    plat::Error failure;
-    if (!content.appendTo(form, kFilePartName, fileName, mime, &failure)) partError = failure;
-  };
-  Exchange exchange;
-  plat::Error ignored;
-  exchange.operation = manager->POSTSynchronousConstructingBodyWithBlockUploadProgressBlock(url, Value(fields), block,
-                                                                                           progress, &ignored);
-  if (partError) {
-    exchange.error = partError;
-    return exchange;
-  }
-  if (exchange.operation) {
-    exchange.error = exchange.operation->error();
-    if (auto http = std::dynamic_pointer_cast<plat::HTTPURLResponse>(exchange.operation->response())) {
-      exchange.status = http->statusCode();
-    }
-  } else {
-    exchange.error = plat::Error::make(CSErrorDomain, 0, "request not sent");
-  }
-  return exchange;
-}
-
-/// The answer of a finished request as a new entry.
-Outcome entryFromAnswer(const Exchange& exchange) {
-  Outcome outcome;
-  auto parsed = plat::Json::parse(exchange.operation->responseString());
-  plat::Error failure;
-  outcome.entry = CSDentry::initWithDictionary(parsed ? parsed.value() : Value(), &failure);
-  if (!outcome.entry) outcome.error = failure;
-  return outcome;
-}
-
-void record(const Exchange& exchange, const Dictionary& fields, std::uint64_t index, const std::string& status,
-            const std::string& session, const std::optional<std::string>& serviceName,
-            const std::shared_ptr<CSExceptionModel>& model) {
-  model->exceptionModelWithIndex(index, status, session, false, serviceName);
-  const plat::URLRequest* request = exchange.operation ? &exchange.operation->request() : nullptr;
-  auto response = exchange.operation ? std::dynamic_pointer_cast<plat::HTTPURLResponse>(exchange.operation->response())
-                                     : nullptr;
-  CSWriteExceptionRecord(CSRecordException(request, response, Value(), Value(), Value(fields),
-                                           status == "failed" ? exchange.error : std::nullopt, model));
-}
-
 Outcome retryGeneral(const CSDentry& entry, const CSUploadContent& content, const Dictionary& fields,
                      const std::string& session, int index, const CSDentryUpload::ProgressBlock& progress) {
   // Every attempt goes to upload host 0.
-  const auto host = CSEnvironment::currentUploadURLWithIndex(0, !session.empty());
-  const std::string url = CSAppendQueryItem(host.value_or("") + "/upload", "session", session);
+  const std::string url = CSUploadRequest::uploadAddress(session);
   for (int attempt = index;; ++attempt) {
     auto model = CSExceptionModel::modelStartingNow();
-    Exchange exchange = sendMultipart(url, fields, entry, content, progress);
+    Exchange exchange = CSUploadRequest::send(url, fields, entry, content, progress);
     if (!exchange.error && exchange.status == 200) {
-      Outcome outcome = entryFromAnswer(exchange);
-      if (attempt != 0) record(exchange, fields, attempt, "success", session, std::nullopt, model);
+      Outcome outcome = CSUploadRequest::entryFromAnswer(exchange);
+      if (attempt != 0) CSUploadRequest::record(exchange, fields, attempt, "success", session, std::nullopt, model);
       return outcome;
     }
     if (!exchange.error) return {};  // an answer other than 200 is final and carries no error
     if (attempt + 1 < CSDentryUpload::kMaxAttempts) continue;
-    record(exchange, fields, attempt, "failed", session, entry.name, model);
+    CSUploadRequest::record(exchange, fields, attempt, "failed", session, entry.name, model);
     return {nullptr, exchange.error};
   }
 }
@@ -222,14 +145,14 @@ std::shared_ptr<CSDentry> CSDentryUpload::uploadFileData(const CSDentry& entry, 
                                                          const ProgressBlock& progress, plat::Error* error) {
   const std::string url = CSAppendQueryItem(CSEnvironment::currentAPIURL().value_or("") + "/upload", "session", session);
   auto model = CSExceptionModel::modelStartingNow();
-  Exchange exchange = sendMultipart(url, paramter, entry, content, progress);
+  Exchange exchange = CSUploadRequest::send(url, paramter, entry, content, progress);
   if (exchange.error) {
     if (error) *error = *exchange.error;
-    record(exchange, paramter, 0, "failed", session, std::nullopt, model);
+    CSUploadRequest::record(exchange, paramter, 0, "failed", session, std::nullopt, model);
     return nullptr;
   }
   if (exchange.status != 200) return nullptr;
-  Outcome outcome = entryFromAnswer(exchange);
+  Outcome outcome = CSUploadRequest::entryFromAnswer(exchange);
   if (outcome.entry) outcome.entry->uploadSuccess = true;
   return finish(std::move(outcome), error);
 }
