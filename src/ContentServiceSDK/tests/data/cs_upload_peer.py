@@ -23,7 +23,9 @@ Control (no prefix):
                    without an answer on the next N chunk requests with index >=
                    "drop_from"; {"refuse_chunk": i} answers 500 to chunk i
                    always; {"fail_code": [status, code]} answers every upload
-                   request with that error; {"hold": md5} pretends to hold it.
+                   request with that error; {"hold": md5} pretends to hold it;
+                   {"stall_chunk": i} holds the next request for chunk i
+                   unanswered (and unstored) until {"release": true}.
 Prints the port on its first output line.
 """
 import hashlib
@@ -39,7 +41,9 @@ os.makedirs(STORE, exist_ok=True)
 lock = threading.Lock()
 log = []
 held = {}  # md5 -> size
-control = {"expired": [], "drop_chunks": 0, "drop_from": 0, "refuse_chunk": -1, "fail_code": None}
+control = {"expired": [], "drop_chunks": 0, "drop_from": 0, "refuse_chunk": -1, "fail_code": None,
+           "stall_chunk": -1}
+released = threading.Event()
 counter = [0]
 
 
@@ -137,6 +141,8 @@ class Handler(BaseHTTPRequestHandler):
                 control.update(json.loads(body))
                 if "hold" in control:
                     held[control.pop("hold")] = 0
+                if control.pop("release", False):
+                    released.set()
             return self.answer(200, {})
         if url.path == "/v0.1/dentries/actions/quick":
             request = json.loads(body)
@@ -167,6 +173,13 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
                 self.connection.shutdown(2)
                 return
+        with lock:
+            stall = "chunks" in fields and chunk == control["stall_chunk"]
+            if stall:
+                control["stall_chunk"] = -1
+        if stall:
+            released.wait(60)  # a deadlock guard only; tests release it
+            return self.answer(500, {"code": "CS/INTERNAL_ERROR", "message": "stalled"})
         if self.expired(query):
             return self.answer(401, {"code": "CS/SESSION_EXPIRED", "message": "expired"})
         if control["fail_code"]:
