@@ -8,6 +8,7 @@
 #include "plat/FileManager.h"
 #include "plat/Format.h"
 #include "plat/MainThread.h"
+#include "plat/QueryString.h"
 #include "plat/Sandbox.h"
 #include "plat/URLError.h"
 
@@ -289,7 +290,13 @@ void CommonDowdloaderManager::batchGetCommonFileListWithCommonFileList(const Com
       byKey[row->dbDentryId] = row;
     }
     for (const auto& file : files) {
-      if (self->cacheCommonFileMap_.count(file->dbDentryId) != 0) continue;
+      // A request that raced this one may have put the key in memory while the
+      // rows were read: memory wins, so the two requests join.
+      auto cached = self->cacheCommonFileMap_.find(file->dbDentryId);
+      if (cached != self->cacheCommonFileMap_.end()) {
+        if (cached->second != file) file->mergeWithCommonFileInfo(cached->second);
+        continue;
+      }
       auto row = byKey.find(file->dbDentryId);
       if (row != byKey.end()) {
         file->mergeWithCommonFileInfo(row->second);
@@ -345,7 +352,11 @@ void CommonDowdloaderManager::downloadWithRetryInfo(const RetryInfoPtr& info) {
                        .value_or(std::string());
   } else {
     wrapperUrl = file->url;
-    if (!info->session.empty()) wrapperUrl += plat::format("&session=%@", info->session);
+    // The session joins the query percent-encoded, after "?" or "&" as the URL needs.
+    if (!info->session.empty()) {
+      const char joiner = wrapperUrl.find('?') == std::string::npos ? '?' : '&';
+      wrapperUrl += joiner + std::string("session=") + plat::percentEscapedQueryValue(info->session);
+    }
     info->urlStr = wrapperUrl;
   }
   auto weak = weakSelf();
@@ -412,8 +423,12 @@ void CommonDowdloaderManager::handleCallBackError(const plat::Error& error, std:
 
 void CommonDowdloaderManager::retryAfter(double seconds, const RetryInfoPtr& info) {
   auto weak = weakSelf();
+  ++scheduledRetryCount_;
   plat::DispatchQueue::main()->asyncAfter(seconds, [weak, info] {
-    if (auto self = weak.lock()) self->downloadWithRetryInfo(info);
+    if (auto self = weak.lock()) {
+      --self->scheduledRetryCount_;
+      self->downloadWithRetryInfo(info);
+    }
   });
 }
 

@@ -92,6 +92,8 @@ class CommonDowdloaderManager : public plat::Object {
   std::string tmpLocalPathForKey(const std::string& key) const;
   /// Attempts waiting for the network (main thread).
   std::size_t waitingRetryCount() const { return cachedRetryInfos_.size(); }
+  /// Attempts scheduled after a delay that have not started yet (main thread).
+  std::size_t scheduledRetryCount() const { return scheduledRetryCount_; }
 
   explicit CommonDowdloaderManager(std::uint64_t userId);
 
@@ -150,4 +152,5 @@ class CommonDowdloaderManager : public plat::Object {
   std::map<std::string, std::vector<BlockInfo>> blockCacheMap_;
   std::shared_ptr<CommonDownloadReachability> reachability_;
   int reachabilityToken_ = 0;
+  std::size_t scheduledRetryCount_ = 0;
 };

@@ -9,7 +9,6 @@
 #include "ContentServiceSDK/CSTextHelpers.h"
 #include "ContentServiceSDK/CSUploadRequest.h"
 #include "TDWDataLayer/NSError+TDWHelper.h"
-#include "plat/Json.h"
 
 using plat::Dictionary;
 using plat::Value;
@@ -22,16 +21,6 @@ using Outcome = CSUploadRequest::Outcome;
 std::shared_ptr<CSDentry> finish(Outcome outcome, plat::Error* error) {
   if (!outcome.entry && outcome.error && error) *error = *outcome.error;
   return outcome.entry;
-}
-
-bool hasDictionaryEntries(const Value& value) {
-  const auto* dictionary = value.getDictionary();
-  return dictionary && dictionary->size() > 0;
-}
-
-std::string jsonText(const Value& value) {
-  auto written = plat::Json::write(value);
-  return written ? written.value() : std::string();
 }
 
 Outcome retryGeneral(const CSDentry& entry, const CSUploadContent& content, const Dictionary& fields,
@@ -121,20 +110,14 @@ std::optional<Dictionary> CSDentryUpload::uploadParamWithData(const CSDentry& en
     fields.set("name", Value(entry.name));
   }
   if (!entry.otherName.empty()) fields.set("otherName", Value(entry.otherName));
-  if (extend && hasDictionaryEntries(extend->infoJson)) fields.set("infoJson", Value(jsonText(extend->infoJson)));
   if (entry.inode && !entry.inode->md5.empty()) fields.set("md5", Value(entry.inode->md5));
-  if (extend && hasDictionaryEntries(extend->metaJson)) fields.set("metaJson", Value(jsonText(extend->metaJson)));
   fields.set("scope", Value(static_cast<std::int64_t>(entry.scope)));
   if (entry.inode) fields.set("mime", Value(entry.inode->mime));
   if (entry.inode && entry.inode->size != 0) fields.set("size", Value(static_cast<std::int64_t>(entry.inode->size)));
   if (extend) {
-    const std::pair<const char*, std::uint32_t> numbers[] = {{"chunks", extend->chunks},
-                                                             {"chunk", extend->chunk},
-                                                             {"chunkSize", extend->chunkSize},
-                                                             {"pos", extend->pos},
-                                                             {"expireDays", extend->expireDays}};
-    for (const auto& [key, number] : numbers) {
-      if (number != 0) fields.set(key, Value(static_cast<std::int64_t>(number)));
+    // "infoJson", "metaJson" and the chunk fields; the file path is placed above.
+    for (const auto& [key, value] : extend->formFields()) {
+      if (key != "filePath") fields.set(key, value);
     }
   }
   return fields;

@@ -61,7 +61,7 @@ TEST_F(DentryUploadTest, FormFieldsFollowThePlaceOfTheEntry) {
   auto extend = std::make_shared<CSExtendUploadData>();
   extend->chunks = 4;
   extend->expireDays = 7;
-  extend->infoJson = Value(plat::Dictionary{{"k", "v"}});
+  extend->infoJson = plat::Dictionary{{"k", "v"}};
 
   CSDentry byId;
   byId.dentryId = "d9";

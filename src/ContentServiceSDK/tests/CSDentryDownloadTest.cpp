@@ -1,0 +1,114 @@
+// Download addresses and the fail-over download of entries against
+// loopback hosts.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "ContentServiceSDK/CSDentry.h"
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "MUPFoundationProfiler/MUPLogger.h"
+#include "MUPFoundationProfiler/MUPLogging.h"
+#include "plat/Sandbox.h"
+#include "support/RunLoopPump.h"
+#include "support/TestHome.h"
+#include "support/TestServer.h"
+
+namespace {
+
+class RecordLogger : public MUPLogger {
+ public:
+  void logMessage(const MUPLogMessage& message) override {
+    if (message.context() != 10001) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    records_.emplace_back(message.message());
+  }
+  std::string loggerName() const override { return "cs.test.records"; }
+  std::vector<std::string> records() {
+    MUPLogging::flush();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> records_;
+};
+
+class DentryDownloadTest : public plat::test::TestHomeFixture {
+ protected:
+  void SetUp() override {
+    CSEnvironment::setFetchesHostsOnCreation(false);
+    CSEnvironment::resetForTesting();
+    CSEnvironmentTable table;
+    table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
+    CSEnvironment::setEnvironmentTable(table);
+    MUPLogging::addLogger(records_);
+  }
+  void TearDown() override {
+    MUPLogging::removeLogger(records_);
+    CSEnvironment::resetForTesting();
+  }
+  plat::test::TestServer server_;
+  std::shared_ptr<RecordLogger> records_ = std::make_shared<RecordLogger>();
+};
+
+TEST_F(DentryDownloadTest, DownloadAddresses) {
+  const std::string base = server_.baseURL() + "/v0.1/download?";
+  EXPECT_EQ(*CSDentry::getDownURLWithSession(std::string("s"), "d1", "/p", 0), base + "dentryId=d1&session=s");
+  EXPECT_EQ(*CSDentry::getDownURLWithSession(std::string("s"), "", "/a b", 2),
+            base + "path=%2Fa%20b&session=s&size=2");
+  EXPECT_FALSE(CSDentry::getDownURLWithSession(std::nullopt, "", "", 0));
+}
+
+TEST_F(DentryDownloadTest, AllHostsFailingGiveOneFailureAndARecordEach) {
+  const std::vector<std::string> refusing = {"http://127.0.0.1:1", "http://127.0.0.1:2", "http://127.0.0.1:3"};
+  plat::Array list;
+  for (const auto& host : refusing) list.emplace_back(host);
+  plat::Dictionary hosts;
+  hosts.set("public", plat::Value(list));
+  hosts.set("private", plat::Value(list));
+  CSEnvironment::shareInstance()->setDownloadHosts(plat::Value(hosts));
+
+  CSDentry entry;
+  entry.dentryId = "x";
+  int results = 0;
+  bool ok = true;
+  auto identity = entry.failoverDownload(std::nullopt, plat::Sandbox::documentsDirectory() + "/x.bin", "", 0,
+                                         std::string("x-id"), true, nullptr,
+                                         [&](bool success, const std::optional<plat::Error>&) {
+                                           ++results;
+                                           ok = success;
+                                         });
+  ASSERT_TRUE(identity);
+  ASSERT_TRUE(plat::test::runUntil([&] { return results > 0; }, 30));
+  plat::test::runPending();
+  EXPECT_EQ(results, 1);
+  EXPECT_FALSE(ok);
+  int failed = 0;
+  for (const auto& text : records_->records()) failed += text.find("\"failed\"") != std::string::npos;
+  EXPECT_EQ(failed, 3);
+}
+
+TEST_F(DentryDownloadTest, RefusedArgumentsAndSingleHost) {
+  CSDentry empty;
+  std::optional<plat::Error> error;
+  EXPECT_FALSE(empty.failoverDownload(std::nullopt, "/tmp/x", "", 0, std::nullopt, true, nullptr,
+                                      [&](bool, const std::optional<plat::Error>& e) { error = e; }));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->localizedDescription(), "参数错误！");
+
+  // Without host lists the download base is used once: a failure is final.
+  server_.on("GET", "/v0.1/download", plat::test::Reply::empty(500));
+  CSDentry entry;
+  entry.dentryId = "y";
+  int results = 0;
+  auto identity = entry.failoverDownload(std::string(""), plat::Sandbox::documentsDirectory() + "/y.bin", "", 0,
+                                         std::string("y-id"), true, nullptr,
+                                         [&](bool, const std::optional<plat::Error>&) { ++results; });
+  ASSERT_TRUE(plat::test::runUntil([&] { return results > 0; }, 30));
+  EXPECT_EQ(server_.requestCount(), 1u);
+  EXPECT_FALSE(server_.lastRequest()->queryValue("session"));
+}
+
+}  // namespace
