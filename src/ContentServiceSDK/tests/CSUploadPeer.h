@@ -1,0 +1,111 @@
+#pragma once
+// Runs src/ContentServiceSDK/tests/data/cs_upload_peer.py (a python3 standard-library content
+// service that stores chunks on disk, reassembles them and computes the MD5
+// itself) on an ephemeral 127.0.0.1 port for the life of the object.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/CSHTTPExchange.h"
+#include "ContentServiceSDK/CSLog.h"
+#include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
+#include "TDWDataLayer/TDWExtraErrorInfo.h"
+#include "plat/Json.h"
+#include "plat/URLRequest.h"
+#include "plat/Value.h"
+
+/// Points the content-service environment (API base and upload host 0) at a
+/// peer and starts a fresh exception log, for the life of the object.
+class CSUploadPeerEnvironment {
+ public:
+  explicit CSUploadPeerEnvironment(const std::string& base) {
+    TDWExtraErrorInfo::registerClass();
+    savedHandlers_ = MUPHTTPRequestHandlePool::sharedPool().handlers();
+    MUPHTTPRequestHandlePool::sharedPool().setHandlers({});
+    CSEnvironment::setFetchesHostsOnCreation(false);
+    CSEnvironment::resetForTesting();
+    CSEnvironmentTable table;
+    table.environments[2] = {base + "/", base + "/"};
+    CSEnvironment::setEnvironmentTable(table);
+    auto hosts = plat::Json::parse("{\"upload\":[\"" + base + "\"]}");
+    CSEnvironment::shareInstance()->setUploadHosts(hosts.value());
+    CSLog::resetForTesting();
+    CSLog::initializeCSDynamicLogOutStream();
+  }
+  ~CSUploadPeerEnvironment() {
+    CSLog::resetForTesting();
+    CSEnvironment::resetForTesting();
+    MUPHTTPRequestHandlePool::sharedPool().setHandlers(savedHandlers_);
+  }
+  CSUploadPeerEnvironment(const CSUploadPeerEnvironment&) = delete;
+  CSUploadPeerEnvironment& operator=(const CSUploadPeerEnvironment&) = delete;
+
+ private:
+  std::vector<MUPHTTPRequestHandlePool::Handler> savedHandlers_;
+};
+
+class CSUploadPeer {
+ public:
+  explicit CSUploadPeer(std::string storeDir) : storeDir_(std::move(storeDir)) {
+    std::filesystem::create_directories(storeDir_);
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(fds[1], 1);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      const std::string script = std::string(APP_SOURCE_DIR) + "/src/ContentServiceSDK/tests/data/cs_upload_peer.py";
+      ::execlp("python3", "python3", script.c_str(), storeDir_.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    FILE* in = ::fdopen(fds[0], "r");
+    if (!in || std::fscanf(in, "%d", &port_) != 1) throw std::runtime_error("upload peer did not start");
+    std::fclose(in);
+  }
+  ~CSUploadPeer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  CSUploadPeer(const CSUploadPeer&) = delete;
+  CSUploadPeer& operator=(const CSUploadPeer&) = delete;
+
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  /// The requests the peer handled, oldest first.
+  plat::Array log() const {
+    auto result = CSHTTPExchange::get(base() + "/_log");
+    auto parsed = plat::Json::parse(plat::stringFromData(result.body.value_or(plat::Data())));
+    return parsed ? parsed.value().asArray() : plat::Array();
+  }
+  /// The upload requests only (status and quick requests left out).
+  plat::Array uploads() const {
+    plat::Array out;
+    for (const auto& item : log()) {
+      if (item["op"].asString() == "upload") out.push_back(item);
+    }
+    return out;
+  }
+  void control(const std::string& json) const {
+    plat::URLRequest request(base() + "/_control");
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(plat::dataFromString(json));
+    CSHTTPExchange::send(request);
+  }
+
+ private:
+  std::string storeDir_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
