@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "MUPFoundationProfiler/MUPZipEntryWriter.h"
 #include "plat/SafePath.h"
 #include "plat/Uuid.h"
 
@@ -25,58 +26,12 @@ std::string temporarySibling(const std::string& path) {
     return path + ".tmp-" + plat::Uuid::randomString();
 }
 
-zip_fileinfo fileInfoFor(const fs::path& path) {
-    zip_fileinfo info{};
-    struct stat st {};
-    std::time_t mtime = ::lstat(path.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&mtime, &tm);
-    info.tmz_date.tm_sec = static_cast<uInt>(tm.tm_sec);
-    info.tmz_date.tm_min = static_cast<uInt>(tm.tm_min);
-    info.tmz_date.tm_hour = static_cast<uInt>(tm.tm_hour);
-    info.tmz_date.tm_mday = static_cast<uInt>(tm.tm_mday);
-    info.tmz_date.tm_mon = static_cast<uInt>(tm.tm_mon);
-    info.tmz_date.tm_year = static_cast<uInt>(tm.tm_year + 1900);
-    info.external_fa = (static_cast<uLong>(st.st_mode) & 0xFFFF) << 16;
-    return info;
-}
-
 struct ZipCloser {
     void operator()(void* file) const { zipClose(file, nullptr); }
 };
 struct UnzipCloser {
     void operator()(void* file) const { unzClose(file); }
 };
-
-plat::Status addEntry(zipFile zip, const fs::path& path, const std::string& entryName, bool directory) {
-    const auto info = fileInfoFor(path);
-    if (zipOpenNewFileInZip64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              directory ? 0 : Z_DEFLATED, directory ? 0 : Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
-        return zipError("Could not add entry", entryName);
-    }
-    if (!directory) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            zipCloseFileInZip(zip);
-            return zipError("Could not read", path.string());
-        }
-        std::vector<char> buffer(64 * 1024);
-        while (in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            const auto n = in.gcount();
-            if (n > 0 && zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
-                zipCloseFileInZip(zip);
-                return zipError("Could not write entry", entryName);
-            }
-        }
-        if (in.bad()) {
-            zipCloseFileInZip(zip);
-            return zipError("Could not read", path.string());
-        }
-    }
-    if (zipCloseFileInZip(zip) != ZIP_OK) return zipError("Could not finish entry", entryName);
-    return {};
-}
 
 struct Entry {
     fs::path path;
@@ -92,7 +47,7 @@ plat::Status writeArchive(const std::string& zipPath, const std::vector<Entry>& 
         std::unique_ptr<void, ZipCloser> zip(zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE));
         if (!zip) return zipError("Could not create", zipPath);
         for (const auto& entry : entries) {
-            status = addEntry(zip.get(), entry.path, entry.name, entry.directory);
+            status = mup_zipAddEntry(zip.get(), entry.path.string(), entry.name, entry.directory, WFMZipArchive::kErrorDomain);
             if (!status) break;
         }
         if (zipClose(zip.release(), nullptr) != ZIP_OK && status) status = zipError("Could not finish", zipPath);
