@@ -21,23 +21,7 @@ std::optional<std::string> WFMComponentConfigBeanManager::configDirectory() cons
 }
 
 void WFMComponentConfigBeanManager::parse() {
-    parseOnce([](const plat::Value& json, BeanMap& beans) {
-        const plat::Array* elements = json.getArray();
-        if (!elements) {
-            return;
-        }
-        for (const auto& element : *elements) {
-            const auto componentId = WFMConfigBean::componentIdOfEntry(element);
-            if (!componentId) {
-                continue;
-            }
-            if (auto bean = WFMConfigComponentBean::initWithConfigId(componentId, element)) {
-                bean->setNameSpace(std::string(element["component"]["namespace"].stringView()));
-                bean->setName(std::string(element["component"]["name"].stringView()));
-                beans.insert_or_assign(*componentId, std::move(bean));
-            }
-        }
-    });
+    parseComponentEntries<WFMConfigComponentBean>();
 }
 
 void WFMComponentConfigBeanManager::resetConfigBean() {

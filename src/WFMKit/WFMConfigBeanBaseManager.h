@@ -52,6 +52,29 @@ protected:
     void parseOnce(const std::function<void(const plat::Value& json, BeanMap& beans)>& fill);
     // Forgets that the file was read, so the next parse reads it again.
     void clearParseFlag();
+    // Unless read already: files one `Bean` per element of the file's array
+    // that names a component, keyed by its component identifier, with the
+    // element's namespace and name.
+    template <class Bean>
+    void parseComponentEntries() {
+        parseOnce([](const plat::Value& json, BeanMap& beans) {
+            const plat::Array* elements = json.getArray();
+            if (!elements) {
+                return;
+            }
+            for (const auto& element : *elements) {
+                const auto componentId = WFMConfigBean::componentIdOfEntry(element);
+                if (!componentId) {
+                    continue;
+                }
+                if (auto bean = Bean::initWithConfigId(componentId, element)) {
+                    bean->setNameSpace(std::string(element["component"]["namespace"].stringView()));
+                    bean->setName(std::string(element["component"]["name"].stringView()));
+                    beans.insert_or_assign(*componentId, std::move(bean));
+                }
+            }
+        });
+    }
 
 private:
     mutable std::mutex mutex_;  // allConfig_, finishParse_

@@ -18,21 +18,5 @@ std::optional<std::string> WFMConfigServiceBeanManager::configDirectory() const 
 }
 
 void WFMConfigServiceBeanManager::parse() {
-    parseOnce([](const plat::Value& json, BeanMap& beans) {
-        const plat::Array* elements = json.getArray();
-        if (!elements) {
-            return;
-        }
-        for (const auto& element : *elements) {
-            const auto componentId = WFMConfigBean::componentIdOfEntry(element);
-            if (!componentId) {
-                continue;
-            }
-            if (auto bean = WFMConfigServiceBean::initWithConfigId(componentId, element)) {
-                bean->setNameSpace(std::string(element["component"]["namespace"].stringView()));
-                bean->setName(std::string(element["component"]["name"].stringView()));
-                beans.insert_or_assign(*componentId, std::move(bean));
-            }
-        }
-    });
+    parseComponentEntries<WFMConfigServiceBean>();
 }
