@@ -6,6 +6,7 @@
 // "html" handler, and the test component "com.qj.test.main" records the menu
 // click events it answers.
 
+#include "WFMKit/tests/WFMTestEnvironment.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,14 +117,8 @@ protected:
         plat::Bundle::setMainBundlePath("");
     }
 
-    static void restart() {
-        plat::UserDefaults::resetForTesting();
-        wfm_resetBundlesForTesting();
-        MUPI18nManager::resetSharedManagerForTesting();
-        WFMSkinManager::resetSharedManagerForTesting();
-        WFMConfigSharedReaders::resetForTesting();
-        WFMKitHelper::clearAllCache();
-    }
+    // What a new process would see (the framework's shared state reset).
+    static void restart() { WFMTestEnvironment::restart(); }
 
     std::shared_ptr<plat::Window> showInWindow(std::shared_ptr<plat::ViewController> root) {
         auto window = std::make_shared<plat::Window>();

@@ -33,6 +33,7 @@ protected:
         plat::Bundle::setMainBundlePath("");
     }
 
+public:
     // What a new process would see: stored settings are read again from disk.
     static void restart() {
         plat::UserDefaults::resetForTesting();
@@ -43,6 +44,8 @@ protected:
         WFMKitHelper::clearAllCache();
         WFMImage::memoryCache()->removeAllObjects();
     }
+
+protected:
 
     const std::string& bundlePath() const { return bundlePath_; }
     const std::string& homePath() const { return home_.path(); }

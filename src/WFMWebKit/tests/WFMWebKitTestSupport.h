@@ -5,6 +5,7 @@
 // application "com.qj.test.webapp" at the server's "/app/" folder, so pages
 // there are trusted and every other page is not.
 
+#include "WFMKit/tests/WFMTestEnvironment.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,14 +78,8 @@ protected:
         plat::Bundle::setMainBundlePath("");
     }
 
-    static void restart() {
-        plat::UserDefaults::resetForTesting();
-        wfm_resetBundlesForTesting();
-        MUPI18nManager::resetSharedManagerForTesting();
-        WFMSkinManager::resetSharedManagerForTesting();
-        WFMConfigSharedReaders::resetForTesting();
-        WFMKitHelper::clearAllCache();
-    }
+    // What a new process would see (the framework's shared state reset).
+    static void restart() { WFMTestEnvironment::restart(); }
 
     // A visible key window showing `root`, its first appearance done.
     std::shared_ptr<plat::Window> showInWindow(std::shared_ptr<plat::ViewController> root) {
