@@ -13,6 +13,7 @@
 #include "plat/Clock.h"
 #include "plat/DispatchQueue.h"
 #include "plat/NavigationController.h"
+#include "plat/Pasteboard.h"
 #include "plat/SafePath.h"
 #include "plat/Sandbox.h"
 
@@ -67,6 +68,7 @@ WFMWeftmillJsBridge::WFMWeftmillJsBridge() {
     sync("getServiceConfig", &WFMWeftmillJsBridge::getServiceConfig);
     sync("getNavigationBarMenus", &WFMWeftmillJsBridge::getNavigationBarMenus);
     sync("setMenuVisible", &WFMWeftmillJsBridge::setMenuVisible);
+    sync("getClipboardValue", &WFMWeftmillJsBridge::getClipboardValue);
     sync("navigationBar", &WFMWeftmillJsBridge::navigationBar);
     sync("getApplicationSkinInformation", &WFMWeftmillJsBridge::getApplicationSkinInformation);
     exportAsynchronous("setApplicationSkin", [this](const Context& context, const Value& param) {
@@ -175,6 +177,13 @@ Value WFMWeftmillJsBridge::setMenuVisible(const Context& context, const Value& p
         if (auto decorator = weak.lock()) decorator->setMenuButtonFilter(filter);
     });
     return Value();
+}
+
+// What the user copied may be private (codes, addresses): only trusted pages
+// read it; others get no answer.
+Value WFMWeftmillJsBridge::getClipboardValue(const Context& context, const Value&) {
+    if (!isTrustedCall(context)) return Value();
+    return Value(plat::Pasteboard::general().string().value_or(std::string()));
 }
 
 Value WFMWeftmillJsBridge::navigationBar(const Context& context, const Value& param) {

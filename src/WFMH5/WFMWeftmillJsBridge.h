@@ -50,6 +50,7 @@ public:
     plat::Value getServiceConfig(const Context& context, const plat::Value& param);
     plat::Value getNavigationBarMenus(const Context& context, const plat::Value& param);
     plat::Value setMenuVisible(const Context& context, const plat::Value& param);
+    plat::Value getClipboardValue(const Context& context, const plat::Value& param);
     plat::Value navigationBar(const Context& context, const plat::Value& param);
     plat::Value getApplicationSkinInformation(const Context& context, const plat::Value& param);
     void setApplicationSkin(const Context& context, const plat::Value& param);

@@ -2,7 +2,8 @@
 // The web-application tests' fixture: a fresh home, the virtual clock, a
 // test server, and a main bundle (made in the home) whose "announce.json"
 // announces the web application "com.qj.test.webapp" at the server's "/app/"
-// folder; the framework is started with the web-application manager as its
+// folder and the local web application "com.qj.test.offline" shipped in the
+// bundle's "weft_mill/h5_app"; the framework is started with the web-application manager as its
 // "html" handler, and the test component "com.qj.test.main" records the menu
 // click events it answers.
 
@@ -92,7 +93,8 @@ protected:
         std::ofstream(bundlePath_ + "/weft_mill/app/announce.json")
             << R"({"native": [{"component": {"namespace": "com.qj.test", "name": "main"}, "ios": "WFMH5TestComponent"}],
                   "online-h5": [{"component": {"namespace": "com.qj.test", "name": "webapp"}, "host": ")"
-            << server.url("/app/") << R"("}]})";
+            << server.url("/app/") << R"("}],
+                  "local-h5": [{"component": {"namespace": "com.qj.test", "name": "offline"}}]})";
         plat::Bundle::setMainBundlePath(bundlePath_);
         plat::Bundle::setPreferredLanguages({"en"});
         restart();

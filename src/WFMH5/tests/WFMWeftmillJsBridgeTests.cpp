@@ -14,6 +14,7 @@
 #include "WFMWebKit/WFMWebViewProtocol.h"
 #include "plat/AlertController.h"
 #include "plat/Clock.h"
+#include "plat/Pasteboard.h"
 #include "plat/Sandbox.h"
 #include "plat/TestDriver.h"
 #include "plat/WebView.h"
@@ -119,6 +120,16 @@ TEST_F(WeftmillJsBridgeTest, ConfigurationForTrustedPagesOnly) {
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
+TEST_F(WeftmillJsBridgeTest, ClipboardTextGoesToTrustedPagesOnly) {
+    auto& board = plat::Pasteboard::general();
+    board.clear();
+    EXPECT_EQ(sync("getClipboardValue", Value()), Value("")) << "nothing copied: the empty text";
+    board.setString("验证码 4711");
+    EXPECT_EQ(sync("getClipboardValue", Value::dictionary({})), Value("验证码 4711"));
+    EXPECT_EQ(sync("getClipboardValue", Value(), false), Value()) << "untrusted pages get no answer";
+    board.clear();
+}
+
 TEST_F(WeftmillJsBridgeTest, ShowAlertAnswersTheTappedActionThroughTheInjectedDialog) {
     {
         BridgeCall call;
@@ -181,7 +192,26 @@ TEST_F(WeftmillJsBridgeTest, ShowNotificationFiresAfterAnIntegerDelay) {
 }
 
 // From a real page: the bridges the manager injects answer a trusted page's script.
-class BridgePageTest : public WeftmillJsBridgeTest {};
+class BridgePageTest : public WeftmillJsBridgeTest {
+protected:
+    // Writes a file through the page's file manager; the data folder under
+    // "weft_mill/data" that holds it afterwards ("" when none does).
+    std::string writeFromPage(WFMPureWebViewController& screen, const std::string& path) {
+        auto web = screen.webView()->platformWebView();
+        (void)web->evaluateScript("window.done = null; kxp.filemanager.writeFile({path: '" + path +
+                                  "', content: 'from page'}, function (v) { done = v; });");
+        EXPECT_TRUE(plat::test::runUntil([&] { return !web->evaluateScript("done")->isNull(); }, 20));
+        EXPECT_EQ(*web->evaluateScript("done.result"), Value(true));
+        const fs::path data = plat::Sandbox::documentsDirectory() + "/weft_mill/data";
+        if (!fs::exists(data)) return "";
+        for (const auto& folder : fs::directory_iterator(data)) {
+            std::ifstream in(folder.path().string() + path);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text == "from page") return folder.path().filename().string();
+        }
+        return "";
+    }
+};
 
 TEST_F(BridgePageTest, ATrustedPageReadsConfigurationAndWritesItsDataFolder) {
     server.on("GET", "/app/a.html", html("<html><head><title>App</title></head><body></body></html>"));
@@ -192,15 +222,18 @@ TEST_F(BridgePageTest, ATrustedPageReadsConfigurationAndWritesItsDataFolder) {
     EXPECT_EQ(*web->evaluateScript("kxp.weftmill.getComponentConfig({componentId: 'com.qj.test.main'}).title"),
               Value("Main"));
     EXPECT_EQ(*web->evaluateScript("Weftmill.existComponent({comId: 'com.qj.test.main'}).exist"), Value(true));
+    plat::Pasteboard::general().setString("copied text");
+    EXPECT_EQ(*web->evaluateScript("Weftmill.getClipboardValue()"), Value("copied text"));
+    plat::Pasteboard::general().clear();
 
-    (void)web->evaluateScript("window.done = null; kxp.filemanager.writeFile({path: '/notes/a.txt', content: 'from page'},"
-                        " function (v) { done = v; });");
-    ASSERT_TRUE(plat::test::runUntil([&] { return !web->evaluateScript("done")->isNull(); }, 20));
-    EXPECT_EQ(*web->evaluateScript("done.result"), Value(true));
-    const std::string written = plat::Sandbox::documentsDirectory() + "/weft_mill/data/" + kWebAppId + "/notes/a.txt";
-    std::ifstream in(written);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "from page");
+    EXPECT_EQ(writeFromPage(*screen, "/notes/a.txt"), kWebAppId);
+}
+
+TEST_F(BridgePageTest, ALocalWebApplicationFromFilesWritesItsOwnDataFolder) {
+    auto screen = open("local://com.qj.test.offline/index.html");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->webView()->platformWebView()->isPageTrusted());
+    EXPECT_EQ(writeFromPage(*screen, "/notes/b.txt"), "com.qj.test.offline");
 }
 
 }  // namespace
