@@ -3,7 +3,8 @@
 // to the API host, one request to upload host 0 with up to three attempts,
 // the resumable chunk loop that asks the service which chunks it holds, and
 // the quick upload that creates the entry from content the service already
-// holds with the same MD5.
+// holds with the same MD5, and the switch that sends the content straight to
+// the storage platform instead (see CSDetourUpload).
 //
 // The receiver describes where the entry goes (`dentryId`, the extra data's
 // `filePath`, or `parentId`/`path` with `name`), `otherName`, `scope` and an
