@@ -12,7 +12,8 @@
 // with the parameter error before the download manager sees it.
 //
 // The sign-in event switches it to the user under "UCCLoginUserKey"; the
-// sign-out event switches it to no user, so nothing a signed-out session
+// sign-out event switches it to no user (the framework's broadcasts reach it
+// through CommonFileTransmissionComponent), so nothing a signed-out session
 // starts is done or stored under the previous user: calls then fail with
 // `CommonFileTransmissionNoUserError`. Before the first sign-in user 0 is
 // current.

@@ -2,6 +2,7 @@
 
 #include "ContentServiceSDK/CSContentServiceManager.h"
 #include "ContentServiceSDK/CSDentryService.h"
+#include "ContentServiceSDK/CSDetourUpload.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSErrorCode.h"
 #include "ContentServiceSDK/CSException.h"
@@ -171,6 +172,25 @@ std::shared_ptr<CSDentry> CSDentryUpload::upload(const CSDentry& entry, const st
     return nullptr;
   }
   return uploadContent(entry, content.value(), extend, session, progress, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::uploadWithData(const CSDentry& entry, const plat::Data* data,
+                                                         const std::shared_ptr<CSExtendUploadData>& extend,
+                                                         const std::string& session, const ProgressBlock& /*progress*/,
+                                                         const std::string& serviceName, int direct,
+                                                         plat::Error* error) {
+  if (!data) return CSDetourUpload::uploadSwitch(entry, nullptr, extend, session, serviceName, direct, false, error);
+  const auto content = CSUploadContent::fromData(std::make_shared<const plat::Data>(*data));
+  return CSDetourUpload::uploadSwitch(entry, &content, extend, session, serviceName, direct, false, error);
+}
+
+std::shared_ptr<CSDentry> CSDentryUpload::upload(const CSDentry& entry, const std::string& localPath,
+                                                 const std::shared_ptr<CSExtendUploadData>& extend,
+                                                 const std::string& session, const ProgressBlock& /*progress*/,
+                                                 const std::string& serviceName, int direct, plat::Error* error) {
+  auto content = CSUploadContent::fromFile(localPath);
+  return CSDetourUpload::uploadSwitch(entry, content ? &content.value() : nullptr, extend, session, serviceName,
+                                      direct, false, error);
 }
 
 std::shared_ptr<CSDentry> CSDentryUpload::retryGeneralUploadWithData(const CSDentry& entry,

@@ -3,7 +3,8 @@
 // to the API host, one request to upload host 0 with up to three attempts,
 // the resumable chunk loop that asks the service which chunks it holds, and
 // the quick upload that creates the entry from content the service already
-// holds with the same MD5.
+// holds with the same MD5, and the switch that sends the content straight to
+// the storage platform instead (see CSDetourUpload).
 //
 // The receiver describes where the entry goes (`dentryId`, the extra data's
 // `filePath`, or `parentId`/`path` with `name`), `otherName`, `scope` and an
@@ -74,6 +75,23 @@ class CSDentryUpload {
                                           const std::shared_ptr<CSExtendUploadData>& extend,
                                           const std::string& session, const ProgressBlock& progress,
                                           plat::Error* error);
+
+  // Content service or storage platform -------------------------------------------
+  /// By direct mode: 0 uploads `data` as uploadWithData does, without
+  /// progress and whatever the service name; 1 sends it straight to the
+  /// storage platform of `serviceName` (the detour, without https; see
+  /// CSDetourUpload::detour for its checks); any other mode, and null data,
+  /// give the parameter error. The progress block is never called.
+  static std::shared_ptr<CSDentry> uploadWithData(const CSDentry& entry, const plat::Data* data,
+                                                  const std::shared_ptr<CSExtendUploadData>& extend,
+                                                  const std::string& session, const ProgressBlock& progress,
+                                                  const std::string& serviceName, int direct, plat::Error* error);
+  /// The same over the file at `localPath` (mode 0 streams it); an empty
+  /// path or a file that cannot be read gives the parameter error.
+  static std::shared_ptr<CSDentry> upload(const CSDentry& entry, const std::string& localPath,
+                                          const std::shared_ptr<CSExtendUploadData>& extend,
+                                          const std::string& session, const ProgressBlock& progress,
+                                          const std::string& serviceName, int direct, plat::Error* error);
 
   // Upload host 0, with attempts and chunks ----------------------------------------------
   /// One request, tried again after a reported error while index + 1 < 3.

@@ -1,9 +1,13 @@
 #pragma once
 // The storage behind a named service, as the service describes it, and its
-// read through the cached access object CSUploadServiceDao.
+// read through the cached access object CSUploadServiceDao: the one reader
+// of storage descriptions (the detour upload uses it too). Descriptions are
+// kept per service name in the data layer's store for the signed-in user
+// and read again once stale (the definition's expiry); a failed read is
+// never kept.
 //
 // Thread safety: a value object used by one thread at a time; the read is
-// blocking (call it off the main thread) and keeps no state.
+// blocking (call it off the main thread) and may run on any thread.
 
 #include <memory>
 #include <string>

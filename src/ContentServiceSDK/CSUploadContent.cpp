@@ -57,11 +57,10 @@ bool CSUploadContent::appendTo(plat::MultipartFormData& form, const std::string&
   return true;
 }
 
-plat::Result<std::string> CSUploadContent::md5Hex() const {
-  plat::Digest digest(plat::DigestAlgorithm::MD5);
+plat::Result<bool> CSUploadContent::forEachBlock(const std::function<void(plat::ByteView)>& visit) const {
   if (!isFile()) {
-    if (data_) digest.update(plat::ByteView(data_->data() + offset_, static_cast<std::size_t>(length_)));
-    return plat::hexEncode(digest.finish());
+    if (data_) visit(plat::ByteView(data_->data() + offset_, static_cast<std::size_t>(length_)));
+    return true;
   }
   auto opened = CSFileRangeBodyStream::open(path_, offset_, length_);
   if (!opened) return opened.error();
@@ -69,8 +68,21 @@ plat::Result<std::string> CSUploadContent::md5Hex() const {
   for (;;) {
     auto got = opened.value()->read(buffer.data(), buffer.size());
     if (!got) return got.error();
-    if (got.value() == 0) break;
-    digest.update(plat::ByteView(buffer.data(), got.value()));
+    if (got.value() == 0) return true;
+    visit(plat::ByteView(buffer.data(), got.value()));
   }
+}
+
+plat::Result<std::string> CSUploadContent::md5Hex() const {
+  plat::Digest digest(plat::DigestAlgorithm::MD5);
+  if (auto read = forEachBlock([&](plat::ByteView block) { digest.update(block); }); !read) return read.error();
   return plat::hexEncode(digest.finish());
+}
+
+plat::Result<plat::Data> CSUploadContent::bytes() const {
+  plat::Data out;
+  out.reserve(static_cast<std::size_t>(length_));
+  auto read = forEachBlock([&](plat::ByteView block) { out.insert(out.end(), block.data(), block.data() + block.size()); });
+  if (!read) return read.error();
+  return out;
 }

@@ -7,9 +7,11 @@
 // Thread safety: an immutable value; copies share the bytes in memory.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "plat/ByteView.h"
 #include "plat/Data.h"
 #include "plat/Error.h"
 #include "plat/MultipartFormData.h"
@@ -35,8 +37,14 @@ class CSUploadContent {
 
   /// The MD5 of the range as 32 lowercase hexadecimal digits, read in blocks.
   plat::Result<std::string> md5Hex() const;
+  /// The bytes of the range in memory (for the few consumers that need them
+  /// whole; everything else streams).
+  plat::Result<plat::Data> bytes() const;
 
  private:
+  /// Hands the range to `visit` block by block (a file in 64 KiB reads).
+  plat::Result<bool> forEachBlock(const std::function<void(plat::ByteView)>& visit) const;
+
   std::shared_ptr<const plat::Data> data_;
   std::string path_;
   std::uint64_t offset_ = 0;

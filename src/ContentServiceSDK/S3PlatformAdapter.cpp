@@ -48,7 +48,8 @@ void removeRecord(const std::optional<std::string>& xmlPath) {
 
 std::shared_ptr<S3PlatformAdapter> S3PlatformAdapter::init() { return std::make_shared<S3PlatformAdapter>(); }
 
-plat::Dictionary S3PlatformAdapter::sourceFields(const CSDentry& entry, const plat::Dictionary& extend,
+plat::Dictionary S3PlatformAdapter::sourceFields(const CSDentry& entry,
+                                                 const std::shared_ptr<CSExtendUploadData>& extend,
                                                  const plat::Data& content) {
     plat::Dictionary fields;
     if (!entry.path.empty()) {
@@ -58,13 +59,12 @@ plat::Dictionary S3PlatformAdapter::sourceFields(const CSDentry& entry, const pl
     }
     if (!entry.name.empty()) fields.set("name", entry.name);
     if (!entry.otherName.empty()) fields.set("otherName", entry.otherName);
-    for (const char* key : {"infoJson", "metaJson"}) {
-        const auto* dictionary = extend.get(key).getDictionary();
-        if (dictionary && dictionary->size() > 0) fields.set(key, *dictionary);
-    }
+    // The dictionaries themselves, not their JSON text.
+    if (extend && extend->infoJson.size() > 0) fields.set("infoJson", extend->infoJson);
+    if (extend && extend->metaJson.size() > 0) fields.set("metaJson", extend->metaJson);
     fields.set("scope", static_cast<std::int64_t>(entry.scope));
     if (entry.inode && !entry.inode->mime.empty()) fields.set("mime", entry.inode->mime);
-    if (const auto days = extend.get("expireDays").asInt(); days != 0) fields.set("expireDays", days);
+    if (extend && extend->expireDays != 0) fields.set("expireDays", static_cast<std::int64_t>(extend->expireDays));
     fields.set("size", static_cast<std::int64_t>(content.size()));
     fields.set("md5", plat::Digest::hexString(plat::DigestAlgorithm::MD5, content));
     return fields;
@@ -72,7 +72,7 @@ plat::Dictionary S3PlatformAdapter::sourceFields(const CSDentry& entry, const pl
 
 std::shared_ptr<CSDentry> S3PlatformAdapter::detourUploadWithLocalFileData(const plat::Data& content,
                                                                           const CSDentry& entry,
-                                                                          const plat::Dictionary& extend,
+                                                                          const std::shared_ptr<CSExtendUploadData>& extend,
                                                                           const std::string& session,
                                                                           plat::Error* error) {
     if (content.empty() || session.empty() || (entry.path.empty() && entry.parentId.empty()) ||

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "ContentServiceSDK/CSDentry.h"
+#include "ContentServiceSDK/CSExtendUploadData.h"
 #include "ContentServiceSDK/CSUploadParams.h"
 #include "plat/Data.h"
 #include "plat/Error.h"
@@ -43,14 +44,15 @@ public:
     std::string className() const override { return "S3PlatformAdapter"; }
 
     /// Runs the whole detour and answers the validated entry, or null with
-    /// the failing step's error. `extendUploadData` may hold "infoJson" and
-    /// "metaJson" (dictionaries) and "expireDays".
+    /// the failing step's error. Of `extendUploadData` (may be null) only
+    /// "infoJson", "metaJson" and "expireDays" are sent.
     std::shared_ptr<CSDentry> detourUploadWithLocalFileData(const plat::Data& content, const CSDentry& dentryParams,
-                                                            const plat::Dictionary& extendUploadData,
+                                                            const std::shared_ptr<CSExtendUploadData>& extendUploadData,
                                                             const std::string& session, plat::Error* error);
 
     /// The fields that describe the upload to the content service.
-    static plat::Dictionary sourceFields(const CSDentry& dentryParams, const plat::Dictionary& extendUploadData,
+    static plat::Dictionary sourceFields(const CSDentry& dentryParams,
+                                         const std::shared_ptr<CSExtendUploadData>& extendUploadData,
                                          const plat::Data& content);
 
     /// The start request: the whole answer as an entry.

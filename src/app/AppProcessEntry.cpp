@@ -1,5 +1,6 @@
 #include "app/AppProcessEntry.h"
 
+#include "CommonFileTransmission/CommonFileTransmissionComponent.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "WFMKit/WFMKitClasses.h"
 #include "WFMKit/WFMStartupTiming.h"
@@ -12,6 +13,7 @@
 
 void AppShellRegisterClasses() {
     WFMKitRegisterClasses();
+    CommonFileTransmissionRegisterClasses();
     auto& registry = plat::ClassRegistry::shared();
     registry.define<WFMApplication>("WFMApplication", "UIApplication");
     registry.define<AppDelegate>("AppDelegate", "UIResponder");

@@ -10,6 +10,7 @@
 // launch callback. Answers the run's result.
 int appProcessEntry(int argc, char** argv, std::function<void()> didLaunch = {});
 
-// Registers the shell's classes ("WFMApplication", "AppDelegate") and the
-// framework's. Idempotent.
+// Registers the shell's classes ("WFMApplication", "AppDelegate"), the
+// framework's and the components of the libraries the shell links (the file
+// transmission's). Idempotent.
 void AppShellRegisterClasses();

@@ -1,18 +1,14 @@
 #pragma once
 // Runs src/ContentServiceSDK/tests/data/cs_upload_peer.py (a python3 standard-library content
 // service that stores chunks on disk, reassembles them and computes the MD5
-// itself) on an ephemeral 127.0.0.1 port for the life of the object.
+// itself) on an ephemeral 127.0.0.1 port for the life of the object (see
+// PeerProcess for how the peer is kept from outliving the test).
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "CSObjectSDK/tests/PeerProcess.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSHTTPExchange.h"
 #include "ContentServiceSDK/CSLog.h"
@@ -54,34 +50,11 @@ class CSUploadPeerEnvironment {
 
 class CSUploadPeer {
  public:
-  explicit CSUploadPeer(std::string storeDir) : storeDir_(std::move(storeDir)) {
-    std::filesystem::create_directories(storeDir_);
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], 1);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      const std::string script = std::string(APP_SOURCE_DIR) + "/src/ContentServiceSDK/tests/data/cs_upload_peer.py";
-      ::execlp("python3", "python3", script.c_str(), storeDir_.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    FILE* in = ::fdopen(fds[0], "r");
-    if (!in || std::fscanf(in, "%d", &port_) != 1) throw std::runtime_error("upload peer did not start");
-    std::fclose(in);
-  }
-  ~CSUploadPeer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  CSUploadPeer(const CSUploadPeer&) = delete;
-  CSUploadPeer& operator=(const CSUploadPeer&) = delete;
+  explicit CSUploadPeer(std::string storeDir)
+      : storeDir_((std::filesystem::create_directories(storeDir), std::move(storeDir))),
+        process_(std::string(APP_SOURCE_DIR) + "/src/ContentServiceSDK/tests/data/cs_upload_peer.py", {storeDir_}) {}
 
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string base() const { return process_.base(); }
 
   /// The requests the peer handled, oldest first.
   plat::Array log() const {
@@ -106,6 +79,5 @@ class CSUploadPeer {
 
  private:
   std::string storeDir_;
-  pid_t pid_ = -1;
-  int port_ = 0;
+  PeerProcess process_;
 };

@@ -1,128 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <thread>
 
-#include "CSObjectSDK/CephS3Service.h"
 #include "CSObjectSDK/XMLDocument.h"
-#include "CSObjectSDK/tests/PeerProcess.h"
-#include "CSObjectSDK/tests/S3Peer.h"
 #include "ContentServiceSDK/CSDetourUpload.h"
-#include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSErrorCode.h"
-#include "ContentServiceSDK/CSLog.h"
 #include "ContentServiceSDK/S3PlatformAdapter.h"
-#include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
-#include "MUPFoundationUtils/MUPSandbox.h"
-#include "plat/Digest.h"
-#include "plat/FileManager.h"
-#include "plat/HTTPResponseSerializer.h"
-#include "plat/Json.h"
-#include "support/RunLoopPump.h"
-#include "support/TestHome.h"
+#include "TDWDataLayer/TDWErrorConstants.h"
+#include "DetourPeerFixture.h"
 
 namespace {
 
-constexpr std::uint64_t kPart = CephS3Service::kPartSize;
+using namespace detour_test;
 
-// Runs a blocking call on a worker while the main loop keeps turning.
-void offMain(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    const bool finished = plat::test::runUntil([&] { return done.load(); }, 600);
-    worker.join();
-    ASSERT_TRUE(finished);
-}
-
-plat::Data patterned(std::size_t size, std::uint8_t seed) {
-    plat::Data data(size);
-    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>((i * 131 + seed) ^ (i >> 13));
-    return data;
-}
-
-std::string md5Of(const plat::Data& data) { return plat::Digest::hexString(plat::DigestAlgorithm::MD5, data); }
-
-class S3PlatformAdapterTest : public plat::test::TestHomeFixture {
+class S3PlatformAdapterTest : public DetourPeerFixture {
 protected:
-    void SetUp() override {
-        MUPSandbox::resetBaseDirectoriesForTesting();
-        CSEnvironment::setFetchesHostsOnCreation(false);
-        CSEnvironment::resetForTesting();
-        CSEnvironmentTable table;
-        table.environments[2] = {content_.base() + "/", content_.base() + "/"};
-        CSEnvironment::setEnvironmentTable(table);
-        CSEnvironment::shareInstance()->setUploadHosts(
-            plat::Value(plat::Dictionary{{"upload", plat::Array{content_.base()}}}));
-        CSLog::resetForTesting();
-    }
-    void TearDown() override {
-        CSLog::resetForTesting();
-        CSEnvironment::resetForTesting();
-        MUPSandbox::resetBaseDirectoriesForTesting();
-    }
-
-    static std::shared_ptr<CSDentry> target(const std::string& name) {
-        auto entry = std::make_shared<CSDentry>();
-        entry->path = "/docs/" + name;
-        entry->name = name;
-        entry->scope = 1;
-        return entry;
-    }
-
     std::shared_ptr<CSDentry> upload(const plat::Data& content, const std::string& name, plat::Error* error) {
         std::shared_ptr<CSDentry> result;
         offMain([&] {
-            result = S3PlatformAdapter::init()->detourUploadWithLocalFileData(content, *target(name), {}, "sess-1",
-                                                                              error);
+            result = S3PlatformAdapter::init()->detourUploadWithLocalFileData(content, *target(name), nullptr,
+                                                                              "sess-1", error);
         });
         return result;
     }
-
-    plat::Array logOf(const std::string& base) {
-        plat::Array log;
-        offMain([&] {
-            plat::URLRequest request(base + "/_log");
-            plat::Error error;
-            auto op = MUPHttpRequestOperationManager::init()->HTTPRequestOperationWithRequestSynchronous(
-                request, nullptr, nullptr, plat::HTTPResponseSerializer::serializer(), &error);
-            if (auto parsed = plat::Json::parse(op->responseData())) log = parsed->asArray();
-        });
-        return log;
-    }
-    void control(const std::string& url) {
-        offMain([&] {
-            plat::URLRequest request(url);
-            request.setHTTPMethod("POST");
-            plat::Error error;
-            MUPHttpRequestOperationManager::init()->HTTPRequestOperationWithRequestSynchronous(request, &error);
-        });
-    }
-    /// Part numbers the store accepted, in order.
-    std::vector<std::string> storedParts() {
-        std::vector<std::string> parts;
-        for (const auto& e : logOf(s3_.base())) {
-            if (e["method"].asString() == "PUT" && e["status"].asInt() == 200 && !e["query"]["partNumber"].isNil()) {
-                parts.push_back(e["query"]["partNumber"].asString());
-            }
-        }
-        return parts;
-    }
-    std::vector<std::string> serviceKinds() {
-        std::vector<std::string> kinds;
-        for (const auto& e : logOf(content_.base())) kinds.push_back(e["kind"].asString());
-        return kinds;
-    }
-    std::string stored(const plat::Data& content, const std::string& name) {
-        auto bytes = plat::FileManager::readFile(s3_.objectPath("up_" + md5Of(content) + "_" + name));
-        return bytes ? md5Of(bytes.value()) : std::string("missing");
-    }
-
-    S3Peer s3_{homePath() + "/store"};
-    PeerProcess content_{"object_peer.py", {S3Peer::kAccess, S3Peer::kSecret, s3_.base()}};
 };
 
 TEST_F(S3PlatformAdapterTest, SizeDecidesBetweenOnePutAndParts) {
@@ -202,9 +103,9 @@ TEST_F(S3PlatformAdapterTest, TwoUploadsAtOnceKeepTheirOwnParts) {
     std::shared_ptr<CSDentry> b;
     offMain([&] {
         std::thread other([&] {
-            b = S3PlatformAdapter::init()->detourUploadWithLocalFileData(second, *target("two.bin"), {}, "s", nullptr);
+            b = S3PlatformAdapter::init()->detourUploadWithLocalFileData(second, *target("two.bin"), nullptr, "s", nullptr);
         });
-        a = S3PlatformAdapter::init()->detourUploadWithLocalFileData(first, *target("one.bin"), {}, "s", nullptr);
+        a = S3PlatformAdapter::init()->detourUploadWithLocalFileData(first, *target("one.bin"), nullptr, "s", nullptr);
         other.join();
     });
     ASSERT_TRUE(a);
@@ -226,7 +127,7 @@ TEST_F(S3PlatformAdapterTest, MissingArgumentsGiveTheParameterErrorAndSendNothin
         auto entry = target("x");
         c.change(*entry);
         plat::Error error;
-        EXPECT_FALSE(S3PlatformAdapter::init()->detourUploadWithLocalFileData(c.content, *entry, {}, c.session,
+        EXPECT_FALSE(S3PlatformAdapter::init()->detourUploadWithLocalFileData(c.content, *entry, nullptr, c.session,
                                                                               &error));
         EXPECT_EQ(error.domain(), CSErrorDomain);
         EXPECT_EQ(error.code(), 0);
@@ -239,30 +140,57 @@ TEST_F(S3PlatformAdapterTest, DetourChoosesTheAdapterByTheServicePlatform) {
     const std::string file = homePath() + "/d.bin";
     ASSERT_TRUE(plat::FileManager::writeFile(file, content));
     const plat::Error untouched = plat::Error::make("untouched", 7, "");
+    using Kinds = std::vector<std::string>;
     struct Case {
         std::string localPath;
         std::string service;
         int direct;
-        bool uploads;
+        bool https;
+        bool entry;
+        bool storeUsed;
         std::string errorDomain;  // of the error afterwards
-    } cases[] = {{file, "docs", 1, true, "untouched"},
-                 {file, "ali-docs", 1, false, "untouched"},
-                 {homePath() + "/missing.bin", "docs", 1, false, "untouched"},
-                 {file, "docs", 0, false, CSErrorDomain},
-                 {file, "", 1, false, CSErrorDomain}};
+        Kinds asked;              // of the content service
+    } cases[] = {
+        {file, "docs", 1, false, true, true, "untouched", {"service", "start", "valid"}},
+        // The description is read once per service name: the second upload finds it in the cache.
+        {file, "docs", 1, false, true, true, "untouched", {"start", "valid"}},
+        {file, "ali-docs", 1, false, false, false, "untouched", {"service"}},
+        {file, "none-docs", 1, false, false, false, TDWErrorURLDomain, {"service"}},
+        // A failed read is not kept: the next upload asks again.
+        {file, "none-docs", 1, false, false, false, TDWErrorURLDomain, {"service"}},
+        {homePath() + "/missing.bin", "docs", 1, false, false, false, "untouched", {}},
+        {homePath() + "/missing.bin", "docs", 0, true, false, false, "untouched", {}},
+        {file, "docs", 0, false, true, false, "untouched", {"upload"}},
+        {file, "ignored", 0, true, true, false, "untouched", {"upload"}},
+        {file, "", 1, false, false, false, CSErrorDomain, {}},
+        {file, "docs", 2, false, false, false, CSErrorDomain, {}},
+        {file, "docs", -1, true, false, false, CSErrorDomain, {}},
+    };
     for (const auto& c : cases) {
+        const std::string label = c.localPath + " " + c.service + " " + std::to_string(c.direct);
         const auto storeRequests = logOf(s3_.base()).size();
+        const auto asked = serviceKinds().size();
         plat::Error error = untouched;
         std::shared_ptr<CSDentry> entry;
         offMain([&] {
-            entry = CSDetourUpload::detourUpload(*target("d.bin"), c.localPath, {}, "sess-1", c.service, false,
-                                                 c.direct, &error);
+            entry = c.https ? CSDetourUpload::detourUploadByHttps(*target("d.bin"), c.localPath, nullptr, "sess-1", {},
+                                                                  c.service, c.direct, &error)
+                            : CSDetourUpload::detourUpload(*target("d.bin"), c.localPath, nullptr, "sess-1", {},
+                                                           c.service, false, c.direct, &error);
         });
-        EXPECT_EQ(entry != nullptr, c.uploads) << c.service << " " << c.direct;
-        EXPECT_EQ(error.domain(), c.errorDomain) << c.service << " " << c.direct;
-        EXPECT_EQ(logOf(s3_.base()).size() > storeRequests, c.uploads) << c.service;
+        EXPECT_EQ(entry != nullptr, c.entry) << label;
+        EXPECT_EQ(error.domain(), c.errorDomain) << label;
+        EXPECT_EQ(logOf(s3_.base()).size() > storeRequests, c.storeUsed) << label;
+        EXPECT_EQ(serviceKindsSince(asked), c.asked) << label;
     }
     EXPECT_EQ(stored(content, "d.bin"), md5Of(content));
+    // The description was asked by name from upload host 0, without session.
+    for (const auto& e : logOf(content_.base())) {
+        if (e["kind"].asString() != "service") continue;
+        EXPECT_TRUE(e["query"]["serviceName"].asString() == "docs" || e["query"]["serviceName"].asString() == "ali-docs" ||
+                    e["query"]["serviceName"].asString() == "none-docs");
+        EXPECT_TRUE(e["query"]["session"].isNil());
+    }
 }
 
 TEST(S3PlatformAdapterFields, DescribeTheUpload) {
@@ -271,10 +199,10 @@ TEST(S3PlatformAdapterFields, DescribeTheUpload) {
     entry.name = "n.bin";
     entry.scope = 2;
     const plat::Data content = plat::dataFromString("abc");
-    const auto fields = S3PlatformAdapter::sourceFields(
-        entry, plat::Dictionary{{"infoJson", plat::Dictionary{{"k", "v"}}}, {"metaJson", plat::Dictionary{}},
-                                {"expireDays", 3}},
-        content);
+    auto extend = std::make_shared<CSExtendUploadData>();
+    extend->infoJson = plat::Dictionary{{"k", "v"}};
+    extend->expireDays = 3;
+    const auto fields = S3PlatformAdapter::sourceFields(entry, extend, content);
     EXPECT_EQ(fields.get("parentId"), plat::Value("p-1"));
     EXPECT_FALSE(fields.contains("path"));
     EXPECT_EQ(fields.get("infoJson"), plat::Value(plat::Dictionary{{"k", "v"}}));

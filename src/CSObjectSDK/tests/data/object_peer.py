@@ -16,8 +16,11 @@ standard library's MIME parser):
   ("chunkType" 2 with "tokenParams" uploadId, objectName, chunkNum) or a
   completion ("chunkType" 3). Object names are "up/<md5>/<name>".
 PUT .../dentries/actions/valid answers the validated entry.
-GET .../services/NAME answers the storage description of NAME (platform
-"aliyun" for names beginning with "ali", else "s3").
+POST .../sessions with a JSON body answers a sample task session
+{"session": "task-N" (N counts the requests), "path": the body's "path"}.
+GET .../services?serviceName=NAME answers the storage description of NAME
+(platform "aliyun" for names beginning with "ali", else "s3"; names beginning
+with "none" are answered 404 "CS/SERVICE_NOT_FOUND").
 GET /_log answers the JSON list of handled requests (kind, fields, query).
 POST /_part?chunk=N&mode=refuse|badsign makes the part token of chunk N fail
 once: "refuse" answers 500, "badsign" hands out a token the store rejects.
@@ -74,9 +77,12 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/_log":
             with lock:
                 return self.answer(200, log)
-        if "/services/" in url.path:
-            name = url.path.rsplit("/", 1)[1]
-            self.record("service", {"serviceName": name}, dict(parse_qsl(url.query)))
+        if url.path.endswith("/services"):
+            query = dict(parse_qsl(url.query))
+            name = query.get("serviceName", "")
+            self.record("service", {"serviceName": name}, query)
+            if not name or name.startswith("none"):
+                return self.answer(404, {"code": "CS/SERVICE_NOT_FOUND", "message": "no such service"})
             return self.answer(200, {"name": name, "platform": "aliyun" if name.startswith("ali") else "s3",
                                      "bucket_name": "bucket"})
         return self.answer(404, {"message": "unknown"})
@@ -99,6 +105,15 @@ class Handler(BaseHTTPRequestHandler):
             with lock:
                 part_rules[int(control["chunk"])] = control["mode"]
             return self.answer(200, {})
+        if url.path.endswith("/sessions"):
+            try:
+                body = json.loads(data.decode("utf-8"))
+            except ValueError:
+                return self.answer(400, {"message": "not JSON"})
+            self.record("sessions", body, dict(parse_qsl(url.query)))
+            with lock:
+                count = sum(1 for e in log if e["kind"] == "sessions")
+            return self.answer(200, {"session": "task-%d" % count, "path": body.get("path")})
         if not url.path.endswith("/upload"):
             return self.answer(404, {"message": "unknown"})
         head = b"Content-Type: " + self.headers.get("Content-Type", "").encode() + b"\r\n\r\n"
