@@ -4,9 +4,13 @@
 #include <string>
 
 #include "ContentServiceSDK/CSImageCache.h"
+#include "ContentServiceSDK/CSImageLoaderManager.h"
+#include "plat/NotificationCenter.h"
+#include "plat/NotificationNames.h"
 #include "plat/Bitmap.h"
 #include "plat/Date.h"
 #include "plat/FileManager.h"
+#include "support/RunLoopPump.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -99,6 +103,15 @@ TEST_F(ImageCacheTest, TheCapCoversFilesOtherCachesWroteAndCleaningDropsExpiredF
   EXPECT_TRUE(onDisk("new"));
   EXPECT_TRUE(onDisk("latest"));
   EXPECT_EQ(folderBytes(), 2 * kBlobSize);
+}
+
+TEST_F(ImageCacheTest, TheLoadersCacheDropsExpiredFilesWhenTheApplicationEntersTheBackground) {
+  auto& cache = CSImageLoaderManager::sharedManager()->imageCache();
+  storeAged(cache, "expired", blob('e'), cache.limits().maxAge + 60);
+  storeAged(cache, "fresh", blob('f'), 60);
+  plat::NotificationCenter::defaultCenter().post(plat::kApplicationDidEnterBackgroundNotification);
+  EXPECT_TRUE(plat::test::runUntil([] { return !onDisk("expired"); }, 60));
+  EXPECT_TRUE(onDisk("fresh"));
 }
 
 }  // namespace
