@@ -43,8 +43,8 @@ plat::Value headerDictionary(const plat::HTTPHeaderFields& fields) {
 }
 
 std::atomic<bool>& uploadsAutomatically() {
-  static std::atomic<bool> starts{true};
-  return starts;
+  static std::atomic<bool> automatic{true};
+  return automatic;
 }
 
 plat::Value textOrNull(const std::optional<std::string>& text) {
