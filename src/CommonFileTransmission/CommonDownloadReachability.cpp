@@ -2,11 +2,34 @@
 
 #include <vector>
 
+#include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
 #include "plat/DispatchQueue.h"
 
+namespace {
+/// The retry policy's number of a monitor status; none for an unknown one.
+int statusNumber(plat::ReachabilityStatus status) {
+  return status == plat::ReachabilityStatus::Unknown ? -1 : static_cast<int>(status);
+}
+}  // namespace
+
 std::shared_ptr<CommonDownloadReachability> CommonDownloadReachability::shared() {
-  static const auto instance = std::make_shared<CommonDownloadReachability>();
+  static const auto instance = [] {
+    auto made = std::make_shared<CommonDownloadReachability>();
+    made->follow(MUPNetworkReachabilityManager::sharedManager());
+    return made;
+  }();
   return instance;
+}
+
+void CommonDownloadReachability::follow(const std::shared_ptr<MUPNetworkReachabilityManager>& monitor) {
+  auto subscription = monitor->addStatusListener(
+      [weak = std::weak_ptr<CommonDownloadReachability>(shared_from_this())](plat::ReachabilityStatus status) {
+        const auto self = weak.lock();
+        if (self && statusNumber(status) >= 0) self->setStatus(statusNumber(status));
+      });
+  if (const int known = statusNumber(monitor->networkReachabilityStatus()); known >= 0) setStatus(known);
+  std::lock_guard<std::mutex> lock(mutex_);
+  following_ = std::move(subscription);
 }
 
 void CommonDownloadReachability::setStatus(int status) {

@@ -6,10 +6,13 @@
 
 #include "ContentServiceSDK/CSException.h"
 #include "ContentServiceSDK/CSHTTPExchange.h"
+#include "MUPFoundation/NSObject+MUPNotificationController.h"
+#include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/Exception.h"
 #include "plat/Format.h"
 #include "plat/Json.h"
+#include "plat/NotificationNames.h"
 #include "plat/StringUtils.h"
 #include "plat/URLComponents.h"
 
@@ -227,22 +230,64 @@ std::int64_t CSEnvironment::currentServiceEnvironment() {
 std::shared_ptr<CSEnvironment> CSEnvironment::shareInstance() {
   static std::once_flag once;
   static std::shared_ptr<CSEnvironment> instance;
-  std::call_once(once, [] {
-    instance = std::make_shared<CSEnvironment>();
-    instance->exceptionManager_ = CSException::exceptionManager();
-    bool fetch = false;
-    {
-      std::lock_guard lock(stateMutex());
-      fetch = state().fetchOnCreation;
-    }
-    if (fetch) {
-      std::weak_ptr<CSEnvironment> weak = instance;
-      instance->queue_->async([weak] {
-        if (auto self = weak.lock()) self->setDownloadHosts(reqContentServiceDownloadHost());
-      });
-    }
-  });
+  std::call_once(once, [] { instance = make(); });
   return instance;
+}
+
+std::shared_ptr<CSEnvironment> CSEnvironment::make(std::shared_ptr<MUPNetworkReachabilityManager> reachability) {
+  auto environment = std::make_shared<CSEnvironment>();
+  environment->reachability_ =
+      reachability ? std::move(reachability) : MUPNetworkReachabilityManager::sharedManager();
+  environment->runCreationSteps();
+  return environment;
+}
+
+void CSEnvironment::runCreationSteps() {
+  // 1. The log upload's hook: the recorder, whose creation starts the upload
+  //    schedule (first pass, timer, the "UploadExceptionLog" notification).
+  exceptionManager_ = CSException::exceptionManager();
+
+  // 2. The download hosts, fetched on the queue.
+  bool fetch = false;
+  bool builtInBase = false;
+  {
+    std::lock_guard lock(stateMutex());
+    const auto& s = state();
+    fetch = s.fetchOnCreation;
+    const auto production = s.table.environments.find(kProduction);
+    const auto beta = s.table.environments.find(kBeta);
+    builtInBase = (production != s.table.environments.end() && s.apiBase == production->second.apiBase) ||
+                  (beta != s.table.environments.end() && s.apiBase == beta->second.apiBase);
+  }
+  std::weak_ptr<CSEnvironment> weak = std::static_pointer_cast<CSEnvironment>(shared_from_this());
+  if (fetch) {
+    queue_->async([weak] {
+      if (auto self = weak.lock()) self->setDownloadHosts(reqContentServiceDownloadHost());
+    });
+  }
+
+  // 3. Reachability changes, for the table's production and beta services only
+  //    (custom addresses have no such watch). 4. Every activation.
+  const auto controller = notificationController(*this);
+  if (builtInBase) {
+    observesReachability_ = true;
+    controller->observeNotification(MUPNetworkReachabilityManager::kDidChangeNotification, reachability_,
+                                    [weak](const plat::Notification& notification) {
+                                      if (auto self = weak.lock()) self->reachabilityChanged(notification.userInfo);
+                                    });
+  }
+  controller->observeNotification(plat::kApplicationDidBecomeActiveNotification, nullptr,
+                                  [weak](const plat::Notification&) {
+                                    if (auto self = weak.lock()) self->appBecomeActive();
+                                  });
+}
+
+void CSEnvironment::reachabilityChanged(const plat::Value& userInfo) {
+  if (MUPNetworkReachabilityManager::statusFromNotificationValue(userInfo) ==
+      MUPNetworkReachabilityManager::Status::NotReachable) {
+    return;
+  }
+  refreshDownloadHosts();
 }
 
 bool CSEnvironment::checkAndThrowExpressionWithURL(const plat::Value& value, const std::string& key) {
@@ -462,7 +507,12 @@ void CSEnvironment::refreshDownloadHosts() {
   });
 }
 
-void CSEnvironment::appBecomeActive() { refreshDownloadHosts(); }
+void CSEnvironment::appBecomeActive() {
+  if (reachability_ && reachability_->networkReachabilityStatus() == MUPNetworkReachabilityManager::Status::NotReachable) {
+    return;
+  }
+  refreshDownloadHosts();
+}
 
 std::shared_ptr<CSChangeHostURLDelegate> CSEnvironment::delegate() const {
   std::lock_guard lock(delegateMutex_);

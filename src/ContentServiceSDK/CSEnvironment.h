@@ -12,9 +12,21 @@
 // domains (by default the hosts of the table's addresses); a list holding any
 // other name is refused as a whole.
 //
+// The shared instance, made on first use, in this order: takes the shared
+// exception recorder (whose creation starts the log upload schedule, which
+// also answers the notification "UploadExceptionLog"); fetches the download
+// hosts on its serial queue; when the API base is then exactly the table's
+// production or beta API address, watches the HTTP client's reachability
+// changes; and watches the application becoming active. On a change to a
+// status other than "not reachable", and on each activation while the
+// network is not known to be unreachable, the download base first falls back
+// to the default download host and the hosts are then fetched again on the
+// queue. The observations are bound to the instance and end with it.
+//
 // Thread safety: the class state is guarded by one mutex (every reader and
 // writer takes it; it is never held while a request runs or a delegate is
 // called). The delegate is called on the thread that stored the new host.
+// The observations run on the main queue.
 
 #include <cstdint>
 #include <map>
@@ -29,6 +41,7 @@
 #include "plat/Value.h"
 
 class CSException;
+class MUPNetworkReachabilityManager;
 
 /// Told of each new download base address.
 class CSChangeHostURLDelegate {
@@ -70,6 +83,9 @@ class CSEnvironment : public plat::Object {
   static void setServiceDownEnvironment(std::int64_t environment);
   static std::int64_t currentServiceEnvironment();
   static std::shared_ptr<CSEnvironment> shareInstance();
+  /// An environment object with the creation steps run, watching `reachability`
+  /// (the HTTP client's shared manager when null); shareInstance() is made by it.
+  static std::shared_ptr<CSEnvironment> make(std::shared_ptr<MUPNetworkReachabilityManager> reachability = nullptr);
   /// Custom bases from {"CSCustomServerURLKey", "CSCustomCDNServerURLKey"};
   /// throws plat::Exception "CSEnvironmentExceptionName" for a blank value.
   static void setServiceURLs(const plat::Value& urls);
@@ -104,9 +120,12 @@ class CSEnvironment : public plat::Object {
   void setDownloadHosts(const plat::Value& answer);
   void setUploadHosts(const plat::Value& answer);
   void setDefaultDownloadHost();
-  /// The refresh of an activation: default host first, then the service's
-  /// answer, fetched on the queue.
+  /// The refresh of an activation, unless the network is known to be
+  /// unreachable: default host first, then the service's answer, fetched on
+  /// the queue.
   void appBecomeActive();
+  /// Whether this object watches the HTTP client's reachability changes.
+  bool observesReachability() const { return observesReachability_; }
 
   std::shared_ptr<CSChangeHostURLDelegate> delegate() const;
   void setDelegate(std::weak_ptr<CSChangeHostURLDelegate> delegate);
@@ -124,8 +143,12 @@ class CSEnvironment : public plat::Object {
   CSEnvironment();
 
  private:
+  void runCreationSteps();
+  void reachabilityChanged(const plat::Value& userInfo);
   void refreshDownloadHosts();
 
+  std::shared_ptr<MUPNetworkReachabilityManager> reachability_;
+  bool observesReachability_ = false;
   mutable std::mutex delegateMutex_;
   std::weak_ptr<CSChangeHostURLDelegate> delegate_;
   std::shared_ptr<plat::DispatchQueue> queue_;

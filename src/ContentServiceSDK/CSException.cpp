@@ -8,13 +8,18 @@
 #include <array>
 #include <cstring>
 
+#include "ContentServiceSDK/CSExceptionLogSchedule.h"
+#include "ContentServiceSDK/CSExceptionLogUploader.h"
 #include "ContentServiceSDK/CSLog.h"
 #include "ContentServiceSDK/CSTextHelpers.h"
+#include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
 #include "MUPFoundationProfiler/MUPLogRedactor.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "plat/Bundle.h"
 #include "plat/Device.h"
+#include "plat/DispatchQueue.h"
 #include "plat/Json.h"
+#include "plat/MainThread.h"
 #include "plat/StringUtils.h"
 
 namespace {
@@ -37,6 +42,11 @@ plat::Value headerDictionary(const plat::HTTPHeaderFields& fields) {
   return plat::Value(std::move(out));
 }
 
+std::atomic<bool>& uploadsAutomatically() {
+  static std::atomic<bool> automatic{true};
+  return automatic;
+}
+
 plat::Value textOrNull(const std::optional<std::string>& text) {
   return text ? plat::Value(*text) : plat::Value::null();
 }
@@ -48,9 +58,26 @@ CSException::CSException() : queue_(plat::DispatchQueue::makeSerial(kQueueLabel)
 std::shared_ptr<CSException> CSException::exceptionManager() {
   static const std::shared_ptr<CSException> manager = [] {
     CSLog::initializeCSDynamicLogOutStream();
-    return std::make_shared<CSException>();
+    auto made = std::make_shared<CSException>();
+    if (uploadsAutomatically().load()) {
+      // The schedule's timer lives on the main run loop.
+      if (plat::isMainThread()) {
+        CSExceptionLogSchedule::shared().start();
+      } else {
+        plat::DispatchQueue::main()->async([] { CSExceptionLogSchedule::shared().start(); });
+      }
+    }
+    return made;
   }();
   return manager;
+}
+
+void CSException::setUploadsAutomatically(bool automatic) { uploadsAutomatically().store(automatic); }
+
+void CSException::increaseExceptionCount() {
+  if (exceptionCount_.fetch_add(1) + 1 > kUploadThreshold && uploadsAutomatically().load()) {
+    CSExceptionLogUploader::uploadExceptionLogForRecordCount();
+  }
 }
 
 plat::Value CSException::localWiFiIPAddress() {
@@ -114,7 +141,8 @@ std::string CSException::excptionInfoWithRequest(const plat::URLRequest* request
                                                  const std::optional<plat::Error>& error) {
   if (model && !model->responseDate) model->responseDate = CSCurrentFormatterTime();
   plat::Dictionary record;
-  record.set("network", plat::Value("Unknown"));
+  record.set("network",
+             plat::Value(MUPNetworkReachabilityManager::sharedManager()->localizedNetworkReachabilityStatusString()));
   record.set("ip", localWiFiIPAddress());
   record.set("request", requestInfoWithRequest(request));
   record.set("response", responseInfoWithResponse(response));

@@ -8,6 +8,18 @@
 // written as null, and the whole text passes the logging facade's redaction.
 // The record keys stay, so readers of the log still parse it.
 //
+// "network" is the HTTP client's reachability status text at the moment the
+// record is built.
+//
+// The count of records since the last successful log upload asks for an
+// upload pass from the 50th record on (CSExceptionLogUploader bounds how
+// often such requests really queue a pass).
+//
+// Making the shared recorder starts the log upload schedule
+// (CSExceptionLogSchedule) on the main thread. Both that start and the
+// count's requests can be switched off (test programs that drive uploads
+// themselves).
+//
 // Thread safety: records may be built on any thread; the count is atomic.
 
 #include <atomic>
@@ -27,6 +39,8 @@
 class CSException : public plat::Object {
  public:
   static constexpr const char* kQueueLabel = "uploadexceptionLog_queue";
+  /// A record that brings the count above this asks for an upload pass.
+  static constexpr std::uint64_t kUploadThreshold = 49;
 
   std::string className() const override { return "CSException"; }
 
@@ -40,7 +54,8 @@ class CSException : public plat::Object {
                                       const plat::Value& parameters,
                                       const std::shared_ptr<CSExceptionModel>& exceptionModel,
                                       const std::optional<plat::Error>& error);
-  void increaseExceptionCount() { exceptionCount_.fetch_add(1); }
+  /// Adds 1 to the count; above kUploadThreshold, asks for an upload pass.
+  void increaseExceptionCount();
   std::uint64_t exceptionCount() const { return exceptionCount_.load(); }
   void setExceptionCount(std::uint64_t count) { exceptionCount_.store(count); }
 
@@ -53,6 +68,11 @@ class CSException : public plat::Object {
   static std::uint64_t getElapsedTime(const std::string& requestTime, const std::string& responseTime);
 
   const std::shared_ptr<plat::DispatchQueue>& queue() const { return queue_; }
+
+  /// Whether the recorder starts uploads by itself (default yes): the
+  /// schedule when the shared recorder is made (so set it before first use)
+  /// and the count's requests for a pass.
+  static void setUploadsAutomatically(bool automatic);
 
   CSException();
 

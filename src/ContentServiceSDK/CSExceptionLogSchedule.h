@@ -3,6 +3,9 @@
 // every 1800 seconds (the period restarts after a pass that stored a fresh
 // zip), and a pass for each posting of the notification "UploadExceptionLog".
 // Each trigger only queues the pass (CSExceptionLogUploader::uploadExceptionLog).
+// The shared recorder starts the schedule when it is made (CSException); the
+// environment object takes the recorder first thing at its own creation, so
+// the notification is answered from then on.
 //
 // Thread safety: start() and stop() are called on the main thread (the
 // timer lives on the main run loop); resetTimer() may be called from any

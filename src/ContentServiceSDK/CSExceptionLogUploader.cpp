@@ -11,6 +11,7 @@
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationProfiler/MUPZipArchive.h"
 #include "plat/Bundle.h"
+#include "plat/Clock.h"
 #include "plat/Date.h"
 #include "plat/DateFormatter.h"
 #include "plat/FileManager.h"
@@ -31,6 +32,34 @@ std::mutex& settingsMutex() {
 CSExceptionLogUploader::Settings& current() {
     static CSExceptionLogUploader::Settings settings;
     return settings;
+}
+
+/// Which passes are waiting or running, and the record count's back-off.
+struct PassState {
+    bool queued = false;
+    bool running = false;
+    double backoff = 0;    // seconds of the last back-off; 0 after a success
+    double notBefore = 0;  // monotonic clock reading before which count requests are ignored
+};
+
+std::mutex& passMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PassState& passState() {
+    static PassState state;
+    return state;
+}
+
+/// Marks a pass as queued when none waits; answers whether the caller queues it.
+bool claimQueuedPass(bool forRecordCount) {
+    std::lock_guard lock(passMutex());
+    auto& state = passState();
+    if (state.queued) return false;
+    if (forRecordCount && (state.running || plat::Clock::monotonic() < state.notBefore)) return false;
+    state.queued = true;
+    return true;
 }
 
 plat::Error settingsError(const std::string& description) {
@@ -192,13 +221,58 @@ std::size_t CSExceptionLogUploader::reUpload() {
 }
 
 void CSExceptionLogUploader::uploadPass() {
-    if (compressUpload()) {
+    const bool stored = compressUpload();
+    {
+        std::lock_guard lock(passMutex());
+        auto& state = passState();
+        if (stored) {
+            state.backoff = 0;
+            state.notBefore = 0;
+        } else {
+            state.backoff = state.backoff == 0 ? kFirstBackoff : std::min(state.backoff * 2, kMaxBackoff);
+            state.notBefore = plat::Clock::monotonic() + state.backoff;
+        }
+    }
+    if (stored) {
         CSException::exceptionManager()->setExceptionCount(0);
         CSExceptionLogSchedule::shared().resetTimer();
     }
     reUpload();
 }
 
+namespace {
+
+void queuePass() {
+    CSException::exceptionManager()->queue()->async([] {
+        {
+            std::lock_guard lock(passMutex());
+            passState().queued = false;
+            passState().running = true;
+        }
+        CSExceptionLogUploader::uploadPass();
+        std::lock_guard lock(passMutex());
+        passState().running = false;
+    });
+}
+
+} // namespace
+
 void CSExceptionLogUploader::uploadExceptionLog() {
-    CSException::exceptionManager()->queue()->async([] { uploadPass(); });
+    if (claimQueuedPass(false)) queuePass();
+}
+
+bool CSExceptionLogUploader::uploadExceptionLogForRecordCount() {
+    if (!claimQueuedPass(true)) return false;
+    queuePass();
+    return true;
+}
+
+double CSExceptionLogUploader::remainingBackoff() {
+    std::lock_guard lock(passMutex());
+    return std::max(0.0, passState().notBefore - plat::Clock::monotonic());
+}
+
+void CSExceptionLogUploader::resetPassStateForTesting() {
+    std::lock_guard lock(passMutex());
+    passState() = PassState{};
 }

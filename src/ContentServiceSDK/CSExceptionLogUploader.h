@@ -13,6 +13,18 @@
 // work is bounded: at most maxWaitingZips zips wait in the upload folder
 // (the oldest are dropped), and a pass tries each waiting zip once.
 //
+// Requests for a pass are bounded too. While a pass waits in the queue a
+// further request adds nothing (the waiting pass will zip whatever the log
+// holds when it runs). The record count's requests (50 and more records
+// since the last successful upload) are held back harder, since the pass's
+// own failing requests are records as well and would otherwise ask for pass
+// after pass while the service cannot be reached: they are ignored while a
+// pass waits or runs, and after a pass whose fresh zip could not be stored
+// they are ignored for a back-off of kFirstBackoff seconds, doubled after
+// each further failed pass up to kMaxBackoff and cleared by a success. The
+// schedule's timer and the "UploadExceptionLog" notification are not held
+// back by it.
+//
 // Thread safety: every member may be called from any thread; the settings
 // are guarded by a mutex. compressUpload(), reUpload() and
 // uploadExceptinWithZipPath() block the caller (never the main thread).
@@ -60,6 +72,16 @@ public:
     /// One pass: compressUpload() (a success resets the recorder's count and
     /// the periodic schedule), then reUpload().
     static void uploadPass();
-    /// Queues one pass on the recorder's queue.
+    static constexpr double kFirstBackoff = 30;
+    static constexpr double kMaxBackoff = 1800;
+
+    /// Queues one pass on the recorder's queue, unless one is already waiting.
     static void uploadExceptionLog();
+    /// The record count's request: queues a pass unless one waits or runs or
+    /// the back-off after a failed pass lasts; answers whether it queued one.
+    static bool uploadExceptionLogForRecordCount();
+    /// Seconds for which count requests are held back now (0: none).
+    static double remainingBackoff();
+    /// Forgets the back-off and the waiting pass (tests).
+    static void resetPassStateForTesting();
 };

@@ -1,5 +1,9 @@
 #include "ContentServiceSDK/CSImageCache.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "plat/Date.h"
 #include "plat/Digest.h"
 #include "plat/FileManager.h"
 #include "plat/Sandbox.h"
@@ -11,9 +15,33 @@ constexpr std::size_t kMemoryCountLimit = 200;
 std::size_t costOf(const plat::Image& image) {
   return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
 }
+
+struct DiskFile {
+  std::string path;
+  std::uint64_t size = 0;
+  double written = 0;  // seconds since 1970
+};
+
+std::vector<DiskFile> diskFiles(const std::string& folder) {
+  std::vector<DiskFile> files;
+  auto names = plat::FileManager::contentsOfDirectory(folder);
+  if (!names) return files;
+  for (const auto& name : names.value()) {
+    const std::string path = folder + "/" + name;
+    auto attributes = plat::FileManager::attributes(path);
+    if (!attributes || attributes->type != plat::FileAttributes::Type::Regular) continue;
+    files.push_back({path, attributes->size, attributes->modificationDate.timeIntervalSince1970()});
+  }
+  return files;
+}
+
+bool isExpired(double written, double maxAge) {
+  return plat::Date::now().timeIntervalSince1970() - written > maxAge;
+}
 }  // namespace
 
-CSImageCache::CSImageCache() : memory_("com.kxp.cs.imagecache", kMemoryCountLimit) {}
+CSImageCache::CSImageCache(CSImageDiskCacheLimits limits)
+    : memory_("com.kxp.cs.imagecache", kMemoryCountLimit), limits_(limits) {}
 
 std::string CSImageCache::diskCacheDirectory() { return plat::Sandbox::cachesDirectory() + "/" + kFolderName; }
 
@@ -27,7 +55,15 @@ std::shared_ptr<plat::Image> CSImageCache::imageFromMemoryCache(const std::strin
 }
 
 std::shared_ptr<plat::Image> CSImageCache::imageFromDiskCache(const std::string& key) {
-  auto bytes = plat::FileManager::readFile(diskCachePath(key));
+  const std::string path = diskCachePath(key);
+  auto attributes = plat::FileManager::attributes(path);
+  if (!attributes) return nullptr;
+  if (isExpired(attributes->modificationDate.timeIntervalSince1970(), limits_.maxAge)) {
+    std::lock_guard lock(diskMutex_);
+    if (plat::FileManager::remove(path).ok() && diskBytes_) *diskBytes_ -= std::min(*diskBytes_, attributes->size);
+    return nullptr;
+  }
+  auto bytes = plat::FileManager::readFile(path);
   if (!bytes.ok()) return nullptr;
   auto image = plat::Image::imageWithData(bytes.value());
   if (image) memory_.setObject(plat::Value(image), key, costOf(*image));
@@ -45,16 +81,64 @@ void CSImageCache::storeImage(const std::shared_ptr<plat::Image>& image, const p
   memory_.setObject(plat::Value(image), key, costOf(*image));
   if (data.empty()) return;
   // A failed disk write only costs a later download; the memory copy stands.
-  if (plat::FileManager::createDirectory(diskCacheDirectory()).ok()) {
-    (void)plat::FileManager::writeFile(diskCachePath(key), data);
+  const std::string folder = diskCacheDirectory();
+  if (!plat::FileManager::createDirectory(folder).ok()) return;
+  const std::string path = diskCachePath(key);
+  std::lock_guard lock(diskMutex_);
+  if (!diskBytes_ || countedDirectory_ != folder) {
+    diskBytes_.reset();
+    cleanDiskLocked();
   }
+  const auto previous = plat::FileManager::attributes(path);
+  if (!plat::FileManager::writeFile(path, data).ok()) return;
+  *diskBytes_ += data.size();
+  if (previous) *diskBytes_ -= std::min(*diskBytes_, previous->size);
+  if (*diskBytes_ > limits_.maxSize) cleanDiskLocked();
 }
 
 void CSImageCache::removeImageFromMemory(const std::string& key) { memory_.removeObjectForKey(key); }
 
 void CSImageCache::removeImage(const std::string& key) {
   memory_.removeObjectForKey(key);
-  (void)plat::FileManager::remove(diskCachePath(key));
+  std::lock_guard lock(diskMutex_);
+  const std::string path = diskCachePath(key);
+  const auto attributes = plat::FileManager::attributes(path);
+  if (plat::FileManager::remove(path).ok() && attributes && diskBytes_) {
+    *diskBytes_ -= std::min(*diskBytes_, attributes->size);
+  }
 }
 
 void CSImageCache::clearMemory() { memory_.removeAllObjects(); }
+
+std::uint64_t CSImageCache::cleanDisk() {
+  std::lock_guard lock(diskMutex_);
+  return cleanDiskLocked();
+}
+
+std::uint64_t CSImageCache::cleanDiskLocked() {
+  const std::string folder = diskCacheDirectory();
+  auto files = diskFiles(folder);
+  std::uint64_t total = 0;
+  std::vector<DiskFile> kept;
+  for (auto& file : files) {
+    if (isExpired(file.written, limits_.maxAge) && plat::FileManager::remove(file.path).ok()) continue;
+    total += file.size;
+    kept.push_back(std::move(file));
+  }
+  if (total > limits_.maxSize) {
+    std::sort(kept.begin(), kept.end(), [](const DiskFile& a, const DiskFile& b) { return a.written < b.written; });
+    for (const auto& file : kept) {
+      if (total <= limits_.maxSize) break;
+      if (plat::FileManager::remove(file.path).ok()) total -= file.size;
+    }
+  }
+  diskBytes_ = total;
+  countedDirectory_ = folder;
+  return total;
+}
+
+std::uint64_t CSImageCache::diskSize() const {
+  std::uint64_t total = 0;
+  for (const auto& file : diskFiles(diskCacheDirectory())) total += file.size;
+  return total;
+}

@@ -2,7 +2,9 @@
 
 #include "ContentServiceSDK/CSErrorCode.h"
 #include "ContentServiceSDK/CSHTTPExchange.h"
+#include "MUPFoundation/NSObject+MUPNotificationController.h"
 #include "plat/DispatchQueue.h"
+#include "plat/NotificationNames.h"
 #include "plat/HTTPResponseSerializer.h"
 #include "plat/StringUtils.h"
 #include "plat/URLComponents.h"
@@ -23,7 +25,17 @@ bool isWebAddress(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<CSImageLoaderManager> CSImageLoaderManager::sharedManager() {
-  static const std::shared_ptr<CSImageLoaderManager> manager = std::make_shared<CSImageLoaderManager>();
+  static const std::shared_ptr<CSImageLoaderManager> manager = [] {
+    auto made = std::make_shared<CSImageLoaderManager>();
+    std::weak_ptr<CSImageLoaderManager> weak = made;
+    notificationController(*made)->observeNotification(
+        plat::kApplicationDidEnterBackgroundNotification, nullptr, [weak](const plat::Notification&) {
+          plat::DispatchQueue::global()->async([weak] {
+            if (auto self = weak.lock()) self->imageCache().cleanDisk();
+          });
+        });
+    return made;
+  }();
   return manager;
 }
 

@@ -9,6 +9,10 @@
 // certificate and host checks. A non-2xx answer becomes an error that carries
 // the server's error body the way the data layer's errors do.
 //
+// The shared manager cleans its disk cache (expired files, then the oldest
+// above the size cap) on a background queue each time the application enters
+// the background.
+//
 // Thread safety: every member may be called from any thread. Asynchronous
 // downloads run on a global queue and complete on the main queue; the
 // synchronous download runs on the calling thread (never the main thread).

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
+#include "plat/NetworkReachability.h"
 #include "plat/Object.h"
 
-// Watches whether the network can be reached and through what: the
-// interfaces of the machine (up, running, not loopback, holding an address),
-// re-read whenever the kernel reports a link or address change over a
-// netlink socket. Mobile-data interfaces ("wwan", "ppp", "rmnet", "ccmni")
-// count as wide-area, every other one as Wi-Fi (the local network).
+// The component framework's view of network reachability, over the
+// platform's monitor (plat::NetworkReachability: the machine's interfaces,
+// watched over netlink; mobile-data interfaces count as wide-area, every
+// other one as Wi-Fi).
 //
 // On every change of the status, and once when monitoring starts, the
 // notification kDidChangeNotification is posted on the main queue with the
@@ -41,12 +38,12 @@ public:
     // Starting twice is harmless.
     void startMonitoring();
     void stopMonitoring();
-    bool isMonitoring() const { return monitoring_.load(); }
+    bool isMonitoring() const { return monitor_.isMonitoring(); }
 
-    Status networkReachabilityStatus() const { return status_.load(); }
+    Status networkReachabilityStatus() const { return static_cast<Status>(monitor_.status()); }
     bool isReachable() const { return isReachableViaWWAN() || isReachableViaWiFi(); }
-    bool isReachableViaWWAN() const { return status_.load() == StatusReachableViaWWAN; }
-    bool isReachableViaWiFi() const { return status_.load() == StatusReachableViaWiFi; }
+    bool isReachableViaWWAN() const { return networkReachabilityStatus() == StatusReachableViaWWAN; }
+    bool isReachableViaWiFi() const { return networkReachabilityStatus() == StatusReachableViaWiFi; }
 
     // The status the machine's interfaces give now.
     static Status currentInterfaceStatus();
@@ -58,12 +55,8 @@ public:
 private:
     WFMReachabilityManager() = default;
 
-    void monitorLoop(int netlinkSocket, int wakeFd);
-    void update(Status status, bool postAlways);
+    void post(plat::ReachabilityStatus status);
 
-    std::atomic<Status> status_{StatusUnknown};
-    std::atomic<bool> monitoring_{false};
-    std::mutex threadMutex_;
-    std::thread thread_;
-    int wakeFd_ = -1;
+    plat::NetworkReachability monitor_;
+    plat::Subscription listener_;
 };

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/CSExceptionLogUploader.h"
 #include "MUPFoundation/NSObject+MUPNotificationController.h"
+#include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "WFMKit/WFMReachabilityManager.h"
 #include "WFMKit/WFMStartupTiming.h"
@@ -44,6 +47,20 @@ void reachabilityChanged(const plat::Notification& notification) {
     }
 }
 
+// The content service's log of failed requests: the upload settings shipped
+// in the bundle, then the environment object, whose creation makes the
+// recorder and so starts the upload schedule. Runs after the framework is
+// built, so a component that selects the content-service environment has
+// done so.
+void startContentServiceLogUpload() {
+    if (auto settings = CSExceptionLogUploader::shippedSettings()) {
+        CSExceptionLogUploader::configure(std::move(settings).value());
+    } else {
+        MUPLogError("content-service log upload settings unavailable: %@", settings.error().localizedDescription());
+    }
+    (void)CSEnvironment::shareInstance();
+}
+
 }  // namespace
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& app, const plat::Dictionary& options) {
@@ -61,6 +78,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& ap
     notificationController(*this)->observeNotification(WFMReachabilityManager::kDidChangeNotification, reachability,
                                                        reachabilityChanged);
     reachability->startMonitoring();
+    // The HTTP client's own monitor: request records and the content service's
+    // host refresh read it.
+    MUPNetworkReachabilityManager::sharedManager()->startMonitoring();
 
     iBadgeNumber_ = 0;
     app.setApplicationIconBadgeNumber(0);
@@ -79,6 +99,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& ap
     WFMH5AppManager::installAsHtmlHandler();
     const auto& factory = WFMWeftmill::instance();
     factory->initialize();
+    startContentServiceLogUpload();
 
     wfm_startTag(tag("/showfirstlaunch"));
     const auto systemEvents =

@@ -11,8 +11,10 @@
 class WFMSystemEventCom;
 
 // The application delegate: starts the start-up timings, installs the crash
-// logger, watches network reachability, asks the component framework to
-// build itself, shows the launch page, registers for user notifications,
+// logger, watches network reachability (the framework's monitor and the HTTP
+// client's), asks the component framework to build itself, starts the
+// content service's log upload (its shipped settings, then its environment
+// object and recorder), shows the launch page, registers for user notifications,
 // and hands every callback to the system-event component, which turns it
 // into a framework event.
 //

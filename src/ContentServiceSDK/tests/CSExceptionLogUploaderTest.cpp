@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -184,6 +185,108 @@ TEST_F(ExceptionLogUploadTest, StartPeriodAndNotificationEachQueueAPass) {
     CSException::exceptionManager()->queue()->async([&] { drained = true; });
     ASSERT_TRUE(plat::test::runUntil([&] { return drained.load(); }, 60));
     EXPECT_TRUE(plat::FileManager::exists(CSLog::logsDirectory()));
+}
+
+// The record count's requests for a pass, switched on for these tests only.
+class RecordCountUploadTest : public ExceptionLogUploadTest {
+protected:
+    void SetUp() override {
+        ExceptionLogUploadTest::SetUp();
+        CSExceptionLogUploader::resetPassStateForTesting();
+        recorder_->setExceptionCount(0);
+        CSException::setUploadsAutomatically(true);
+    }
+    void TearDown() override {
+        CSException::setUploadsAutomatically(false);
+        drain();
+        CSExceptionLogUploader::resetPassStateForTesting();
+        recorder_->setExceptionCount(0);
+        ExceptionLogUploadTest::TearDown();
+    }
+
+    /// Waits until everything queued on the recorder's queue has run.
+    void drain() {
+        std::atomic<bool> done{false};
+        recorder_->queue()->async([&] { done = true; });
+        ASSERT_TRUE(plat::test::runUntil([&] { return done.load(); }, 60));
+    }
+    bool logWaits() const { return plat::FileManager::exists(CSLog::logsDirectory()); }
+
+    std::shared_ptr<CSException> recorder_ = CSException::exceptionManager();
+};
+
+TEST_F(RecordCountUploadTest, TheFiftiethRecordStartsAPassAndItsSuccessResetsTheCount) {
+    writeLog("a.log", "record|\n");
+    recorder_->setExceptionCount(CSException::kUploadThreshold - 1);
+    recorder_->increaseExceptionCount();  // the 49th
+    drain();
+    EXPECT_TRUE(logWaits());
+    recorder_->increaseExceptionCount();  // the 50th
+    drain();
+    EXPECT_FALSE(logWaits());
+    EXPECT_EQ(uploads().size(), 1u);
+    EXPECT_EQ(recorder_->exceptionCount(), 0u);
+    EXPECT_EQ(CSExceptionLogUploader::remainingBackoff(), 0);
+}
+
+// While the service cannot take the log, each failed pass holds the count's
+// requests back for twice as long as the one before, up to the maximum; the
+// count itself survives, and the first success clears both.
+TEST_F(RecordCountUploadTest, FailedPassesHoldCountRequestsBackWithAGrowingBackoff) {
+    plat::test::VirtualClockScope clock;
+    CSEnvironment::setServiceEnvironment(0);  // no upload target: every pass fails
+    recorder_->setExceptionCount(CSException::kUploadThreshold);
+    const std::vector<double> backoffs = {30, 60, 120, 240, 480, 960, 1800, 1800};
+    ASSERT_EQ(backoffs.front(), CSExceptionLogUploader::kFirstBackoff);
+    ASSERT_EQ(backoffs.back(), CSExceptionLogUploader::kMaxBackoff);
+    for (const double expected : backoffs) {
+        writeLog("a.log", "record|\n");
+        recorder_->increaseExceptionCount();
+        drain();
+        ASSERT_FALSE(logWaits()) << expected;  // the pass ran and zipped the log
+        EXPECT_NEAR(CSExceptionLogUploader::remainingBackoff(), expected, 1e-6);
+        writeLog("a.log", "record|\n");
+        recorder_->increaseExceptionCount();
+        plat::test::advance(expected - 1);
+        recorder_->increaseExceptionCount();
+        drain();
+        EXPECT_TRUE(logWaits()) << expected;  // both requests were held back
+        plat::test::advance(1.5);
+    }
+    EXPECT_EQ(recorder_->exceptionCount(), CSException::kUploadThreshold + 3 * backoffs.size());
+
+    CSEnvironment::setServiceEnvironment(2);
+    recorder_->increaseExceptionCount();
+    drain();
+    EXPECT_FALSE(logWaits());
+    EXPECT_EQ(recorder_->exceptionCount(), 0u);
+    EXPECT_EQ(CSExceptionLogUploader::remainingBackoff(), 0);
+    EXPECT_EQ(uploads().size(), backoffs.size() + 1);  // the fresh zip, then every one left waiting
+}
+
+// Requests that arrive while a pass waits in the queue add no pass of their
+// own: one failed pass leaves the first back-off, not a doubled one.
+TEST_F(RecordCountUploadTest, RequestsWhileAPassWaitsAddNothing) {
+    plat::test::VirtualClockScope clock;
+    CSEnvironment::setServiceEnvironment(0);
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    recorder_->queue()->async([&] {
+        std::unique_lock lock(mutex);
+        opened.wait_for(lock, std::chrono::seconds(60), [&] { return open; });  // a deadlock guard only
+    });
+    for (int i = 0; i < 3; ++i) CSExceptionLogUploader::uploadExceptionLog();
+    recorder_->setExceptionCount(60);
+    for (int i = 0; i < 5; ++i) recorder_->increaseExceptionCount();
+    EXPECT_FALSE(CSExceptionLogUploader::uploadExceptionLogForRecordCount());
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+    drain();
+    EXPECT_NEAR(CSExceptionLogUploader::remainingBackoff(), CSExceptionLogUploader::kFirstBackoff, 1e-6);
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "AppShellFixture.h"
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/CSException.h"
+#include "ContentServiceSDK/CSExceptionLogSchedule.h"
+#include "ContentServiceSDK/CSExceptionLogUploader.h"
+#include "ContentServiceSDK/CSLog.h"
+#include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
 #include "WFMKit/tests/LogCapture.h"
 #include "plat/FileManager.h"
 #include "WFMKit/WFMReachabilityManager.h"
@@ -32,6 +38,31 @@ TEST_F(AppDelegateTests, LaunchPreparesTheApplicationAndAnswersYes) {
 
     app.simulateTerminate();
     EXPECT_NE(std::get_terminate(), &AppDelegate::crashLogger);  // the earlier handler is back
+}
+
+// The content service's log of failed requests runs in the application: the
+// bundle's upload settings are loaded, the environment object and its recorder
+// are made, and the recorder's schedule sends the log 5 seconds later (this
+// bundle's environment has no upload host, so the zip waits in the folder).
+TEST_F(AppDelegateTests, LaunchStartsTheContentServiceLogUploadWithTheBundleSettings) {
+    launch();
+    EXPECT_TRUE(MUPNetworkReachabilityManager::sharedManager()->isMonitoring());
+    const auto settings = CSExceptionLogUploader::settings();
+    ASSERT_EQ(settings.targets.count(2), 1u);
+    EXPECT_EQ(settings.targets.at(2).session, "0f6c2a9e-3b71-4d58-8e04-92a7c1d5b6f3");
+    EXPECT_EQ(CSEnvironment::shareInstance()->exceptionmManager(), CSException::exceptionManager());
+    EXPECT_TRUE(CSExceptionLogSchedule::shared().isRunning());
+
+    ASSERT_TRUE(plat::FileManager::createDirectory(CSLog::logsDirectory(), true));
+    ASSERT_TRUE(plat::FileManager::writeFile(CSLog::logsDirectory() + "/a.log", std::string("record|\n")));
+    const std::string folder = CSExceptionLogUploader::uploadDirectory();
+    plat::test::advance(CSExceptionLogSchedule::kFirstPassDelay);
+    EXPECT_TRUE(plat::test::runUntil(
+        [&] {
+            const auto zips = plat::FileManager::contentsOfDirectory(folder);
+            return !plat::FileManager::exists(CSLog::logsDirectory()) && zips && zips->size() == 1;
+        },
+        60));
 }
 
 TEST_F(AppDelegateTests, NotificationRegistrationFollowsTheSystemVersion) {

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "plat/Subscription.h"
+
+namespace plat {
+
+// How the network can be reached.
+enum class ReachabilityStatus : std::int64_t {
+    Unknown = -1,
+    NotReachable = 0,
+    ReachableViaWWAN = 1,
+    ReachableViaWiFi = 2,
+};
+
+// Watches whether the network can be reached and through what: the
+// interfaces of the machine (up, running, not loopback, holding an IPv4 or
+// IPv6 address), read again whenever the kernel reports a link or address
+// change over a netlink socket. Mobile-data interfaces ("wwan", "ppp",
+// "rmnet", "ccmni") count as wide-area, every other one as Wi-Fi (the local
+// network).
+//
+// A report goes to every listener once when monitoring starts, on each change
+// the kernel reports that changes the status, and on each setStatus(). The
+// status is Unknown until the first report.
+//
+// Thread safety: every member may be called from any thread. Listeners run on
+// the thread that learned the status (the monitor's own thread, or the caller
+// of startMonitoring() / setStatus()), outside every lock; one removed while
+// a report is under way is not called afterwards. The monitor thread is
+// stopped and joined by stopMonitoring() or the destructor.
+class NetworkReachability {
+public:
+    using Status = ReachabilityStatus;
+    using Listener = std::function<void(Status)>;
+
+    NetworkReachability() = default;
+    ~NetworkReachability();
+    NetworkReachability(const NetworkReachability&) = delete;
+    NetworkReachability& operator=(const NetworkReachability&) = delete;
+
+    // Reads the interfaces, reports the status and starts watching for
+    // changes. Starting twice is harmless. Where no netlink socket can be
+    // opened, the status read at start stays until setStatus().
+    void startMonitoring();
+    void stopMonitoring();
+    bool isMonitoring() const { return monitoring_.load(); }
+
+    Status status() const { return status_.load(); }
+
+    // Takes `status` and reports it, as a change the kernel reported would
+    // (tests and tools that stand in for the network).
+    void setStatus(Status status);
+
+    // Registers a listener for as long as the answer lives.
+    [[nodiscard]] Subscription addListener(Listener listener);
+
+    // The status the machine's interfaces give now.
+    static Status currentInterfaceStatus();
+    static bool isWideAreaInterface(std::string_view name);
+
+private:
+    struct Listeners {
+        struct Entry {
+            Listener listener;
+            std::atomic<bool> removed{false};
+        };
+        std::mutex mutex;  // guards the fields below
+        std::uint64_t nextId = 1;
+        std::map<std::uint64_t, std::shared_ptr<Entry>> entries;
+    };
+
+    void report(Status status, bool always);
+    void monitorLoop(int netlinkSocket, int wakeFd);
+
+    std::atomic<Status> status_{Status::Unknown};
+    std::atomic<bool> monitoring_{false};
+    std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
+    std::mutex threadMutex_;  // serialises start and stop
+    std::thread thread_;
+    int wakeFd_ = -1;
+};
+
+}  // namespace plat
