@@ -9,10 +9,20 @@ CSExceptionLogSchedule& CSExceptionLogSchedule::shared() {
     return schedule;
 }
 
+namespace {
+
+std::shared_ptr<plat::Timer> periodicTimer() {
+    return plat::Timer::scheduled(CSExceptionLogSchedule::kPeriod, true,
+                                  [](plat::Timer&) { CSExceptionLogUploader::uploadExceptionLog(); });
+}
+
+} // namespace
+
 void CSExceptionLogSchedule::start() {
     std::lock_guard lock(mutex_);
-    if (timer_) return;
-    timer_ = plat::Timer::scheduled(kPeriod, true, [](plat::Timer&) { CSExceptionLogUploader::uploadExceptionLog(); });
+    if (started_) return;
+    started_ = true;
+    timer_ = periodicTimer();
     observer_ = plat::NotificationCenter::defaultCenter().addObserver(
         kNotificationName, nullptr, [](const plat::Notification&) { CSExceptionLogUploader::uploadExceptionLog(); });
     alive_ = std::make_shared<bool>(true);
@@ -24,20 +34,43 @@ void CSExceptionLogSchedule::start() {
 
 void CSExceptionLogSchedule::stop() {
     std::lock_guard lock(mutex_);
-    if (!timer_) return;
-    timer_->invalidate();
+    if (!started_) return;
+    started_ = false;
+    if (timer_) timer_->invalidate();
     timer_.reset();
     plat::NotificationCenter::defaultCenter().removeObserver(observer_);
     observer_ = {};
     alive_.reset();
 }
 
+// Timers belong to the main run loop, so a new one is made there; the
+// uploads call these from the recorder's queue.
 void CSExceptionLogSchedule::resetTimer() {
     std::lock_guard lock(mutex_);
-    if (timer_) timer_->setFireDate(plat::Date::now().dateByAddingTimeInterval(kPeriod));
+    if (!started_) return;
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    std::weak_ptr<bool> alive = alive_;
+    plat::DispatchQueue::main()->async([this, alive] {
+        if (!alive.lock()) return;
+        std::lock_guard lock(mutex_);
+        if (!started_ || timer_) return;
+        timer_ = periodicTimer();
+    });
+}
+
+void CSExceptionLogSchedule::invalidateTimer() {
+    std::lock_guard lock(mutex_);
+    if (timer_) timer_->invalidate();
+    timer_.reset();
 }
 
 bool CSExceptionLogSchedule::isRunning() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+bool CSExceptionLogSchedule::isTimerRunning() const {
     std::lock_guard lock(mutex_);
     return timer_ != nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "ContentServiceSDK/CSDentryUpload.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSException.h"
 #include "ContentServiceSDK/CSExceptionLogSchedule.h"
@@ -183,26 +184,19 @@ bool CSExceptionLogUploader::uploadExceptinWithZipPath(const std::string& zipPat
         if (it != current().targets.end()) target = it->second;
     }
     if (!target) return false;
-    const auto base = CSEnvironment::currentUploadURLWithIndex(0, true);
-    if (!base) return false;
-    auto bytes = plat::FileManager::readFile(zipPath);
-    if (!bytes) return false;
+    if (!plat::FileManager::exists(zipPath)) return false;
     const std::string path = remotePath(target->pathFormat, nowText("yyyyMMdd"), nowText("HHmmss"));
-    const std::string url =
-        *base + "/upload?" + plat::queryStringFromParameters(plat::Value(plat::Dictionary{{"session", target->session}}));
-    const plat::Dictionary fields{{"filePath", path}, {"scope", 1}, {"mime", "application/zip"}};
+    // The periodic pass stays off from here until an upload succeeds.
+    CSExceptionLogSchedule::shared().invalidateTimer();
+    CSDentry entry;
+    entry.scope = 1;
+    entry.inode = std::make_shared<CSInode>();
+    entry.inode->mime = "application/zip";
+    auto extend = std::make_shared<CSExtendUploadData>();
+    extend->filePath = path;
     plat::Error error;
-    const plat::Data body = std::move(bytes).value();
-    auto operation = MUPHttpRequestOperationManager::init()->POSTSynchronousConstructingBodyWithBlock(
-        url, plat::Value(fields),
-        [&body](plat::MultipartFormData& form) {
-            form.appendPartWithFileData(body, "file", "fileName", "application/zip");
-        },
-        &error);
-    const auto response = operation ? operation->HTTPResponse() : nullptr;
-    if (!response || response->statusCode() != 200 || !error.domain().empty()) return false;
-    auto answer = plat::Json::parse(operation->responseData());
-    if (!answer || !answer->isDictionary()) return false;
+    const auto stored = CSDentryUpload::upload(entry, zipPath, extend, target->session, {}, &error);
+    if (!stored || !error.domain().empty()) return false;
     (void)plat::FileManager::remove(zipPath);
     return true;
 }

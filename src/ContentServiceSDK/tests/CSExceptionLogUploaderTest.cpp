@@ -111,6 +111,7 @@ TEST_F(ExceptionLogUploadTest, LogIsZippedCheckedByUnzipAndStoredUnderTheDateFol
     EXPECT_TRUE(std::regex_match(sent["fields"]["filePath"].asString(),
                                  std::regex(R"(/cscommon/cs_log/iOS/\d{8}/\d{6}\.zip)")));
     EXPECT_EQ(sent["fields"]["mime"].asString(), "application/zip");
+    EXPECT_EQ(sent["fields"]["scope"].asString(), "1");
     EXPECT_EQ(sent["fields"]["file"]["md5"].asString(), md5);
 }
 
@@ -185,6 +186,47 @@ TEST_F(ExceptionLogUploadTest, StartPeriodAndNotificationEachQueueAPass) {
     CSException::exceptionManager()->queue()->async([&] { drained = true; });
     ASSERT_TRUE(plat::test::runUntil([&] { return drained.load(); }, 60));
     EXPECT_TRUE(plat::FileManager::exists(CSLog::logsDirectory()));
+}
+
+// A zip upload stops the periodic pass; while the service refuses the log
+// it stays off, and the first stored zip starts it again.
+TEST_F(ExceptionLogUploadTest, ARefusedUploadStopsThePeriodicPassUntilASuccess) {
+    plat::test::VirtualClockScope clock;
+    auto settings = CSExceptionLogUploader::settings();
+    settings.targets[2].session = "refused-session";
+    CSExceptionLogUploader::configure(settings);
+    auto& schedule = CSExceptionLogSchedule::shared();
+    schedule.start();
+    ASSERT_TRUE(schedule.isTimerRunning());
+    const auto passRuns = [&](const std::function<void()>& trigger) {
+        writeLog("a.log", "record|\n");
+        trigger();
+        plat::test::runPending();
+        std::atomic<bool> drained{false};
+        CSException::exceptionManager()->queue()->async([&] { drained = true; });
+        EXPECT_TRUE(plat::test::runUntil([&] { return drained.load(); }, 60));
+        plat::test::runPending();
+        // The pass zipped "a.log" away (a refusal may have begun a new record file since).
+        const bool ran = !plat::FileManager::exists(CSLog::logsDirectory() + "/a.log");
+        (void)plat::FileManager::remove(CSLog::logsDirectory());
+        return ran;
+    };
+    const auto recordsBefore = CSException::exceptionManager()->exceptionCount();
+    EXPECT_TRUE(passRuns([] { plat::test::advance(CSExceptionLogSchedule::kFirstPassDelay); }));
+    EXPECT_FALSE(schedule.isTimerRunning()) << "the refused upload stopped the timer";
+    EXPECT_GT(CSException::exceptionManager()->exceptionCount(), recordsBefore) << "the refusal is itself recorded";
+    EXPECT_FALSE(passRuns([] { plat::test::advance(CSExceptionLogSchedule::kPeriod + 1); }));
+    EXPECT_TRUE(uploads().empty());
+
+    settings.targets[2].session = "log-session-2";
+    CSExceptionLogUploader::configure(settings);
+    EXPECT_TRUE(passRuns([] { plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName); }));
+    EXPECT_TRUE(schedule.isTimerRunning()) << "a stored zip starts the period again";
+    EXPECT_EQ(uploads().size(), 2u) << "the fresh zip and the one the refusals left";
+    EXPECT_TRUE(passRuns([] { plat::test::advance(CSExceptionLogSchedule::kPeriod); }));
+    EXPECT_EQ(uploads().size(), 3u);
+    schedule.stop();
+    EXPECT_FALSE(schedule.isTimerRunning());
 }
 
 // The record count's requests for a pass, switched on for these tests only.

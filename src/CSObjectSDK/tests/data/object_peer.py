@@ -132,6 +132,8 @@ class Handler(BaseHTTPRequestHandler):
                 inode = {"md5": hashlib.md5(payload).hexdigest(), "size": len(payload),
                          "mime": part.get_content_type()}
         query = dict(parse_qsl(url.query, keep_blank_values=True))
+        if query.get("session") == "refused-session":
+            return self.answer(403, {"code": "CS/SESSION_INVALID", "message": "session refused"})
         if query.get("direct") == "1" and S3:
             return self.detour(fields, query)
         self.record("upload", dict(fields, file=inode), query)
