@@ -42,8 +42,9 @@ TEST_F(AppDelegateTests, LaunchPreparesTheApplicationAndAnswersYes) {
 
 // The content service's log of failed requests runs in the application: the
 // bundle's upload settings are loaded, the environment object and its recorder
-// are made, and the recorder's schedule sends the log 5 seconds later (this
-// bundle's environment has no upload host, so the zip waits in the folder).
+// are made, and the recorder's schedule sends the log 5 seconds later (the
+// service's address is a closed local port, so the upload fails and the zip
+// waits in the folder; the failed request begins a new log of its own).
 TEST_F(AppDelegateTests, LaunchStartsTheContentServiceLogUploadWithTheBundleSettings) {
     launch();
     EXPECT_TRUE(MUPNetworkReachabilityManager::sharedManager()->isMonitoring());
@@ -60,7 +61,7 @@ TEST_F(AppDelegateTests, LaunchStartsTheContentServiceLogUploadWithTheBundleSett
     EXPECT_TRUE(plat::test::runUntil(
         [&] {
             const auto zips = plat::FileManager::contentsOfDirectory(folder);
-            return !plat::FileManager::exists(CSLog::logsDirectory()) && zips && zips->size() == 1;
+            return !plat::FileManager::exists(CSLog::logsDirectory() + "/a.log") && zips && zips->size() == 1;
         },
         60));
 }
