@@ -7,7 +7,8 @@
 #include "CSObjectSDK/CSDataTransferDownLoader.h"
 #include "CSObjectSDK/CSDataTransferUploader.h"
 #include "CSObjectSDK/CSObjectEnvironment.h"
-#include "PeerProcess.h"
+#include "ObjectPeerScripts.h"
+#include "support/PeerProcess.h"
 #include "SampleSessionProvider.h"
 #include "plat/Digest.h"
 #include "plat/Exception.h"
@@ -108,7 +109,7 @@ TEST(CSDataTransferTaskIds, AreDigestsOfKindPathsAndContent) {
 
 // The peer parses the multipart body independently and echoes what arrived.
 TEST_F(TransferTest, UploadSendsNameAndFolderFieldsAndTheFileAndMapsTheEntry) {
-    PeerProcess peer("object_peer.py", {});
+    plat::test::PeerProcess peer(objectPeerScript("object_peer.py"), {});
     CSObjectEnvironment::setUploadHosts(plat::Dictionary{{"upload", plat::Array{peer.base()}}});
     const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<SampleSessionProvider>());
     ASSERT_TRUE(outcome.succeeded);

@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "PeerProcess.h"
+#include "ObjectPeerScripts.h"
 #include "plat/Base64.h"
 #include "plat/Hmac.h"
 #include "plat/Value.h"
+#include "support/PeerProcess.h"
 
 class S3Peer {
 public:
@@ -19,7 +20,7 @@ public:
 
     explicit S3Peer(std::string outDir)
         : outDir_((std::filesystem::create_directories(outDir), std::move(outDir))),
-          process_("s3_peer.py", {kAccess, kSecret, outDir_}) {}
+          process_(objectPeerScript("s3_peer.py"), {kAccess, kSecret, outDir_}) {}
 
     std::string base() const { return process_.base(); }
     std::string objectPath(const std::string& key) const { return outDir_ + "/" + key; }
@@ -42,5 +43,5 @@ public:
 
 private:
     std::string outDir_;
-    PeerProcess process_;
+    plat::test::PeerProcess process_;
 };

@@ -5,7 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "PeerProcess.h"
+#include "ObjectPeerScripts.h"
+#include "support/PeerProcess.h"
 #include "SampleSessionProvider.h"
 #include "UCSDK/UCCurrentUser.h"
 #include "UCSDK/tests/UCSessionFixture.h"
@@ -74,7 +75,7 @@ protected:
 
     uc::test::UCPeer userCentre_{std::string(APP_SOURCE_DIR) + "/src/UCSDK/tests/data/uc_peer.py",
                                  {"--salt", uc::test::kSalt}};
-    PeerProcess sessions_{"object_peer.py", {}};
+    plat::test::PeerProcess sessions_{objectPeerScript("object_peer.py"), {}};
     std::vector<MUPHTTPRequestHandlePool::Handler> saved_;
 };
 

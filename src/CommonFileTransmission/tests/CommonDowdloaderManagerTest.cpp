@@ -260,8 +260,8 @@ TEST_F(ManagerTest, DuplicateRequestsJoinAndHeldFilesAnswerFromTheDatabase) {
   // once the downloaded row is written (checked with the sqlite3 shell).
   const std::string dbPath = plat::Sandbox::documentsDirectory() + "/com.77.im.sandbox.v8/100/db/IMCommonFile.db";
   ASSERT_TRUE(plat::test::runUntil([&] {
-    return cft_test::shell("sqlite3 '" + dbPath + "' \"SELECT downloadState, sReserve2, nReserve1 FROM tb_imcommonfile "
-                           "WHERE dentryId='j_14';\"") == "2|files/j.txt|1";
+    return cft_test::sqlite3(dbPath, "SELECT downloadState, sReserve2, nReserve1 FROM tb_imcommonfile "
+                                     "WHERE dentryId='j_14';") == "2|files/j.txt|1";
   }, 30));
   makeManager();
   Outcome held;

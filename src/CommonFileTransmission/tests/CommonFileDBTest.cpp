@@ -27,7 +27,7 @@ class CommonFileDBTest : public plat::test::TestHomeFixture {
     ASSERT_TRUE(plat::test::runUntil([&] { return done; }));
   }
   std::string sql(const std::string& statement) {
-    return cft_test::shell("sqlite3 '" + manager_->databasePath() + "' \"" + statement + "\"");
+    return cft_test::sqlite3(manager_->databasePath(), statement);
   }
   std::shared_ptr<CommonFileDatabaseManager> manager_;
 };

@@ -90,8 +90,8 @@ TEST(CommonFileInfoTest, RecordKeys) {
   EXPECT_EQ(CommonFileInfo::getDbDentryIdForDentryId("abc", 1024), "abc_1024");
   EXPECT_EQ(CommonFileInfo::getDbDentryIdForDentryId("abc", 0), "abc");
   const std::string url = "http://a.test/x?y=1";
-  const std::string sha1 = cft_test::shell("printf '%s' '" + url + "' | sha1sum | cut -d' ' -f1");
-  const std::string md5 = cft_test::shell("printf '%s' '" + url + "' | md5sum | cut -d' ' -f1");
+  const std::string sha1 = cft_test::programOutput({"sha1sum"}, url).substr(0, 40);
+  const std::string md5 = cft_test::programOutput({"md5sum"}, url).substr(0, 32);
   EXPECT_EQ(CommonFileInfo::getDbDentryIdForUrl(url), sha1 + "_" + md5);
 }
 

@@ -190,8 +190,7 @@ class TransmissionManagerTest : public UploaderTest {
  protected:
   /// Records of a user's transfer-state database, read with the sqlite3 shell.
   static std::string recordCount(std::uint64_t uid) {
-    return cft_test::shell("sqlite3 '" + CommonFileDatabaseManager::getDataBasePathWithUid(uid) +
-                           "' 'SELECT COUNT(*) FROM tb_imcommonfile'");
+    return cft_test::sqlite3(CommonFileDatabaseManager::getDataBasePathWithUid(uid), "SELECT COUNT(*) FROM tb_imcommonfile");
   }
 };
 

@@ -1,10 +1,8 @@
 #pragma once
 // Shared helpers of the file transmission tests: independent digests from
-// python3's hashlib, file reading and writing, a logger that keeps the
+// python3's hashlib, the sqlite3 shell, file reading and writing, a logger that keeps the
 // content service's transfer reports.
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -13,6 +11,7 @@
 
 #include "MUPFoundationProfiler/MUPLogger.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
+#include "support/RunProgram.h"
 
 namespace cft_test {
 
@@ -25,22 +24,22 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-/// The output of a shell command (the peers: python3, sqlite3).
-inline std::string shell(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
+/// The output of a program (the peers: python3, sqlite3), without its
+/// trailing line breaks; `input` is its standard input.
+inline std::string programOutput(const std::vector<std::string>& argv, const std::string& input = "") {
+  return plat::test::runProgram(argv, {.input = input}).trimmedOutput();
+}
+
+/// The sqlite3 shell's answer to `statement` on the database at `path`.
+inline std::string sqlite3(const std::string& path, const std::string& statement) {
+  return programOutput({"sqlite3", path, statement});
 }
 
 /// hashlib's hex digest of a file ("md5", "sha256").
 inline std::string pythonDigest(const std::string& algorithm, const std::string& path) {
-  return shell("python3 -c \"import hashlib,sys; print(hashlib." + algorithm +
-               "(open(sys.argv[1],'rb').read()).hexdigest())\" '" + path + "'");
+  return programOutput({"python3", "-c",
+                        "import hashlib,sys; print(hashlib." + algorithm + "(open(sys.argv[1],'rb').read()).hexdigest())",
+                        path});
 }
 
 inline std::string pseudoRandomBytes(std::size_t size, std::uint32_t seed = 2463534242u) {

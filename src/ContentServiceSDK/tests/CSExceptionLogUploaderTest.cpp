@@ -7,7 +7,9 @@
 #include <regex>
 #include <thread>
 
-#include "CSObjectSDK/tests/PeerProcess.h"
+#include "CSObjectSDK/tests/ObjectPeerScripts.h"
+#include "support/PeerProcess.h"
+#include "support/RunProgram.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSException.h"
 #include "ContentServiceSDK/CSExceptionLogSchedule.h"
@@ -72,7 +74,7 @@ protected:
         return found;
     }
 
-    PeerProcess peer_{"object_peer.py", {}};
+    plat::test::PeerProcess peer_{objectPeerScript("object_peer.py"), {}};
 };
 
 TEST(CSExceptionLogSettings, ShippedTargetsAreReadFromTheDeploymentFile) {
@@ -95,7 +97,7 @@ TEST_F(ExceptionLogUploadTest, LogIsZippedCheckedByUnzipAndStoredUnderTheDateFol
     const auto zip = CSExceptionLogUploader::compressLogFileWithResultPath(CSExceptionLogUploader::uploadDirectory());
     ASSERT_TRUE(zip);
     EXPECT_FALSE(plat::FileManager::exists(CSLog::logsDirectory()));
-    EXPECT_EQ(std::system(("unzip -tq '" + *zip + "' > /dev/null").c_str()), 0);
+    EXPECT_EQ(plat::test::runProgram({"unzip", "-tq", *zip}).exitStatus, 0);
     const auto bytes = plat::FileManager::readFile(*zip);
     ASSERT_TRUE(bytes);
     const std::string md5 = plat::Digest::hexString(plat::DigestAlgorithm::MD5, bytes.value());

@@ -2,13 +2,12 @@
 // Runs src/ContentServiceSDK/tests/data/cs_upload_peer.py (a python3 standard-library content
 // service that stores chunks on disk, reassembles them and computes the MD5
 // itself) on an ephemeral 127.0.0.1 port for the life of the object (see
-// PeerProcess for how the peer is kept from outliving the test).
+// plat::test::PeerProcess for how the peer is kept from outliving the test).
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "CSObjectSDK/tests/PeerProcess.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSHTTPExchange.h"
 #include "ContentServiceSDK/CSLog.h"
@@ -17,6 +16,7 @@
 #include "plat/Json.h"
 #include "plat/URLRequest.h"
 #include "plat/Value.h"
+#include "support/PeerProcess.h"
 
 /// Points the content-service environment (API base and upload host 0) at a
 /// peer and starts a fresh exception log, for the life of the object.
@@ -79,5 +79,5 @@ class CSUploadPeer {
 
  private:
   std::string storeDir_;
-  PeerProcess process_;
+  plat::test::PeerProcess process_;
 };

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "CSObjectSDK/CephS3Service.h"
-#include "CSObjectSDK/tests/PeerProcess.h"
+#include "CSObjectSDK/tests/ObjectPeerScripts.h"
+#include "support/PeerProcess.h"
 #include "CSObjectSDK/tests/S3Peer.h"
 #include "ContentServiceSDK/CSDentry.h"
 #include "ContentServiceSDK/CSEnvironment.h"
@@ -137,7 +138,7 @@ protected:
     }
 
     S3Peer s3_{homePath() + "/store"};
-    PeerProcess content_{"object_peer.py", {S3Peer::kAccess, S3Peer::kSecret, s3_.base()}};
+    plat::test::PeerProcess content_{objectPeerScript("object_peer.py"), {S3Peer::kAccess, S3Peer::kSecret, s3_.base()}};
 };
 
 }  // namespace detour_test

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/RunProgram.h"
 
 // Reading what the logging wrote, and checking it with the system's tools.
 
@@ -36,21 +37,10 @@ inline std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// Runs a shell command; answers its exit status and fills `output`.
-inline int runCommand(const std::string& command, std::string* output = nullptr) {
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    std::string out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    const int status = ::pclose(p);
-    if (output) *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline std::string quoted(const std::string& path) {
-    std::string out = "'";
-    for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+// Runs a program; answers its exit status and fills `output` (standard
+// output and error).
+inline int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr) {
+    auto result = plat::test::runProgram(argv, {.mergeErrors = true});
+    if (output) *output = std::move(result.output);
+    return result.exitStatus;
 }

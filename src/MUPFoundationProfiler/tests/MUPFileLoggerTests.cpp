@@ -246,10 +246,10 @@ TEST_F(MUPFileLoggerTests, RolledFilesAreGzippedBesideThemselves) {
     std::string restored;
     for (const auto& gz : archives()) {
         std::string output;
-        EXPECT_EQ(runCommand("gzip -t " + quoted(gz), &output), 0) << output;
+        EXPECT_EQ(runCommand({"gzip", "-t", gz}, &output), 0) << output;
         EXPECT_TRUE(MUPLogFileInfo(gz).isArchived());
         EXPECT_FALSE(fs::exists(gz.substr(0, gz.size() - 3)));
-        ASSERT_EQ(runCommand("gunzip -c " + quoted(gz), &output), 0) << output;
+        ASSERT_EQ(runCommand({"gunzip", "-c", gz}, &output), 0) << output;
         restored += output;
     }
     // Both archives hold whole lines; with the open file they are every line, in order.
@@ -260,7 +260,7 @@ TEST_F(MUPFileLoggerTests, RolledFilesAreGzippedBesideThemselves) {
     std::string ordered;
     for (const auto& gz : gzFiles) {
         std::string output;
-        runCommand("gunzip -c " + quoted(gz), &output);
+        runCommand({"gunzip", "-c", gz}, &output);
         ordered += output;
     }
     ordered += readAll(filesIn(folder(), ".log").at(0));

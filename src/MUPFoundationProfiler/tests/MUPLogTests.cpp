@@ -196,8 +196,8 @@ TEST_F(MUPLogTests, ZippingForUploadArchivesTheFolderThenRemovesIt) {
                                  std::regex(R"([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\.zip)")));
     ASSERT_TRUE(fs::exists(zip));
     std::string output;
-    EXPECT_EQ(runCommand("unzip -t " + quoted(zip), &output), 0) << output;
-    EXPECT_EQ(runCommand("unzip -p " + quoted(zip), &output), 0);
+    EXPECT_EQ(runCommand({"unzip", "-t", zip}, &output), 0) << output;
+    EXPECT_EQ(runCommand({"unzip", "-p", zip}, &output), 0);
     EXPECT_TRUE(contains(output, "before upload"));
     EXPECT_TRUE(contains(output, "origin compress log directory = "));
     EXPECT_FALSE(fs::exists(logsFolder()));

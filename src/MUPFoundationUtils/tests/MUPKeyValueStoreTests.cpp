@@ -35,7 +35,7 @@ TEST_F(MUPKeyValueStoreTest, PutsReplacesReadsAndDeletesJSONValues) {
     EXPECT_EQ(store->getObjectById("list", table), plat::Value(3));
     EXPECT_TRUE(store->getObjectById("none", table).isNil());
     EXPECT_EQ(store->getAllItemsFromTable(table).size(), 2u);
-    EXPECT_EQ(sqliteShell(path, "SELECT json FROM \\\"odd 'table\\\"\\\"\\\" WHERE id = 'it''s'"), "\"text\"");
+    EXPECT_EQ(sqliteShell(path, "SELECT json FROM \"odd 'table\"\"\" WHERE id = 'it''s'"), "\"text\"");
     EXPECT_FALSE(store->putObject(plat::Value(plat::Date(0)), "date", table));  // not JSON
     ASSERT_TRUE(store->deleteObjectById("list", table));
     EXPECT_TRUE(store->getObjectById("list", table).isNil());

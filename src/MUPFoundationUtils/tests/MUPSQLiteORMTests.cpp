@@ -63,7 +63,7 @@ TEST_F(MUPSQLiteORMTest, SavedObjectsComeBackEqualAndTheFileIsReadableByOtherToo
         "t=json.loads(t); i=json.loads(i); a=json.loads(a)\n"
         "print(t['mup_Obj_Type_Name'], json.loads(t['mup_Obj_Type_Date']), i['city'], a['addressId'],"
         " a['mup_Obj_Table_Name'], a['mup_Obj_Class_Name'])\n";
-    EXPECT_EQ(runCommand("python3 -c \"" + script + "\""),
+    EXPECT_EQ(runCommand({"python3", "-c", script}),
               "NON_MUPObject_Array ['a', 'β'] Zürich 7 ORMAddress ORMAddress");
 
     auto people = loadPeople();

@@ -11,6 +11,7 @@
 #include "MUPFoundationUtils/MUPObject.h"
 #include "MUPFoundationUtils/MUPSQLiteORM.h"
 #include "plat/Sandbox.h"
+#include "support/RunProgram.h"
 
 // Model classes the object-store tests save.
 
@@ -129,20 +130,15 @@ inline void registerORMTestModels() {
     });
 }
 
-// Runs a command and answers its standard output without the last line break.
-inline std::string runCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        ::pclose(p);
-    }
+// Runs a program and answers its output (standard error too, when
+// `withErrors`) without the last line break.
+inline std::string runCommand(const std::vector<std::string>& argv, bool withErrors = false) {
+    std::string out = plat::test::runProgram(argv, {.mergeErrors = withErrors}).output;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
 
 // The sqlite3 shell's answer to one command on a database file.
 inline std::string sqliteShell(const std::string& path, const std::string& command) {
-    return runCommand("sqlite3 '" + path + "' \"" + command + "\" 2>&1");
+    return runCommand({"sqlite3", path, command}, true);
 }

@@ -1,27 +1,15 @@
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "support/RunProgram.h"
 
 // Runs a python3 script (an independent peer for checking encodings and
 // digests) and answers what it printed, without the final line break.
 inline std::string runPython(const std::string& script) {
-    char path[] = "/tmp/mup-peer-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return {};
-    ::close(fd);
-    std::ofstream(path) << script;
-    std::string out;
-    if (FILE* p = ::popen((std::string("python3 ") + path).c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        ::pclose(p);
-    }
-    ::unlink(path);
+    // The script goes in on standard input: it may be larger than one
+    // command-line argument can be.
+    std::string out = plat::test::runProgram({"python3", "-"}, {.input = script}).output;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }

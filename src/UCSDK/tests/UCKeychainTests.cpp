@@ -10,6 +10,7 @@
 #include "plat/Base64.h"
 #include "plat/Keychain.h"
 #include "support/RunLoopPump.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ plat::Value runSecondProcess(const std::string& home, const std::string& base) {
   char self[4096] = {};
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return plat::Value();
-  const std::string command = std::string(self) + " " + uc::test::kSecondProcessFlag + " '" + home + "' '" + base +
-                              "' 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
+  const std::string out = plat::test::runProgram({self, uc::test::kSecondProcessFlag, home, base}).output;
   const auto at = out.find("RESULT ");
   if (at == std::string::npos) return plat::Value();
   return plat::Json::parse(out.substr(at + 7, out.find('\n', at) - at - 7)).valueOr(plat::Value());

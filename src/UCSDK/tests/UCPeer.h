@@ -1,23 +1,16 @@
 #pragma once
 // The python3 user-centre peer (data/uc_peer.py) as a child process of a
 // test: started on an ephemeral 127.0.0.1 port read from its first line of
-// output, stopped (by its own process id) when the object goes.
+// output, killed when the object goes and dying with the test (see
+// plat::test::PeerProcess).
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "TDWDataLayer/TDWRestDao.h"
 #include "plat/Json.h"
-
-extern char** environ;
+#include "support/PeerProcess.h"
 
 namespace uc::test {
 
@@ -37,42 +30,10 @@ class UCPeer {
   explicit UCPeer(std::vector<std::string> options = {}) : UCPeer(APP_TEST_DATA_DIR "/uc_peer.py", std::move(options)) {}
   /// Another peer script of the same protocol (first line of output: the port;
   /// "/_control" and "/_log" paths) with `options`.
-  UCPeer(const std::string& script, std::vector<std::string> options) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args{"python3", script};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-      ::close(fds[0]);
-      throw std::runtime_error("python3 not started");
-    }
-    FILE* out = ::fdopen(fds[0], "r");
-    char line[64] = {};
-    if (!out || !std::fgets(line, sizeof line, out)) {
-      if (out) std::fclose(out);
-      stop();
-      throw std::runtime_error("the peer printed no port");
-    }
-    std::fclose(out);
-    port_ = std::stoi(line);
-  }
+  UCPeer(const std::string& script, std::vector<std::string> options) : process_(script, options) {}
 
-  ~UCPeer() { stop(); }
-  UCPeer(const UCPeer&) = delete;
-  UCPeer& operator=(const UCPeer&) = delete;
-
-  int port() const { return port_; }
-  std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return process_.port(); }
+  std::string baseURL() const { return process_.base(); }
 
   /// POST /_control with `command`; the peer's state after it.
   plat::Value control(const plat::Dictionary& command) {
@@ -97,16 +58,7 @@ class UCPeer {
   }
 
  private:
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
-  pid_t pid_ = -1;
-  int port_ = 0;
+  plat::test::PeerProcess process_;
 };
 
 }  // namespace uc::test

@@ -31,10 +31,10 @@ class WFMDbListProviderTest : public plat::test::TestHomeFixture {
 protected:
     void SetUp() override {
         path = plat::Sandbox::documentsDirectory() + "/messages.db";
-        std::string sql = "CREATE TABLE messages (id INTEGER PRIMARY KEY, name TEXT, time INTEGER, \\\"group\\\" TEXT,"
+        std::string sql = "CREATE TABLE messages (id INTEGER PRIMARY KEY, name TEXT, time INTEGER, \"group\" TEXT,"
                           " note TEXT);";
         sql += "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-               "INSERT INTO messages (name, time, \\\"group\\\") SELECT 'O''Neil', i, 'g' || (i % 2) FROM n;";
+               "INSERT INTO messages (name, time, \"group\") SELECT 'O''Neil', i, 'g' || (i % 2) FROM n;";
         sql += "INSERT INTO messages (name, time, note) VALUES ('Other', 4294967297, 'x'), ('O''Neil''s', 100, NULL);";
         ASSERT_EQ(sqliteShell(path, sql), "");
         queue = MUPSQLiteQueue::databaseQueueWithPath(path);

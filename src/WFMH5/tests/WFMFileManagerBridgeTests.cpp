@@ -8,6 +8,7 @@
 #include "WFMBridgeCall.h"
 #include "WFMH5/WFMFileManagerBridge.h"
 #include "plat/Sandbox.h"
+#include "support/RunProgram.h"
 #include "support/TestHome.h"
 
 namespace wfm::test {
@@ -23,8 +24,6 @@ std::string slurp(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
 class FileManagerBridgeTest : public ::testing::Test {
 protected:
@@ -170,9 +169,9 @@ TEST_F(FileManagerBridgeTest, CompressedArchivesPassUnzipAndUnpackBelowTheTarget
     EXPECT_EQ(succeeds("compress", Value::dictionary({{"from", "album"}, {"to", "backup"}}))["data"],
               Value("Compress Success, filename is generated!"));
     ASSERT_TRUE(fs::exists(data + "/backup.zip"));
-    EXPECT_EQ(std::system(("unzip -tq " + shellQuoted(data + "/backup.zip") + " >/dev/null").c_str()), 0);
+    EXPECT_EQ(plat::test::runProgram({"unzip", "-tq", data + "/backup.zip"}).exitStatus, 0);
     succeeds("compress", Value::dictionary({{"from", "album/one.txt"}, {"to", "out/single.zip"}}));
-    EXPECT_EQ(std::system(("unzip -tq " + shellQuoted(data + "/out/single.zip") + " >/dev/null").c_str()), 0);
+    EXPECT_EQ(plat::test::runProgram({"unzip", "-tq", data + "/out/single.zip"}).exitStatus, 0);
 
     EXPECT_EQ(failure("compress", Value::dictionary({{"from", "album"}, {"to", "backup/"}})),
               Value("Compress Fail: cannot Compress into a dir"));
@@ -217,7 +216,7 @@ make('link.zip', [('ok.txt', 'fine', False), ('escape', '/etc', True), ('escape/
 )";
     const std::string scriptPath = home.path() + "/make_zips.py";
     std::ofstream(scriptPath) << script;
-    ASSERT_EQ(std::system(("python3 " + shellQuoted(scriptPath) + " " + shellQuoted(data)).c_str()), 0);
+    ASSERT_EQ(plat::test::runProgram({"python3", scriptPath, data}).exitStatus, 0);
 
     for (const char* archive : {"dotdot.zip", "nested.zip", "absolute.zip", "link.zip"}) {
         SCOPED_TRACE(archive);

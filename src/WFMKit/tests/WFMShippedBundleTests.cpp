@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "WFMKit/WFMConfigManager.h"
 #include "WFMKit/WFMWeftmill+Private.h"
 #include "WFMTestEnvironment.h"
+#include "support/RunProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -47,16 +49,17 @@ INSTANTIATE_TEST_SUITE_P(Languages, WFMShippedBundle, ::testing::Values("zh-CN",
 
 // Each shipped JSON file also reads with an independent JSON parser.
 TEST(WFMShippedBundleFiles, AreJsonForAnIndependentReader) {
-    std::string command = "python3 -c 'import json,sys\nfor p in sys.argv[1:]: json.load(open(p, encoding=\"utf-8\"))'";
+    std::vector<std::string> command{"python3", "-c",
+                                     "import json,sys\nfor p in sys.argv[1:]: json.load(open(p, encoding=\"utf-8\"))"};
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kShipped + "/weft_mill")) {
         if (entry.path().extension() == ".json") {
-            command += " '" + entry.path().string() + "'";
+            command.push_back(entry.path().string());
             ++files;
         }
     }
     EXPECT_GE(files, 7);
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(plat::test::runProgram(command).exitStatus, 0);
 }
 
 }  // namespace

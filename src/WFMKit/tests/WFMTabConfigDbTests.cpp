@@ -12,6 +12,7 @@
 #include "plat/ClassRegistry.h"
 #include "plat/ModelMapper.h"
 #include "plat/Sandbox.h"
+#include "support/RunProgram.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -94,9 +95,12 @@ TEST(WFMTabConfigDbChild, WritesThreeItems) {
 TEST_F(WFMTabConfigDbTest, SavedItemsComeBackInOrderInANewProcess) {
     char self[4096] = {};
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string(kChildHomeVariable) + "='" + homePath() + "' '" + self +
-                                "' --gtest_filter=WFMTabConfigDbChild.WritesThreeItems > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    // env(1) sets the child's home variable; no shell is involved.
+    ASSERT_EQ(plat::test::runProgram({"env", std::string(kChildHomeVariable) + "=" + homePath(), self,
+                                      "--gtest_filter=WFMTabConfigDbChild.WritesThreeItems"},
+                                     {.mergeErrors = true})
+                  .exitStatus,
+              0);
     auto db = WFMTabConfigDb::init();
     EXPECT_EQ(titles(db->getSelectedItem()),
               (std::vector<std::string>{"home|cmp://main/home", "learn|cmp://main/learn", "me|cmp://main/me"}));

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "CurlClient.h"
+#include "support/RunProgram.h"
 
 namespace plat::test {
 namespace {
@@ -29,26 +30,8 @@ std::string patternBytes(std::size_t size) {
     return bytes;
 }
 
-// Runs a shell command with `input` in a temporary file named by "{}" and returns its output.
-std::string runWithFile(const std::string& command, const std::string& input) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("test-server-peer-" + std::to_string(::getpid()) + ".bin");
-    std::ofstream(path, std::ios::binary) << input;
-    std::string line = command;
-    line.replace(line.find("{}"), 2, path.string());
-    std::string output;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        std::size_t count = 0;
-        while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), count);
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(path);
-    return output;
-}
-
-std::string gzipWithTool(const std::string& text) { return runWithFile("gzip -c {}", text); }
-std::string gunzipWithTool(const std::string& bytes) { return runWithFile("gzip -dc {}", bytes); }
+std::string gzipWithTool(const std::string& text) { return runProgram({"gzip", "-c"}, {.input = text}).output; }
+std::string gunzipWithTool(const std::string& bytes) { return runProgram({"gzip", "-dc"}, {.input = bytes}).output; }
 
 TEST(TestServerTest, RecordsEachRequestAsSent) {
     TestServer server;
@@ -505,9 +488,8 @@ TEST(TestServerTest, TlsVariantIsTrustedThroughItsCertificate) {
     EXPECT_EQ(trusted.body, "secret");
     EXPECT_EQ(server.lastRequest()->path, "/secure");
 
-    const auto viaFile = runWithFile("curl -s --cacert " + server.certificateFile() + " " +
-                                         server.url("/secure") + " #{}",
-                                     "");
+    const auto viaFile =
+        runProgram({"curl", "-s", "--cacert", server.certificateFile(), server.url("/secure")}).output;
     EXPECT_EQ(viaFile, "secret");
 
     // Every server makes its own certificate: trusting another one is not enough.

@@ -2,7 +2,8 @@
 """A small DNS responder on 127.0.0.1 for tests.
 
 Prints "port <n>" when it listens, then "query <id> <name>" for every query it
-receives (before it answers). Exits when its standard input closes.
+receives (before it answers). Runs until it is killed: the test's peer
+launcher ends it with the test.
 
 Answers every A question with the records given on the command line:
   --cname NAME    a CNAME from the asked name to NAME first (the A records
@@ -15,10 +16,8 @@ Answers every A question with the records given on the command line:
                   datagram that is not DNS before the real answer)
 """
 import argparse
-import select
 import socket
 import struct
-import sys
 
 
 def encode_name(name):
@@ -74,11 +73,6 @@ def main():
     print("port %d" % sock.getsockname()[1], flush=True)
     seen = 0
     while True:
-        ready, _, _ = select.select([sock, sys.stdin], [], [])
-        if sys.stdin in ready:
-            if not sys.stdin.readline():
-                return
-            continue
         data, peer = sock.recvfrom(4096)
         qid = struct.unpack("!H", data[:2])[0]
         name, question, qtype, qclass = read_question(data)
