@@ -44,23 +44,28 @@ void CSExceptionLogSchedule::stop() {
 }
 
 // Timers belong to the main run loop, so a new one is made there; the
-// uploads call these from the recorder's queue.
+// uploads call these from the recorder's queue. Every call takes a new
+// generation, so a timer is only made when no invalidateTimer() came after
+// the resetTimer() that asked for it: calls win in the order they were made,
+// whenever the main queue gets to them.
 void CSExceptionLogSchedule::resetTimer() {
     std::lock_guard lock(mutex_);
     if (!started_) return;
     if (timer_) timer_->invalidate();
     timer_.reset();
+    const std::uint64_t generation = ++generation_;
     std::weak_ptr<bool> alive = alive_;
-    plat::DispatchQueue::main()->async([this, alive] {
+    plat::DispatchQueue::main()->async([this, alive, generation] {
         if (!alive.lock()) return;
         std::lock_guard lock(mutex_);
-        if (!started_ || timer_) return;
+        if (!started_ || timer_ || generation != generation_) return;
         timer_ = periodicTimer();
     });
 }
 
 void CSExceptionLogSchedule::invalidateTimer() {
     std::lock_guard lock(mutex_);
+    ++generation_;
     if (timer_) timer_->invalidate();
     timer_.reset();
 }

@@ -13,6 +13,7 @@
 // timer lives on the main run loop); resetTimer() may be called from any
 // thread. State is guarded by a mutex.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -47,4 +48,5 @@ private:
     plat::NotificationCenter::Token observer_;
     std::shared_ptr<bool> alive_;
     bool started_ = false;
+    std::uint64_t generation_ = 0;  ///< of the last resetTimer() or invalidateTimer()
 };

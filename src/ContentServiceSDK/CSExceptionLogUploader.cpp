@@ -227,11 +227,12 @@ void CSExceptionLogUploader::uploadPass() {
             state.notBefore = plat::Clock::monotonic() + state.backoff;
         }
     }
-    if (stored) {
-        CSException::exceptionManager()->setExceptionCount(0);
-        CSExceptionLogSchedule::shared().resetTimer();
-    }
+    if (stored) CSException::exceptionManager()->setExceptionCount(0);
     reUpload();
+    // Each zip upload stops the periodic pass, the waiting ones sent just now
+    // included, so a pass that stored its fresh zip starts the period at its
+    // end; otherwise a success followed by waiting zips would leave it off.
+    if (stored) CSExceptionLogSchedule::shared().resetTimer();
 }
 
 namespace {

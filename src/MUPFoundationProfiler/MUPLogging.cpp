@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <utility>
 
@@ -70,21 +72,35 @@ public:
           })),
           logger_(std::make_shared<spdlog::async_logger>("mup", std::make_shared<DispatchSink>(*this), pool_,
                                                          spdlog::async_overflow_policy::block)) {
+        poolForWorker_ = pool_.get();
         logger_->set_level(spdlog::level::trace);
         logger_->flush_on(spdlog::level::off);
     }
 
-    ~LoggingCore() {
+    // The core outlives every other object of the process: threads that are
+    // still running while the process exits may log at any moment, so it is
+    // never destroyed. At exit it is closed instead: what was posted is
+    // written out, the worker is joined, and later records are dropped.
+    static LoggingCore& shared() {
+        static LoggingCore* const core = [] {
+            auto* made = new LoggingCore;
+            std::atexit([] { LoggingCore::shared().close(); });
+            return made;
+        }();
+        return *core;
+    }
+
+    void close() {
         flush();
+        {
+            std::unique_lock lock(lifeMutex_);
+            if (closed_) return;
+            closed_ = true;
+        }
         // Joining the worker first: the records it still holds keep the
         // logger alive, and the logger then goes on this thread, after them.
         pool_.reset();
         logger_.reset();
-    }
-
-    static LoggingCore& shared() {
-        static LoggingCore core;
-        return core;
     }
 
     void addLogger(const std::shared_ptr<MUPLogger>& logger, std::uint64_t mask) {
@@ -127,7 +143,8 @@ public:
         return nodes_;
     }
 
-    void post(const EnvelopeHeader& header, std::string_view file, std::string_view function,
+    /// False once the core is closed (nothing was posted).
+    bool post(const EnvelopeHeader& header, std::string_view file, std::string_view function,
               std::optional<std::string_view> tag, std::string_view message) {
         fmt::basic_memory_buffer<char, 512> buffer;
         const auto* h = reinterpret_cast<const char*>(&header);
@@ -136,10 +153,14 @@ public:
         buffer.append(function.data(), function.data() + header.functionLength);
         if (tag) buffer.append(tag->data(), tag->data() + (header.tagLength - 1));
         buffer.append(message.data(), message.data() + message.size());
+        std::shared_lock lock(lifeMutex_);
+        if (closed_) return false;
         logger_->log(spdlog::source_loc{}, spdlog::level::info, spdlog::string_view_t(buffer.data(), buffer.size()));
+        return true;
     }
 
-    void postTask(std::function<void()> task) {
+    /// False once the core is closed (the task will not run).
+    bool postTask(std::function<void()> task) {
         EnvelopeHeader header{};
         header.kind = EnvelopeKind::task;
         {
@@ -147,7 +168,10 @@ public:
             header.taskId = ++lastTaskId_;
             tasks_.emplace(header.taskId, std::move(task));
         }
-        post(header, {}, {}, std::nullopt, {});
+        if (post(header, {}, {}, std::nullopt, {})) return true;
+        std::lock_guard lock(tasksMutex_);
+        tasks_.erase(header.taskId);
+        return false;
     }
 
     void flush() {
@@ -158,12 +182,13 @@ public:
         std::mutex m;
         std::condition_variable cv;
         bool done = false;
-        postTask([&] {
+        const bool posted = postTask([&] {
             flushOutputs();
             std::lock_guard lock(m);
             done = true;
             cv.notify_all();
         });
+        if (!posted) return;
         std::unique_lock lock(m);
         cv.wait(lock, [&] { return done; });
     }
@@ -199,7 +224,7 @@ public:
         for (const auto& node : *current) {
             if (header.flag & node.levelMask) node.logger->logMessage(record);
         }
-        if (pool_->queue_size() == 0) {
+        if (poolForWorker_->queue_size() == 0) {
             for (const auto& node : *current) node.logger->logQueueDidBecomeIdle();
         }
     }
@@ -229,8 +254,13 @@ private:
     std::uint64_t lastTaskId_ = 0;
     std::map<std::uint64_t, std::function<void()>> tasks_;
 
+    std::shared_mutex lifeMutex_;  ///< shared by posts, taken alone to close
+    bool closed_ = false;
     std::atomic<std::thread::id> workerThread_{};
     std::shared_ptr<spdlog::details::thread_pool> pool_;
+    // The worker's view of the pool: valid while the worker runs, also while
+    // close() joins it (pool_ is already empty then).
+    spdlog::details::thread_pool* poolForWorker_ = nullptr;
     std::shared_ptr<spdlog::async_logger> logger_;
 };
 

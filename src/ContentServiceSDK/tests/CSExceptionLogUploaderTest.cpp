@@ -223,7 +223,9 @@ TEST_F(ExceptionLogUploadTest, ARefusedUploadStopsThePeriodicPassUntilASuccess) 
     settings.targets[2].session = "log-session-2";
     CSExceptionLogUploader::configure(settings);
     EXPECT_TRUE(passRuns([] { plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName); }));
-    EXPECT_TRUE(schedule.isTimerRunning()) << "a stored zip starts the period again";
+    // The timer is made on the main queue once the pass is over.
+    EXPECT_TRUE(plat::test::runUntil([&] { return schedule.isTimerRunning(); }, 20))
+        << "a stored zip starts the period again, though waiting zips were sent after it";
     EXPECT_EQ(uploads().size(), 2u) << "the fresh zip and the one the refusals left";
     EXPECT_TRUE(passRuns([] { plat::test::advance(CSExceptionLogSchedule::kPeriod); }));
     EXPECT_EQ(uploads().size(), 3u);

@@ -136,3 +136,28 @@ TEST_F(MUPLoggingTests, AddingTwiceRegistersOnceAndRemovalStopsDelivery) {
 }
 
 }  // namespace
+
+namespace {
+
+// Threads that still log while the process exits find the logging closed,
+// not destroyed: their records are dropped and the process ends normally.
+TEST(MUPLoggingExit, ThreadsLoggingThroughExitDoNotBringTheProcessDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto output = RecordingLogger::make();
+            MUPLogging::addLogger(output);
+            for (int t = 0; t < 4; ++t) {
+                std::thread([] {
+                    for (;;) {
+                        MUPLogging::log(true, MUPLogLevelAll, 1, 0, "/src/a.cpp", "func", 1, std::nullopt, "late");
+                    }
+                }).detach();
+            }
+            while (output->records().size() < 1000) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
