@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "PythonPeer.h"
@@ -48,6 +49,27 @@ TEST(JsonTest, NumbersKeepTheirKindAndExactness) {
     ASSERT_TRUE(v[13].isDouble());
     EXPECT_TRUE(std::signbit(*v[13].getDouble()));
     EXPECT_TRUE(v[14].isDouble());
+}
+
+// Fractions with more significant digits than a double holds read as the
+// nearest double however the document is read: alone, inside an array, and
+// next to an integer beyond 64 bits.
+TEST(JsonTest, LongFractionsReadAsTheNearestDouble) {
+    const char* tokens[] = {"123456789012.4567890123", "1.00000000000000000001", "0.12345678901234567890123",
+                            "-92233720368547758.08", "184467.44073709551616e-3"};
+    for (const char* token : tokens) {
+        SCOPED_TRACE(token);
+        const double expected = std::strtod(token, nullptr);
+        JsonReadOptions fragments;
+        fragments.fragmentsAllowed = true;
+        const Value alone = parsed(token, fragments);
+        const Value inArray = parsed(std::string("[") + token + "]");
+        const Value withBigInteger = parsed(std::string(R"({"big": 123456789012345678901234567890, "x": )") + token + "}");
+        for (const Value* v : {&alone, &inArray[0], &withBigInteger["x"]}) {
+            ASSERT_TRUE(v->isDouble());
+            EXPECT_EQ(*v->getDouble(), expected);
+        }
+    }
 }
 
 TEST(JsonTest, StringsDecodeEscapesAndKeepUTF8) {
