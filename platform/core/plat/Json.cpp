@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include <simdjson.h>
 
@@ -289,7 +290,8 @@ private:
             // Nested objects grow both stacks: index them afresh every time.
             const auto [key, child] = fields_[order_[orderBase + i]];
             if (i + 1 < n && fields_[order_[orderBase + i + 1]].first == key) continue;  // a later one wins
-            entries.emplace_back(std::string(key), value(child, depth));
+            entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                 std::forward_as_tuple(value(child, depth)));
             if (tooDeep_) return Value();
         }
         fields_.resize(base);

@@ -484,7 +484,12 @@ Dictionary Dictionary::fromEntries(std::vector<Entry> entries) {
     Dictionary d;
     bool sortedUnique = true;
     for (std::size_t i = 1; i < entries.size() && sortedUnique; ++i) {
-        sortedUnique = entries[i - 1].first < entries[i].first;
+        // Most neighbouring keys differ in their first byte; spare those the memcmp call.
+        const std::string& a = entries[i - 1].first;
+        const std::string& b = entries[i].first;
+        sortedUnique = !a.empty() && !b.empty() && a[0] != b[0]
+                           ? static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0])
+                           : a < b;
     }
     if (!sortedUnique) {
         if (entries.size() <= 32) {
