@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include <simdjson.h>
 
@@ -47,7 +48,7 @@ bool isJsonNumberToken(std::string_view s) {
     return i == s.size();
 }
 
-// A number simdjson refuses (an integer beyond 64 bits) read as the nearest double.
+// A number's text (a fraction, or an integer beyond 64 bits) read as the nearest double.
 error_code readBigNumber(std::string_view raw, Value& out) {
     while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t')) {
         raw.remove_suffix(1);
@@ -60,15 +61,57 @@ error_code readBigNumber(std::string_view raw, Value& out) {
     return simdjson::SUCCESS;
 }
 
-Value numberValue(const od::number& n) {
-    switch (n.get_number_type()) {
-    case od::number_type::signed_integer: return Value(n.get_int64());
-    case od::number_type::unsigned_integer: return Value(static_cast<double>(n.get_uint64()));
-    default: return Value(n.get_double());
+// Reads an integer from an on-demand value or document; false for a number
+// simdjson refuses and for every fraction: simdjson's on-demand reading gets
+// fractions of more than 19 digits wrong, so their text goes to
+// readBigNumber like integers beyond 64 bits.
+template <class Source>
+bool readNumber(Source& source, Value& out) {
+    od::number_type type;
+    if (source.get_number_type().get(type) != simdjson::SUCCESS || type == od::number_type::floating_point_number) {
+        return false;
     }
+    od::number n;
+    if (source.get_number().get(n) != simdjson::SUCCESS) return false;
+    switch (n.get_number_type()) {
+    case od::number_type::signed_integer: out = Value(n.get_int64()); break;
+    case od::number_type::unsigned_integer: out = Value(static_cast<double>(n.get_uint64())); break;
+    default: out = Value(n.get_double()); break;
+    }
+    return true;
 }
 
 constexpr int kMaxDepth = 1000;  // below simdjson's own limit of 1024 iterator levels
+
+bool keyLess(std::string_view a, std::string_view b) {
+    // Most keys differ in their first byte; spare those the memcmp call.
+    if (!a.empty() && !b.empty() && a[0] != b[0]) {
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    }
+    return a < b;
+}
+
+// Sorts field indices [first, last) by the key `keyOf(index)` gives, equal
+// keys by index, so that the last of repeated keys comes last.
+template <class KeyOf>
+void sortByKey(std::vector<std::uint32_t>::iterator first, std::vector<std::uint32_t>::iterator last, KeyOf keyOf) {
+    const auto less = [&keyOf](std::uint32_t a, std::uint32_t b) {
+        const std::string_view ka = keyOf(a);
+        const std::string_view kb = keyOf(b);
+        if (keyLess(ka, kb)) return true;
+        return a < b && !keyLess(kb, ka);
+    };
+    if (last - first <= 16) {
+        for (auto i = first; i != last; ++i) {
+            const std::uint32_t x = *i;
+            auto j = i;
+            for (; j != first && less(x, *(j - 1)); --j) *j = *(j - 1);
+            *j = x;
+        }
+    } else {
+        std::sort(first, last, less);
+    }
+}
 
 class Reader {
 public:
@@ -80,11 +123,10 @@ public:
         case od::json_type::array: return readArray(v);
         case od::json_type::object: return readObject(v);
         case od::json_type::number: {
-            od::number n;
-            if (v.get_number().get(n) == simdjson::SUCCESS) return numberValue(n);
-            Value big;
-            if (auto e = readBigNumber(v.raw_json_token(), big)) return fail(e);
-            return big;
+            Value number;
+            if (readNumber(v, number)) return number;
+            if (auto e = readBigNumber(v.raw_json_token(), number)) return fail(e);
+            return number;
         }
         case od::json_type::string: {
             std::string_view s;
@@ -157,14 +199,6 @@ private:
         return Value(takeFields(base));
     }
 
-    static bool keyLess(std::string_view a, std::string_view b) {
-        // Most keys differ in their first byte; spare those the memcmp call.
-        if (!a.empty() && !b.empty() && a[0] != b[0]) {
-            return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-        }
-        return a < b;
-    }
-
     // The fields from `base` on, as a Dictionary. They are put in key order
     // here (by index, keeping the last of repeated keys) so that the
     // Dictionary receives them sorted and unique and has nothing to sort.
@@ -172,22 +206,7 @@ private:
         const std::size_t n = fields_.size() - base;
         order_.resize(n);
         for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(base + i);
-        const auto less = [this](std::uint32_t a, std::uint32_t b) {
-            const std::string_view ka = fields_[a].first;
-            const std::string_view kb = fields_[b].first;
-            if (keyLess(ka, kb)) return true;
-            return a < b && !keyLess(kb, ka);
-        };
-        if (n <= 16) {
-            for (std::size_t i = 1; i < n; ++i) {
-                const std::uint32_t x = order_[i];
-                std::size_t j = i;
-                for (; j > 0 && less(x, order_[j - 1]); --j) order_[j] = order_[j - 1];
-                order_[j] = x;
-            }
-        } else {
-            std::sort(order_.begin(), order_.end(), less);
-        }
+        sortByKey(order_.begin(), order_.end(), [this](std::uint32_t i) { return fields_[i].first; });
         std::vector<Dictionary::Entry> entries;
         entries.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -206,9 +225,96 @@ private:
     error_code error_ = simdjson::SUCCESS;
 };
 
-// Each thread keeps one parser, one padded input buffer and one reader, so
-// repeated parses reuse their allocations.
+// Builds a Value from a document simdjson has already parsed and validated
+// whole (its DOM), which knows the size of every array and object up front.
+// Answers Nil when the document nests deeper than Value reading allows; the
+// caller then reads it again with Reader to report where.
+class TreeBuilder {
+public:
+    Value build(simdjson::dom::element root) {
+        fields_.clear();
+        order_.clear();
+        tooDeep_ = false;
+        Value out = value(root, 0);
+        if (tooDeep_) return Value();
+        return out;
+    }
+
+private:
+    using Element = simdjson::dom::element;
+    using Type = simdjson::dom::element_type;
+
+    Value value(Element e, int depth) {
+        switch (e.type()) {
+        case Type::ARRAY: return array(e, depth + 1);
+        case Type::OBJECT: return object(e, depth + 1);
+        case Type::INT64: return Value(e.get_int64().value_unsafe());
+        case Type::UINT64: return Value(static_cast<double>(e.get_uint64().value_unsafe()));
+        case Type::DOUBLE: return Value(e.get_double().value_unsafe());
+        case Type::STRING: return Value(e.get_string().value_unsafe());
+        case Type::BOOL: return Value(e.get_bool().value_unsafe());
+        case Type::NULL_VALUE: return Value::null();
+        }
+        return Value::null();
+    }
+
+    Value array(Element e, int depth) {
+        if (depth > kMaxDepth) return deeper();
+        const simdjson::dom::array source = e.get_array().value_unsafe();
+        Array items;
+        items.reserve(source.size());  // exact below 2^24 elements
+        for (Element child : source) {
+            items.push_back(value(child, depth));
+            if (tooDeep_) return Value();
+        }
+        return Value(std::move(items));
+    }
+
+    // The fields are put in key order (by index, so the last of repeated keys
+    // comes last and wins) before any value is built, and every entry is
+    // then built in its final place: the Dictionary has nothing to sort.
+    Value object(Element e, int depth) {
+        if (depth > kMaxDepth) return deeper();
+        const simdjson::dom::object source = e.get_object().value_unsafe();
+        const std::size_t base = fields_.size();
+        for (auto it = source.begin(); it != source.end(); ++it) fields_.emplace_back(it.key(), it.value());
+        const std::size_t n = fields_.size() - base;
+        const std::size_t orderBase = order_.size();
+        for (std::size_t i = 0; i < n; ++i) order_.push_back(static_cast<std::uint32_t>(base + i));
+        sortByKey(order_.begin() + static_cast<std::ptrdiff_t>(orderBase), order_.end(),
+                  [this](std::uint32_t i) { return fields_[i].first; });
+
+        std::vector<Dictionary::Entry> entries;
+        entries.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Nested objects grow both stacks: index them afresh every time.
+            const auto [key, child] = fields_[order_[orderBase + i]];
+            if (i + 1 < n && fields_[order_[orderBase + i + 1]].first == key) continue;  // a later one wins
+            entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                 std::forward_as_tuple(value(child, depth)));
+            if (tooDeep_) return Value();
+        }
+        fields_.resize(base);
+        order_.resize(orderBase);
+        return Value(Dictionary::fromEntries(std::move(entries)));
+    }
+
+    Value deeper() {
+        tooDeep_ = true;
+        return Value();
+    }
+
+    std::vector<std::pair<std::string_view, Element>> fields_;
+    std::vector<std::uint32_t> order_;
+    bool tooDeep_ = false;
+};
+
+// Each thread keeps its parsers, one padded input buffer and its readers, so
+// repeated parses reuse their allocations. The on-demand parser allocates
+// only when a document needs it (see Json::parse).
 struct ThreadParser {
+    simdjson::dom::parser dom;
+    TreeBuilder builder;
     od::parser parser;
     std::vector<char> input;
     Reader reader;
@@ -225,11 +331,7 @@ error_code readScalarDocument(od::document& doc, std::string_view text, Value& o
     if (auto e = doc.type().get(type)) return e;
     switch (type) {
     case od::json_type::number: {
-        od::number n;
-        if (doc.get_number().get(n) == simdjson::SUCCESS) {
-            out = numberValue(n);
-            return simdjson::SUCCESS;
-        }
+        if (readNumber(doc, out)) return simdjson::SUCCESS;
         std::string_view raw;
         if (auto e = doc.raw_json_token().get(raw)) return e;
         // Everything from the token to the end must be the one number.
@@ -474,6 +576,18 @@ Result<Value> Json::parse(std::string_view text, JsonReadOptions options) {
         }
         return readError(problemText(e), text, offset);
     };
+
+    // Arrays and objects that simdjson's DOM accepts are built from it. Any
+    // other document, and any refused one, is read on demand instead: that
+    // reader handles fragments and integers beyond 64 bits and knows where
+    // an error is.
+    simdjson::dom::element tree;
+    if (tp.dom.parse(reinterpret_cast<const std::uint8_t*>(tp.input.data()), text.size(), false).get(tree) ==
+            simdjson::SUCCESS &&
+        (tree.is_array() || tree.is_object())) {
+        Value built = tp.builder.build(tree);
+        if (!built.isNil()) return built;
+    }
 
     if (auto e = tp.parser.iterate(input).get(doc)) return readError(problemText(e), text, std::nullopt);
 

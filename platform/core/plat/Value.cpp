@@ -138,23 +138,9 @@ Value Value::dictionary(std::initializer_list<std::pair<std::string, Value>> ent
     return Value(plat::Dictionary(entries));
 }
 
-// The payload is 8 trivially copyable bytes whatever the kind; copy them all.
-void Value::copyPayload(const Value& other) noexcept {
-    static_assert(sizeof(std::int64_t) >= sizeof(void*) && sizeof(std::int64_t) == sizeof(double) &&
-                  sizeof(plat::Date) == sizeof(double));
-    std::memcpy(static_cast<void*>(&i_), static_cast<const void*>(&other.i_), sizeof(std::int64_t));
-    kind_ = other.kind_;
-}
-
 Value::Value(const Value& other) noexcept : i_(0) {
     copyPayload(other);
     retain();
-}
-
-Value::Value(Value&& other) noexcept : i_(0) {
-    copyPayload(other);
-    other.kind_ = Kind::Nil;
-    other.i_ = 0;
 }
 
 // Assignment goes through a temporary: `other` may live inside this value
@@ -178,15 +164,19 @@ void Value::swap(Value& other) noexcept {
     held.kind_ = Kind::Nil;
 }
 
-Value::~Value() { release(); }
-
 void Value::retain() const noexcept {
-    if (kind_ >= Kind::String && kind_ != Kind::Date) p_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (hasPayload()) p_->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Value::release() noexcept {
-    if (kind_ < Kind::String || kind_ == Kind::Date) return;
-    if (p_->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (!hasPayload()) return;
+    // The sole owner frees without a read-modify-write: no other holder
+    // exists that could take a new reference meanwhile. The acquire load pairs
+    // with the release of every earlier owner's decrement.
+    if (p_->refs.load(std::memory_order_acquire) != 1 &&
+        p_->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
     switch (kind_) {
         case Kind::String: delete box<std::string>(p_); break;
         case Kind::Data: delete box<plat::Data>(p_); break;
@@ -494,7 +484,12 @@ Dictionary Dictionary::fromEntries(std::vector<Entry> entries) {
     Dictionary d;
     bool sortedUnique = true;
     for (std::size_t i = 1; i < entries.size() && sortedUnique; ++i) {
-        sortedUnique = entries[i - 1].first < entries[i].first;
+        // Most neighbouring keys differ in their first byte; spare those the memcmp call.
+        const std::string& a = entries[i - 1].first;
+        const std::string& b = entries[i].first;
+        sortedUnique = !a.empty() && !b.empty() && a[0] != b[0]
+                           ? static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0])
+                           : a < b;
     }
     if (!sortedUnique) {
         if (entries.size() <= 32) {

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -124,10 +125,17 @@ public:
     static Value dictionary(std::initializer_list<std::pair<std::string, Value>> entries);
 
     Value(const Value& other) noexcept;
-    Value(Value&& other) noexcept;
+    // Moves are a bitwise copy of the 16 bytes; no reference count changes.
+    Value(Value&& other) noexcept : i_(0), kind_(Kind::Nil) {
+        copyPayload(other);
+        other.kind_ = Kind::Nil;
+        other.i_ = 0;
+    }
     Value& operator=(const Value& other) noexcept;
     Value& operator=(Value&& other) noexcept;
-    ~Value();
+    ~Value() {
+        if (hasPayload()) release();
+    }
     void swap(Value& other) noexcept;
 
     // Kind tests ---------------------------------------------------------------
@@ -233,7 +241,15 @@ public:
     friend bool operator==(const Value& a, const Value& b) noexcept;
 
 private:
-    void copyPayload(const Value& other) noexcept;
+    // Strings, data, arrays, dictionaries and objects live in a shared box.
+    bool hasPayload() const noexcept { return kind_ >= Kind::String && kind_ != Kind::Date; }
+    // The payload is 8 trivially copyable bytes whatever the kind; copy them all.
+    void copyPayload(const Value& other) noexcept {
+        static_assert(sizeof(std::int64_t) >= sizeof(void*) && sizeof(std::int64_t) == sizeof(double) &&
+                      sizeof(plat::Date) == sizeof(double));
+        std::memcpy(static_cast<void*>(&i_), static_cast<const void*>(&other.i_), sizeof(std::int64_t));
+        kind_ = other.kind_;
+    }
     void release() noexcept;
     void retain() const noexcept;
     detail::BoxHeader* unshare();

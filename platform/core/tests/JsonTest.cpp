@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 
 #include "PythonPeer.h"
@@ -48,6 +50,27 @@ TEST(JsonTest, NumbersKeepTheirKindAndExactness) {
     ASSERT_TRUE(v[13].isDouble());
     EXPECT_TRUE(std::signbit(*v[13].getDouble()));
     EXPECT_TRUE(v[14].isDouble());
+}
+
+// Fractions with more significant digits than a double holds read as the
+// nearest double however the document is read: alone, inside an array, and
+// next to an integer beyond 64 bits.
+TEST(JsonTest, LongFractionsReadAsTheNearestDouble) {
+    const char* tokens[] = {"123456789012.4567890123", "1.00000000000000000001", "0.12345678901234567890123",
+                            "-92233720368547758.08", "184467.44073709551616e-3"};
+    for (const char* token : tokens) {
+        SCOPED_TRACE(token);
+        const double expected = std::strtod(token, nullptr);
+        JsonReadOptions fragments;
+        fragments.fragmentsAllowed = true;
+        const Value alone = parsed(token, fragments);
+        const Value inArray = parsed(std::string("[") + token + "]");
+        const Value withBigInteger = parsed(std::string(R"({"big": 123456789012345678901234567890, "x": )") + token + "}");
+        for (const Value* v : {&alone, &inArray[0], &withBigInteger["x"]}) {
+            ASSERT_TRUE(v->isDouble());
+            EXPECT_EQ(*v->getDouble(), expected);
+        }
+    }
 }
 
 TEST(JsonTest, StringsDecodeEscapesAndKeepUTF8) {
@@ -261,6 +284,48 @@ print("ok")
         for (const char* name : {"ascii.json", "utf8.json"}) {
             const Value back = parsed(test::readFile(folder.file(name)));
             EXPECT_EQ(back, doc) << name << "\n" << back.description();
+        }
+    }
+}
+
+// Objects small and large, with keys in any order and repeated, read as
+// Python reads them (the last of repeated keys wins); with an integer beyond
+// 64 bits in the document too, which simdjson reads another way.
+TEST(JsonTest, RepeatedAndUnorderedKeysReadAsPythonReadsThem) {
+    test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const auto run = test::runPython(folder, R"PY(
+import json, random
+random.seed(11)
+def obj(n, depth):
+    keys = [random.choice(["a", "b", "ab", "ba", "", "\u00e9", "z" * random.randint(1, 20), "k%d" % random.randint(0, 60)])
+            for _ in range(n)]
+    parts = []
+    for k in keys:
+        v = obj(random.randint(0, 40), depth + 1) if depth < 2 and random.random() < 0.2 else json.dumps(random.randint(-9, 9))
+        parts.append(json.dumps(k) + ":" + v)
+    return "{" + ",".join(parts) + "}"
+for name, extra in (("plain", ""), ("big", ',"huge":%d' % 2**70)):
+    text = "[" + ",".join(obj(n, 0) for n in (0, 1, 2, 5, 16, 17, 40, 200)) + "]"
+    text = text[:-2] + extra + "}]"
+    with open(name + ".json", "w", encoding="utf-8") as f:
+        f.write(text)
+    with open(name + ".expected.json", "w", encoding="utf-8") as f:
+        json.dump(json.loads(text), f, sort_keys=True, ensure_ascii=False)
+print("ok")
+)PY");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"plain", "big"}) {
+        SCOPED_TRACE(name);
+        const Value read = parsed(test::readFile(folder.file(std::string(name) + ".json")));
+        const Value expected = parsed(test::readFile(folder.file(std::string(name) + ".expected.json")));
+        ASSERT_EQ(read.size(), 8u);
+        EXPECT_EQ(read, expected);
+        for (const Value& object : read.asArray()) {
+            const Dictionary& d = object.asDictionary();
+            for (auto it = d.begin(); it != d.end() && std::next(it) != d.end(); ++it) {
+                EXPECT_LT(it->first, std::next(it)->first);
+            }
         }
     }
 }
