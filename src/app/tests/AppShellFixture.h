@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <regex>
@@ -19,6 +20,8 @@
 #include "WFMKit/WFMStartupTiming.h"
 #include "WFMKit/WFMWeftmill.h"
 #include "WFMKit/tests/WFMTestEnvironment.h"
+#include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/CSException.h"
 #include "app/AppDelegate.h"
 #include "app/WFMApplication.h"
 #include "plat/AlertController.h"
@@ -54,6 +57,13 @@ protected:
 
     void TearDown() override {
         AppTestStartupGate::shared().open();
+        if (launched_) {
+            // The launch made the content service's environment and recorder;
+            // their queues may still be fetching hosts or sending the log.
+            // They finish here, not while the process exits under them.
+            drain(CSEnvironment::shareInstance()->queue());
+            drain(CSException::exceptionManager()->queue());
+        }
         if (const auto cmp = std::dynamic_pointer_cast<WFMComponentManager>(
                 WFMWeftmill::instance()->getProtocol(WFMWeftmill::kCmpProtocol))) {
             cmp->initializeQueue()->waitUntilAllOperationsAreFinished();
@@ -70,6 +80,7 @@ protected:
     // Installs the application and its delegate, as the process entry does,
     // and launches; answers the delegate.
     std::shared_ptr<AppDelegate> launch(const plat::Dictionary& options = {}, const std::string& systemVersion = "9.0") {
+        launched_ = true;
         auto application = std::make_shared<WFMApplication>();
         plat::Application::setShared(application);
         auto delegate = std::make_shared<AppDelegate>();
@@ -123,4 +134,12 @@ private:
     }
 
     std::terminate_handler previousTerminate_ = nullptr;
+    bool launched_ = false;
+
+    /// Waits (pumping the main loop) until what the queue holds now has run.
+    static void drain(const std::shared_ptr<plat::DispatchQueue>& queue) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        queue->async([done] { done->store(true); });
+        EXPECT_TRUE(plat::test::runUntil([&] { return done->load(); }, 60));
+    }
 };
