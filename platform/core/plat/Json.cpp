@@ -325,6 +325,28 @@ ThreadParser& threadParser() {
     return p;
 }
 
+// A thread keeps its buffers for documents up to this size. Reading a larger
+// one gives them back afterwards, so one big answer does not pin several
+// times its size to a long-lived queue thread.
+constexpr std::size_t kRetainedDocumentBytes = std::size_t{4} << 20;
+
+class ReleaseAfterLargeDocument {
+public:
+    ReleaseAfterLargeDocument(ThreadParser& tp, std::size_t size) : tp_(tp), large_(size > kRetainedDocumentBytes) {}
+    ~ReleaseAfterLargeDocument() {
+        if (!large_) return;
+        tp_.dom = simdjson::dom::parser();
+        tp_.parser = od::parser();
+        std::vector<char>().swap(tp_.input);
+    }
+    ReleaseAfterLargeDocument(const ReleaseAfterLargeDocument&) = delete;
+    ReleaseAfterLargeDocument& operator=(const ReleaseAfterLargeDocument&) = delete;
+
+private:
+    ThreadParser& tp_;
+    bool large_;
+};
+
 // `text` is the whole (padded) input.
 error_code readScalarDocument(od::document& doc, std::string_view text, Value& out) {
     od::json_type type;
@@ -561,6 +583,7 @@ Error writeError(const std::string& problem) {
 Result<Value> Json::parse(std::string_view text, JsonReadOptions options) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     auto& tp = threadParser();
+    const ReleaseAfterLargeDocument release(tp, text.size());
     tp.input.resize(text.size() + simdjson::SIMDJSON_PADDING);
     std::memcpy(tp.input.data(), text.data(), text.size());
     std::memset(tp.input.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);

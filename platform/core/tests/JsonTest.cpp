@@ -347,5 +347,28 @@ TEST(JsonTest, ParsesFromDataAndFromManyThreads) {
     EXPECT_EQ(good.load(), 200);
 }
 
+// A document above what a thread keeps buffers for is read whole, and the
+// reads after it (small, large again, refused) start from fresh buffers.
+TEST(JsonTest, ReadsAfterALargeDocumentStartFromFreshBuffers) {
+    std::string large = "[";
+    for (int i = 0; i < 400000; ++i) {
+        if (i) large += ',';
+        large += "{\"n\":" + std::to_string(i) + "}";
+    }
+    large += "]";
+    ASSERT_GT(large.size(), std::size_t{4} << 20);
+    for (int round = 0; round < 2; ++round) {
+        auto big = Json::parse(large);
+        ASSERT_TRUE(big.ok());
+        ASSERT_EQ(big->asArray().size(), 400000u);
+        EXPECT_EQ(big->asArray()[399999]["n"].asInt(), 399999);
+        EXPECT_EQ(*Json::parse("{\"a\":[1,2]}"), Value::dictionary({{"a", Value::array({1, 2})}}));
+        const auto refused = Json::parse("[1,");
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.error().localizedDescription().find("not valid"), std::string::npos);
+        EXPECT_EQ(*Json::parse("[\"x\", null, 1.5]"), Value::array({"x", Value::null(), 1.5}));
+    }
+}
+
 } // namespace
 } // namespace plat
