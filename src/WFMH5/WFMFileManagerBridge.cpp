@@ -161,6 +161,7 @@ std::optional<WFMFileManagerBridge::Resolved> WFMFileManagerBridge::checkPath(co
         return std::nullopt;
     }
     Resolved resolved;
+    resolved.base = base;
     resolved.relative = removeLeadingSlash(*given);
     std::stringstream components(resolved.relative);
     for (std::string component; std::getline(components, component, '/');) {
@@ -180,10 +181,16 @@ std::optional<WFMFileManagerBridge::Resolved> WFMFileManagerBridge::checkPath(co
     return resolved;
 }
 
-void WFMFileManagerBridge::readFile(const Context& context, const Value& param) {
+std::optional<WFMFileManagerBridge::Resolved> WFMFileManagerBridge::checkPathInBase(const Context& context,
+                                                                                    const Value& param,
+                                                                                    const char* name) {
     auto base = basePathWithContext(context);
-    if (!base) return;
-    auto path = checkPath(context, param, "path", *base);
+    if (!base) return std::nullopt;
+    return checkPath(context, param, name, *base);
+}
+
+void WFMFileManagerBridge::readFile(const Context& context, const Value& param) {
+    auto path = checkPathInBase(context, param, "path");
     if (!path) return;
     if (path->namesFolder) return failWith(context, kOnlyReadFile);
     std::ifstream in(path->absolute, std::ios::binary);
@@ -198,9 +205,7 @@ void WFMFileManagerBridge::readFile(const Context& context, const Value& param) 
 }
 
 void WFMFileManagerBridge::writeFile(const Context& context, const Value& param) {
-    auto base = basePathWithContext(context);
-    if (!base) return;
-    auto path = checkPath(context, param, "path", *base);
+    auto path = checkPathInBase(context, param, "path");
     if (!path) return;
     if (path->namesFolder) return failWith(context, kOnlyWriteFile);
     std::error_code ec;
@@ -211,9 +216,7 @@ void WFMFileManagerBridge::writeFile(const Context& context, const Value& param)
 }
 
 void WFMFileManagerBridge::create(const Context& context, const Value& param) {
-    auto base = basePathWithContext(context);
-    if (!base) return;
-    auto path = checkPath(context, param, "path", *base);
+    auto path = checkPathInBase(context, param, "path");
     if (!path) return;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path->absolute, ec))) return failWith(context, kFileExists);
@@ -235,11 +238,9 @@ void WFMFileManagerBridge::create(const Context& context, const Value& param) {
 }
 
 void WFMFileManagerBridge::copy(const Context& context, const Value& param) {
-    auto base = basePathWithContext(context);
-    if (!base) return;
-    auto from = checkPath(context, param, "from", *base);
+    auto from = checkPathInBase(context, param, "from");
     if (!from) return;
-    auto to = checkPath(context, param, "to", *base);
+    auto to = checkPath(context, param, "to", from->base);
     if (!to) return;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from->absolute, ec))) {
@@ -255,9 +256,7 @@ void WFMFileManagerBridge::copy(const Context& context, const Value& param) {
 }
 
 void WFMFileManagerBridge::getFileInfo(const Context& context, const Value& param) {
-    auto base = basePathWithContext(context);
-    if (!base) return;
-    auto path = checkPath(context, param, "path", *base);
+    auto path = checkPathInBase(context, param, "path");
     if (!path) return;
     std::error_code ec;
     const auto status = fs::symlink_status(path->absolute, ec);
@@ -267,7 +266,7 @@ void WFMFileManagerBridge::getFileInfo(const Context& context, const Value& para
         for (auto it = fs::directory_iterator(path->absolute, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
             std::string relative = plat::stringByAddingPercentEncoding(
-                fs::relative(it->path(), *base).generic_string(), plat::URLCharacterSet::pathAllowed());
+                fs::relative(it->path(), path->base).generic_string(), plat::URLCharacterSet::pathAllowed());
             if (it->is_directory(ec) && !it->is_symlink(ec)) relative += "/";
             infos.push_back(fileInfoWithPath(relative));
         }
@@ -282,15 +281,13 @@ void WFMFileManagerBridge::compress(const Context& context, const Value& param) 
     if (const std::string* to = stringParam(param, "to"); to && endsWithSlash(*to)) {
         return failWith(context, kCompressIntoDir);
     }
-    auto base = basePathWithContext(context);
-    if (!base) return;
-    auto from = checkPath(context, param, "from", *base);
+    auto from = checkPathInBase(context, param, "from");
     if (!from) return;
     Value target = param;
     if (const std::string* to = stringParam(param, "to"); to && !to->ends_with(".zip")) {
         target = Value::dictionary({{"to", *to + ".zip"}});
     }
-    auto to = checkPath(context, target, "to", *base);
+    auto to = checkPath(context, target, "to", from->base);
     if (!to) return;
     std::error_code ec;
     const auto status = fs::symlink_status(from->absolute, ec);
@@ -304,11 +301,9 @@ void WFMFileManagerBridge::compress(const Context& context, const Value& param) 
 }
 
 void WFMFileManagerBridge::decompress(const Context& context, const Value& param) {
-    auto base = basePathWithContext(context);
-    if (!base) return;
-    auto from = checkPath(context, param, "from", *base);
+    auto from = checkPathInBase(context, param, "from");
     if (!from) return;
-    auto to = checkPath(context, param, "to", *base);
+    auto to = checkPath(context, param, "to", from->base);
     if (!to) return;
     if (!to->namesFolder) return failWith(context, kDecompressIntoFile);
     if (from->namesFolder) return failWith(context, kDecompressDir);
@@ -318,9 +313,7 @@ void WFMFileManagerBridge::decompress(const Context& context, const Value& param
 }
 
 void WFMFileManagerBridge::deleteItem(const Context& context, const Value& param) {
-    auto base = basePathWithContext(context);
-    if (!base) return;
-    auto path = checkPath(context, param, "path", *base);
+    auto path = checkPathInBase(context, param, "path");
     if (!path) return;
     std::error_code ec;
     const auto status = fs::symlink_status(path->absolute, ec);

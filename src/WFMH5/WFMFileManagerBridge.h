@@ -76,10 +76,14 @@ public:
 private:
     // A page path resolved below the base; none after failing the call.
     struct Resolved {
+        std::string base;      // the call's base folder
         std::string relative;  // the path without its leading "/"
         std::string absolute;  // below the base, "/" kept at the end for folders
         bool namesFolder;      // ends with "/" or names an existing folder
     };
     static std::optional<Resolved> checkPath(const Context& context, const plat::Value& param, const char* name,
                                              const std::string& base);
+    // checkPath below the call's base folder (basePathWithContext).
+    static std::optional<Resolved> checkPathInBase(const Context& context, const plat::Value& param,
+                                                   const char* name);
 };
