@@ -82,38 +82,11 @@ void MUPI18nManager::resetSharedManagerForTesting() {
 }
 
 void MUPI18nManager::addHandler(const std::shared_ptr<MUPI18nChangeHandleDelegate>& handler) {
-    if (!handler) {
-        return;
-    }
-    std::lock_guard lock(lock_);
-    const bool present = std::any_of(observers_.begin(), observers_.end(),
-                                     [&](const auto& weak) { return weak.lock() == handler; });
-    if (!present) {
-        observers_.push_back(handler);
-    }
+    observers_.add(handler);
 }
 
 void MUPI18nManager::removeHandler(const std::shared_ptr<MUPI18nChangeHandleDelegate>& handler) {
-    if (!handler) {
-        return;
-    }
-    std::lock_guard lock(lock_);
-    std::erase_if(observers_, [&](const auto& weak) {
-        const auto strong = weak.lock();
-        return !strong || strong == handler;
-    });
-}
-
-std::vector<std::shared_ptr<MUPI18nChangeHandleDelegate>> MUPI18nManager::liveObservers() {
-    std::lock_guard lock(lock_);
-    std::vector<std::shared_ptr<MUPI18nChangeHandleDelegate>> live;
-    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
-    for (const auto& weak : observers_) {
-        if (auto strong = weak.lock()) {
-            live.push_back(std::move(strong));
-        }
-    }
-    return live;
+    observers_.remove(handler);
 }
 
 std::string MUPI18nManager::localizedStringWithKey(std::string_view key) {
@@ -193,7 +166,7 @@ void MUPI18nManager::setLanguageType(std::int64_t type) {
 }
 
 void MUPI18nManager::applyLanguageType(std::int64_t type) {
-    for (const auto& observer : liveObservers()) {
+    for (const auto& observer : observers_.live()) {
         observer->i18nWillChanged(type);
     }
     {
@@ -201,10 +174,10 @@ void MUPI18nManager::applyLanguageType(std::int64_t type) {
         currentLanguage_ = type;
     }
     setCurrentFolder(languageDirectoryWithType(type));
-    for (const auto& observer : liveObservers()) {
+    for (const auto& observer : observers_.live()) {
         observer->i18nOnChanged(type);
     }
-    for (const auto& observer : liveObservers()) {
+    for (const auto& observer : observers_.live()) {
         observer->i18nDidChanged(type);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "plat/Object.h"
 #include "plat/Value.h"
+#include "plat/WeakObserverList.h"
 
 namespace plat {
 class Bundle;
@@ -97,10 +98,8 @@ public:
 private:
     MUPI18nManager();
     void applyLanguageType(std::int64_t type);
-    std::vector<std::shared_ptr<MUPI18nChangeHandleDelegate>> liveObservers();
 
-    mutable std::mutex lock_;  // observers_
-    std::vector<std::weak_ptr<MUPI18nChangeHandleDelegate>> observers_;
+    plat::WeakObserverList<MUPI18nChangeHandleDelegate> observers_;
     mutable std::mutex stateMutex_;  // the language fields below
     std::int64_t currentLanguage_ = MUPLanguageTypeFollowSystem;
     std::vector<std::int64_t> allSupportedLanguages_;

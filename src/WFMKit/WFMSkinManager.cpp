@@ -51,46 +51,21 @@ void WFMSkinManager::resetSharedManagerForTesting() {
 }
 
 void WFMSkinManager::addHandler(const std::shared_ptr<WFMSkinChangeHandleDelegate>& handler) {
-    if (!handler) {
-        return;
-    }
-    std::lock_guard lock(lock_);
-    if (std::none_of(observers_.begin(), observers_.end(), [&](const auto& weak) { return weak.lock() == handler; })) {
-        observers_.push_back(handler);
-    }
+    observers_.add(handler);
 }
 
 void WFMSkinManager::removeHandler(const std::shared_ptr<WFMSkinChangeHandleDelegate>& handler) {
-    if (!handler) {
-        return;
-    }
-    std::lock_guard lock(lock_);
-    std::erase_if(observers_, [&](const auto& weak) {
-        const auto strong = weak.lock();
-        return !strong || strong == handler;
-    });
-}
-
-std::vector<std::shared_ptr<WFMSkinChangeHandleDelegate>> WFMSkinManager::liveObservers() {
-    std::lock_guard lock(lock_);
-    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
-    std::vector<std::shared_ptr<WFMSkinChangeHandleDelegate>> live;
-    for (const auto& weak : observers_) {
-        if (auto strong = weak.lock()) {
-            live.push_back(std::move(strong));
-        }
-    }
-    return live;
+    observers_.remove(handler);
 }
 
 void WFMSkinManager::skinWillChanged(const std::string& style) {
-    for (const auto& observer : liveObservers()) {
+    for (const auto& observer : observers_.live()) {
         observer->skinWillChanged(style);
     }
 }
 
 void WFMSkinManager::skinDidChanged(const std::string& style) {
-    for (const auto& observer : liveObservers()) {
+    for (const auto& observer : observers_.live()) {
         observer->skinDidChanged(style);
     }
 }

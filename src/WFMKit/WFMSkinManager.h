@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WFMKit/WFMSkinFactory.h"
+#include "plat/WeakObserverList.h"
 
 // Observer of skin switches; both messages are optional and get the new style.
 class WFMSkinChangeHandleDelegate {
@@ -78,12 +79,10 @@ public:
 
 private:
     WFMSkinManager();
-    std::vector<std::shared_ptr<WFMSkinChangeHandleDelegate>> liveObservers();
 
     mutable std::mutex stateMutex_;  // currentSkin_, factory_
     std::string currentSkin_;
     std::shared_ptr<WFMSkinFactory> factory_;
     std::mutex switchMutex_;  // one switch at a time
-    std::mutex lock_;         // observers_
-    std::vector<std::weak_ptr<WFMSkinChangeHandleDelegate>> observers_;
+    plat::WeakObserverList<WFMSkinChangeHandleDelegate> observers_;
 };
