@@ -28,6 +28,7 @@
 #include "WFMWebKit/WFMPureWebViewController.h"
 #include "WFMWebKit/WFMWebViewContainer.h"
 #include "WFMWebKit/WFMWebViewProtocol.h"
+#include "WFMWebKit/tests/WFMWebAppTestSupport.h"
 #include "plat/Application.h"
 #include "plat/Bundle.h"
 #include "plat/ClassRegistry.h"
@@ -78,58 +79,21 @@ private:
 
 namespace wfm::test {
 
-inline plat::test::Reply html(std::string body) {
-    return plat::test::Reply::text(std::move(body), 200, "text/html; charset=utf-8");
-}
-
-class H5Test : public ::testing::Test {
+class H5Test : public WebAppTest {
 protected:
-    static constexpr const char* kWebAppId = "com.qj.test.webapp";
-
-    H5Test() {
-        namespace fs = std::filesystem;
-        bundlePath_ = home_.path() + "/App.bundle";
-        fs::copy(std::string(APP_TEST_DATA_DIR) + "/bundle", bundlePath_, fs::copy_options::recursive);
-        std::ofstream(bundlePath_ + "/weft_mill/app/announce.json")
-            << R"({"native": [{"component": {"namespace": "com.qj.test", "name": "main"}, "ios": "WFMH5TestComponent"}],
-                  "online-h5": [{"component": {"namespace": "com.qj.test", "name": "webapp"}, "host": ")"
-            << server.url("/app/") << R"("}],
+    H5Test()
+        : WebAppTest(
+              [](const std::string& appFolder) {
+                  return std::string(
+                             R"({"native": [{"component": {"namespace": "com.qj.test", "name": "main"}, "ios": "WFMH5TestComponent"}],
+                  "online-h5": [{"component": {"namespace": "com.qj.test", "name": "webapp"}, "host": ")") +
+                         appFolder + R"("}],
                   "local-h5": [{"component": {"namespace": "com.qj.test", "name": "offline"}}]})";
-        plat::Bundle::setMainBundlePath(bundlePath_);
-        plat::Bundle::setPreferredLanguages({"en"});
-        restart();
-        plat::Application::resetShared();
-        plat::Screen::resetMainScreen();
-        WFMWebViewContainer::resetInjectedBridgesForTesting();
-        WFMH5TestComponent::registerClass();
-        WFMH5AppManager::installAsHtmlHandler();
-        WFMWeftmill::resetInstanceForTesting();
-        WFMWeftmill::instance()->initialize();
-    }
-    ~H5Test() override {
-        plat::test::advance(5);
-        plat::test::runPending();
-        windows_.clear();
-        plat::test::runPending();
-        WFMWebViewContainer::resetInjectedBridgesForTesting();
-        WFMWeftmill::resetInstanceForTesting();
-        WFMWeftmill::setHtmlHandlerFactory(nullptr);
-        restart();
-        plat::Bundle::setPreferredLanguages({});
-        plat::Bundle::setMainBundlePath("");
-    }
-
-    // What a new process would see (the framework's shared state reset).
-    static void restart() { WFMTestEnvironment::restart(); }
-
-    std::shared_ptr<plat::Window> showInWindow(std::shared_ptr<plat::ViewController> root) {
-        auto window = std::make_shared<plat::Window>();
-        window->setRootViewController(std::move(root));
-        window->makeKeyAndVisible();
-        plat::test::runPending();
-        windows_.push_back(window);
-        return window;
-    }
+              },
+              [] {
+                  WFMH5TestComponent::registerClass();
+                  WFMH5AppManager::installAsHtmlHandler();
+              }) {}
 
     // Registers a menu item the way components do.
     static void registerMenu(plat::Dictionary param) {
@@ -141,12 +105,6 @@ protected:
     static std::shared_ptr<WFMH5TestComponent> mainComponent() {
         return std::dynamic_pointer_cast<WFMH5TestComponent>(WFMWeftmill::instance()->getComponent("com.qj.test.main"));
     }
-
-    plat::test::VirtualClockScope clock_;
-    plat::test::TestHome home_;
-    plat::test::TestServer server;
-    std::string bundlePath_;
-    std::vector<std::shared_ptr<plat::Window>> windows_;
 };
 
 // A root screen in the framework's navigation stack, shown in a key window;
