@@ -65,6 +65,33 @@ TDWListAnswer storeAnswer(TDWCacheStore* store, const TDWDataSourceRequest& requ
 
 plat::Dictionary valuesOf(const StoredCopy& copy) { return copy.entry.body.asDictionary(); }
 
+/// The read behind list and detail listeners: unless forced, a stored copy goes
+/// to `onStored` and ends the read when it is not due; otherwise the server's
+/// answer is stored and goes to `onServer` (stored rows and values, raw answer),
+/// or its failure is reported. The read always ends with reportDone.
+template <class Listener, class OnStored, class OnServer>
+void readStoredThenServer(const TDWDataSourceRequest& request, const Listener& listener, bool forced,
+                          OnStored onStored, OnServer onServer) {
+  auto store = openStore();
+  const TDWCacheKey key = request.cacheKey();
+  if (!forced && store) {
+    if (auto copy = readStoredCopy(*store, request, key, false)) {
+      onStored(*copy);
+      if (!copy->isDue) {
+        listener.reportDone();
+        return;
+      }
+    }
+  }
+  auto answer = request.fetch(0);
+  if (!answer) {
+    listener.reportError(answer.error());
+  } else {
+    onServer(storeAnswer(store ? &*store : nullptr, request, key, *answer), *answer);
+  }
+  listener.reportDone();
+}
+
 bool isNetworkFailure(const plat::Error& error) { return error.domain() == plat::kURLErrorDomain; }
 
 /// The greater of two ticks: numerically when both are numbers, else as text.
@@ -88,25 +115,12 @@ const std::shared_ptr<plat::DispatchQueue>& TDWCacheProxy::queue() {
 
 void TDWCacheProxy::readList(const TDWDataSourceRequest& request, const TDWListDataRetrieveListener& listener,
                              bool forced) {
-  auto store = openStore();
-  const TDWCacheKey key = request.cacheKey();
-  if (!forced && store) {
-    if (auto copy = readStoredCopy(*store, request, key, false)) {
-      listener.reportCacheData(copy->rows, valuesOf(*copy), copy->isDue);
-      if (!copy->isDue) {
-        listener.reportDone();
-        return;
-      }
-    }
-  }
-  auto answer = request.fetch(0);
-  if (!answer) {
-    listener.reportError(answer.error());
-  } else {
-    TDWListAnswer list = storeAnswer(store ? &*store : nullptr, request, key, *answer);
-    listener.reportServerData(plat::Value(std::move(list.rows)), list.values);
-  }
-  listener.reportDone();
+  readStoredThenServer(
+      request, listener, forced,
+      [&](const StoredCopy& copy) { listener.reportCacheData(copy.rows, valuesOf(copy), copy.isDue); },
+      [&](TDWListAnswer list, const plat::Value&) {
+        listener.reportServerData(plat::Value(std::move(list.rows)), list.values);
+      });
 }
 
 bool TDWCacheProxy::readPage(const TDWDataSourceRequest& request, const TDWListDataRetrieveListener& listener,
@@ -130,25 +144,9 @@ bool TDWCacheProxy::readPage(const TDWDataSourceRequest& request, const TDWListD
 
 void TDWCacheProxy::readDetail(const TDWDataSourceRequest& request, const TDWDataRetrieveListener& listener,
                                bool forced) {
-  auto store = openStore();
-  const TDWCacheKey key = request.cacheKey();
-  if (!forced && store) {
-    if (auto copy = readStoredCopy(*store, request, key, false)) {
-      listener.reportCacheData(copy->entry.body);
-      if (!copy->isDue) {
-        listener.reportDone();
-        return;
-      }
-    }
-  }
-  auto answer = request.fetch(0);
-  if (!answer) {
-    listener.reportError(answer.error());
-  } else {
-    storeAnswer(store ? &*store : nullptr, request, key, *answer);
-    listener.reportServerData(*answer);
-  }
-  listener.reportDone();
+  readStoredThenServer(
+      request, listener, forced, [&](const StoredCopy& copy) { listener.reportCacheData(copy.entry.body); },
+      [&](TDWListAnswer, const plat::Value& answer) { listener.reportServerData(answer); });
 }
 
 plat::Result<plat::Value> TDWCacheProxy::readNow(const TDWDataSourceRequest& request, bool forced) {

@@ -34,9 +34,7 @@ std::string mapCase(std::string_view text, Map map) {
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
-}  // namespace
-
-char32_t decodeUtf8(std::string_view text, std::size_t& offset) {
+char32_t decodeSequence(std::string_view text, std::size_t& offset, bool allowSurrogates) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(offset);
     if (lead < 0x80) {
@@ -68,12 +66,20 @@ char32_t decodeUtf8(std::string_view text, std::size_t& offset) {
         }
         c = (c << 6) | (next & 0x3F);
     }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (c < minimum || c > 0x10FFFF || (!allowSurrogates && c >= 0xD800 && c <= 0xDFFF)) {
         ++offset;
         return kReplacement;
     }
     offset += length;
     return c;
+}
+
+}  // namespace
+
+char32_t decodeUtf8(std::string_view text, std::size_t& offset) { return decodeSequence(text, offset, false); }
+
+char32_t decodeUtf8AllowingSurrogates(std::string_view text, std::size_t& offset) {
+    return decodeSequence(text, offset, true);
 }
 
 std::string utf8FromCodePoint(char32_t c) {

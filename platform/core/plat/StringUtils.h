@@ -32,6 +32,9 @@ struct Range {
 // Decodes the code point at `offset` and moves `offset` past it (by one byte,
 // answering U+FFFD, when the bytes there are malformed).
 char32_t decodeUtf8(std::string_view text, std::size_t& offset);
+// Like decodeUtf8, but an encoded surrogate (U+D800..U+DFFF, as JavaScript
+// engines write lone UTF-16 halves) is answered as it is.
+char32_t decodeUtf8AllowingSurrogates(std::string_view text, std::size_t& offset);
 // The UTF-8 bytes of a code point (U+FFFD for surrogates and values above U+10FFFF).
 std::string utf8FromCodePoint(char32_t codePoint);
 bool isValidUtf8(std::string_view text);

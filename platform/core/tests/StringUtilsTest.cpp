@@ -160,5 +160,39 @@ TEST(StringUtilsTest, Utf8Validation) {
     EXPECT_EQ(utf8FromCodePoint(0xD800), "\xEF\xBF\xBD");
 }
 
+// The two decoders differ only on encoded surrogates; malformed bytes give
+// U+FFFD and one byte of progress in both.
+TEST(StringUtilsTest, DecodingWithAndWithoutSurrogates) {
+    struct Case {
+        std::string_view bytes;
+        char32_t strict;
+        char32_t allowing;
+        std::size_t strictOffset;
+        std::size_t allowingOffset;
+    };
+    const Case cases[] = {
+        {"A", U'A', U'A', 1, 1},
+        {"\xC3\xA9", 0xE9, 0xE9, 2, 2},
+        {"\xF0\x9F\x98\x80", 0x1F600, 0x1F600, 4, 4},
+        {"\xED\xA0\x80", 0xFFFD, 0xD800, 1, 3},
+        {"\xED\xBF\xBF", 0xFFFD, 0xDFFF, 1, 3},
+        {"\xC0\xAF", 0xFFFD, 0xFFFD, 1, 1},          // overlong
+        {"\xF4\x90\x80\x80", 0xFFFD, 0xFFFD, 1, 1},  // above U+10FFFF
+        {"\xF5\x80\x80\x80", 0xFFFD, 0xFFFD, 1, 1},
+        {"\xE2\x82", 0xFFFD, 0xFFFD, 1, 1},          // cut short
+        {"\xE2\x41\x41", 0xFFFD, 0xFFFD, 1, 1},      // not a continuation byte
+        {"\x80", 0xFFFD, 0xFFFD, 1, 1},
+    };
+    for (const auto& c : cases) {
+        std::size_t strictOffset = 0;
+        std::size_t allowingOffset = 0;
+        EXPECT_EQ(decodeUtf8(c.bytes, strictOffset), c.strict) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(strictOffset, c.strictOffset) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(decodeUtf8AllowingSurrogates(c.bytes, allowingOffset), c.allowing)
+            << testing::PrintToString(c.bytes);
+        EXPECT_EQ(allowingOffset, c.allowingOffset) << testing::PrintToString(c.bytes);
+    }
+}
+
 }  // namespace
 }  // namespace plat

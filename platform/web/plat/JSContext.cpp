@@ -486,54 +486,51 @@ Result<Value> JSContext::callRetainedFunction(JSFunctionId function, const Array
     });
 }
 
-Status JSContext::defineFunction(std::string_view path, NativeFunction function) {
+Status JSContext::definePathProperty(std::string_view path, unsigned int flags,
+                                     const std::function<Status(duk_context* ctx)>& pushParts) {
     Result<Value> result = run([&](duk_context* ctx) -> Result<Value> {
         std::string last;
         Result<bool> owner = pushPathOwner(ctx, path, true, last);
         if (!owner) return owner.error();
+        const duk_idx_t ownerIndex = duk_get_top_index(ctx);
         pushText(ctx, last);
-        pushNativeFunction(ctx, std::move(function), DUK_VARARGS);
-        duk_def_prop(ctx, -3,
-                     DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
-                         DUK_DEFPROP_SET_CONFIGURABLE);
+        if (Status s = pushParts(ctx); !s) return s.error();
+        duk_def_prop(ctx, ownerIndex, flags);
         return Value();
     });
     if (!result) return result.error();
     return {};
+}
+
+Status JSContext::defineFunction(std::string_view path, NativeFunction function) {
+    return definePathProperty(path,
+                              DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
+                                  DUK_DEFPROP_SET_CONFIGURABLE,
+                              [&](duk_context* ctx) -> Status {
+                                  pushNativeFunction(ctx, std::move(function), DUK_VARARGS);
+                                  return {};
+                              });
 }
 
 Status JSContext::defineAccessor(std::string_view path, NativeFunction getter, NativeFunction setter) {
     if (!setter) setter = [](JSCall&) -> Result<Value> { return Value(); };
-    Result<Value> result = run([&](duk_context* ctx) -> Result<Value> {
-        std::string last;
-        Result<bool> owner = pushPathOwner(ctx, path, true, last);
-        if (!owner) return owner.error();
-        pushText(ctx, last);
-        pushNativeFunction(ctx, std::move(getter), 0);
-        pushNativeFunction(ctx, std::move(setter), 1);
-        duk_def_prop(ctx, -4,
-                     DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_ENUMERABLE |
-                         DUK_DEFPROP_SET_CONFIGURABLE);
-        return Value();
-    });
-    if (!result) return result.error();
-    return {};
+    return definePathProperty(path,
+                              DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_ENUMERABLE |
+                                  DUK_DEFPROP_SET_CONFIGURABLE,
+                              [&](duk_context* ctx) -> Status {
+                                  pushNativeFunction(ctx, std::move(getter), 0);
+                                  pushNativeFunction(ctx, std::move(setter), 1);
+                                  return {};
+                              });
 }
 
 Status JSContext::setValue(std::string_view path, const Value& value) {
-    Result<Value> result = run([&](duk_context* ctx) -> Result<Value> {
-        std::string last;
-        Result<bool> owner = pushPathOwner(ctx, path, true, last);
-        if (!owner) return owner.error();
-        pushText(ctx, last);
-        if (Status s = js::JSValueCodec(ctx, limits_.maxValueDepth).push(value); !s) return s.error();
-        duk_def_prop(ctx, -3,
-                     DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
-                         DUK_DEFPROP_SET_CONFIGURABLE);
-        return Value();
-    });
-    if (!result) return result.error();
-    return {};
+    return definePathProperty(path,
+                              DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
+                                  DUK_DEFPROP_SET_CONFIGURABLE,
+                              [&](duk_context* ctx) -> Status {
+                                  return js::JSValueCodec(ctx, limits_.maxValueDepth).push(value);
+                              });
 }
 
 Result<Value> JSContext::value(std::string_view path) {

@@ -161,6 +161,10 @@ private:
     /// nothing) when a part on the way is missing and `create` is false.
     Result<bool> pushPathOwner(duk_hthread* ctx, std::string_view path, bool create, std::string& lastPart);
     void pushNativeFunction(duk_hthread* ctx, NativeFunction function, int argumentCount);
+    /// Defines the last part of `path` (creating the objects on the way) with
+    /// the property `flags`; `pushParts` pushes the value or getter and setter.
+    Status definePathProperty(std::string_view path, unsigned int flags,
+                              const std::function<Status(duk_hthread* ctx)>& pushParts);
     void finishClose();
     static int nativeTrampoline(duk_hthread* ctx);
     static JSContext& of(duk_hthread* ctx);

@@ -1,7 +1,5 @@
 #include "plat/JSText.h"
 
-#include <cstdint>
-
 #include "plat/StringUtils.h"
 
 namespace plat::js {
@@ -22,47 +20,6 @@ void appendUnit(std::string& out, char32_t unit) {
         out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
     }
-}
-
-// Reads one extended-UTF-8 sequence (surrogates allowed, up to 4 bytes);
-// answers U+FFFD and moves one byte on malformed input.
-char32_t readExtended(std::string_view text, std::size_t& offset) {
-    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    std::uint8_t lead = byte(offset);
-    std::size_t length;
-    char32_t value;
-    char32_t minimum;
-    if (lead < 0x80) {
-        ++offset;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++offset;
-        return kReplacement;
-    }
-    if (offset + length > text.size()) {
-        ++offset;
-        return kReplacement;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        std::uint8_t b = byte(offset + i);
-        if ((b & 0xC0) != 0x80) {
-            ++offset;
-            return kReplacement;
-        }
-        value = (value << 6) | (b & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF) {
-        ++offset;
-        return kReplacement;
-    }
-    offset += length;
-    return value;
 }
 
 bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -94,11 +51,11 @@ std::string utf8FromJSText(std::string_view text) {
     out.reserve(text.size());
     std::size_t offset = 0;
     while (offset < text.size()) {
-        char32_t c = readExtended(text, offset);
+        char32_t c = decodeUtf8AllowingSurrogates(text, offset);
         if (isHighSurrogate(c)) {
             std::size_t next = offset;
             if (next < text.size()) {
-                char32_t low = readExtended(text, next);
+                char32_t low = decodeUtf8AllowingSurrogates(text, next);
                 if (isLowSurrogate(low)) {
                     out += utf8FromCodePoint(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
                     offset = next;

@@ -4,10 +4,14 @@
 // answers, so a query that has been answered is always counted). It dies
 // with the test (see plat::test::PeerProcess).
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "plat/UniqueFd.h"
 #include "support/PeerProcess.h"
 
 namespace mupnet::test {
@@ -34,5 +38,17 @@ class DnsResponder {
   plat::test::PeerProcess process_;
   std::vector<std::string> queries_;
 };
+
+// A UDP port on 127.0.0.1 that nobody listens on (bound, then closed).
+inline int closedUdpPort() {
+  plat::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
 
 }  // namespace mupnet::test

@@ -5,8 +5,6 @@
 // primary is closed; what must not be rewritten is left alone.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "InterceptorFixture.h"
 #include "MUPFoundationNetworking/MUPDNSRequestSerializer.h"
@@ -15,25 +13,14 @@
 #include "plat/Clock.h"
 #include "plat/JSONRequestSerializer.h"
 #include "plat/URLProtocol.h"
-#include "plat/UniqueFd.h"
 #include "support/RunLoopPump.h"
 
 namespace {
 
+using mupnet::test::closedUdpPort;
 using mupnet::test::cnameAnswer;
 using mupnet::test::DnsResponder;
 using mupnet::test::InterceptorTest;
-
-int closedUdpPort() {
-  plat::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length);
-  return ntohs(address.sin_port);
-}
 
 void expectRewrittenFor(const plat::test::RecordedRequest& request, const std::string& host) {
   EXPECT_EQ(request.header("Host"), host);

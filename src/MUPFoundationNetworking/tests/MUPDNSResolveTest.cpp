@@ -3,8 +3,6 @@
 // and the address cache with its time-to-live on the virtual clock.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "DnsResponder.h"
 #include "MUPFoundationNetworking/MUPDNSManager.h"
@@ -15,11 +13,11 @@
 #include "MUPFoundationNetworking/MUPResolveUtil.h"
 #include "plat/Clock.h"
 #include "plat/Exception.h"
-#include "plat/UniqueFd.h"
 #include "support/RunLoopPump.h"
 
 namespace {
 
+using mupnet::test::closedUdpPort;
 using mupnet::test::DnsResponder;
 using Addresses = std::vector<std::string>;
 
@@ -31,18 +29,6 @@ class DNSResolveTest : public ::testing::Test {
   }
   void TearDown() override { MUPDNSResolverSettings::reset(); }
 };
-
-// A UDP port on 127.0.0.1 that nobody listens on (bound, then closed).
-int closedPort() {
-  plat::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length);
-  return ntohs(address.sin_port);
-}
 
 TEST(DNSPacketTest, HostNamesThatCanBeAskedFor) {
   struct Case {
@@ -146,7 +132,7 @@ TEST_F(DNSResolveTest, AsksAgainAfterTheRetransmissionInterval) {
 }
 
 TEST_F(DNSResolveTest, ClosedPortAndBadServerTextsGiveNothing) {
-  EXPECT_FALSE(MUPResolveUtil::resolveHost("svc.test", "127.0.0.1:" + std::to_string(closedPort())));
+  EXPECT_FALSE(MUPResolveUtil::resolveHost("svc.test", "127.0.0.1:" + std::to_string(closedUdpPort())));
   for (const char* server : {"", "not-an-address", "127.0.0.1:0", "127.0.0.1:70000", "::1"}) {
     EXPECT_FALSE(MUPDNSResolverSettings::endpointForServer(server)) << server;
   }

@@ -41,7 +41,6 @@ import hashlib
 import hmac
 import json
 import sys
-from http.server import ThreadingHTTPServer
 from urllib.parse import urlsplit, parse_qs, unquote
 
 import uc_peer
@@ -237,20 +236,5 @@ class Handler(uc_peer.Handler):
     do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = handle_any
 
 
-def main():
-    import argparse
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--salt", default="")
-    parser.add_argument("--clock-offset", type=float, default=0.0)
-    options = parser.parse_args()
-    uc_peer.STATE = uc_peer.State(options.salt, options.clock_offset)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    print(server.server_address[1], flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(uc_peer.main(Handler))

@@ -386,14 +386,15 @@ class Handler(BaseHTTPRequestHandler):
     do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = handle_any
 
 
-def main():
+def main(handler=Handler):
+    """Serves `handler` on 127.0.0.1 and prints the port it listens on."""
     global STATE
     parser = argparse.ArgumentParser()
     parser.add_argument("--salt", default="")
     parser.add_argument("--clock-offset", type=float, default=0.0)
     options = parser.parse_args()
     STATE = State(options.salt, options.clock_offset)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()
