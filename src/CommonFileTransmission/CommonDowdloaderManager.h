@@ -114,8 +114,13 @@ class CommonDowdloaderManager : public plat::Object {
   using RetryInfoPtr = std::shared_ptr<RetryInfo>;
 
   void onMain(std::function<void()> work);
+  /// Runs `action` with `key` on the main thread, while this manager is still alive.
+  void onMainWithKey(std::string key, void (CommonDowdloaderManager::*action)(const std::string&));
   std::weak_ptr<CommonDowdloaderManager> weakSelf();
   std::shared_ptr<CommonFileInfo> makeRecord(const std::string& key) const;
+  /// Gives `file` its temporary path and starts its download on the main thread, while this manager is alive.
+  void downloadOnMain(const std::shared_ptr<CommonFileInfo>& file, const std::string& session,
+                      SessionRefresh sessionRefreshBlock, Progress progress, Completion completion);
 
   void downloadWithCommonFile(const std::shared_ptr<CommonFileInfo>& file, const std::string& session,
                               SessionRefresh sessionRefreshBlock, Progress progress, Completion completion);
