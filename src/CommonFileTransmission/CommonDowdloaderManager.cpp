@@ -154,6 +154,17 @@ void CommonDowdloaderManager::deleteCommonFileWithUrl(const std::string& url) {
   onMainWithKey(CommonFileInfo::getDbDentryIdForUrl(url), &CommonDowdloaderManager::deleteCommonFileWithDbDentryId);
 }
 
+void CommonDowdloaderManager::batchGetOnMain(CommonFileDB::List files, BatchCompletion completion) {
+  auto weak = weakSelf();
+  onMain([weak, files = std::move(files), completion = std::move(completion)] {
+    if (auto self = weak.lock()) {
+      self->batchGetCommonFileListWithCommonFileList(files, [files, completion] {
+        if (completion) completion(files);
+      });
+    }
+  });
+}
+
 void CommonDowdloaderManager::batchGetCommonFileListWithDentryIdList(
     const std::optional<std::vector<std::string>>& dentryIds, const std::optional<std::vector<std::int64_t>>& sizes,
     BatchCompletion completion) {
@@ -168,14 +179,7 @@ void CommonDowdloaderManager::batchGetCommonFileListWithDentryIdList(
     file->size = (*sizes)[i];
     files.push_back(file);
   }
-  auto weak = weakSelf();
-  onMain([weak, files, completion] {
-    if (auto self = weak.lock()) {
-      self->batchGetCommonFileListWithCommonFileList(files, [files, completion] {
-        if (completion) completion(files);
-      });
-    }
-  });
+  batchGetOnMain(std::move(files), std::move(completion));
 }
 
 void CommonDowdloaderManager::batchGetCommonFileListWithUrlList(const std::optional<std::vector<std::string>>& urls,
@@ -190,14 +194,7 @@ void CommonDowdloaderManager::batchGetCommonFileListWithUrlList(const std::optio
     file->url = url;
     files.push_back(file);
   }
-  auto weak = weakSelf();
-  onMain([weak, files, completion] {
-    if (auto self = weak.lock()) {
-      self->batchGetCommonFileListWithCommonFileList(files, [files, completion] {
-        if (completion) completion(files);
-      });
-    }
-  });
+  batchGetOnMain(std::move(files), std::move(completion));
 }
 
 // Download flow (main thread) ----------------------------------------------------

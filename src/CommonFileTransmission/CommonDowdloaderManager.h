@@ -125,6 +125,8 @@ class CommonDowdloaderManager : public plat::Object {
   void downloadWithCommonFile(const std::shared_ptr<CommonFileInfo>& file, const std::string& session,
                               SessionRefresh sessionRefreshBlock, Progress progress, Completion completion);
   void batchGetCommonFileListWithCommonFileList(const CommonFileDB::List& files, std::function<void()> completion);
+  /// Fills `files` from the database on the main thread, then hands them to `completion`.
+  void batchGetOnMain(CommonFileDB::List files, BatchCompletion completion);
   void quickDownloadWithCommonFile(const std::shared_ptr<CommonFileInfo>& file,
                                    std::function<void(bool, const std::string&)> completion);
   void downloadWithRetryInfo(const RetryInfoPtr& info);
