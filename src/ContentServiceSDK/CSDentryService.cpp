@@ -38,7 +38,7 @@ void setValueOr(Dictionary& d, const std::string& key, const Value& value, const
     d.set(otherKey, otherValue);
   }
 }
-/// The name, the other name and the extra info of an entry written under a parent (by id, else by path).
+/// Where an entry goes (its parent by id, else its path), its other name and its extra info.
 void setPlacedEntry(Dictionary& d, const std::string& parentId, const std::string& path, const std::string& otherName,
                     const Value& info) {
   setTextOr(d, "parent_id", parentId, "path", path);
