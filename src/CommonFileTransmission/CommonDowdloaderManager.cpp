@@ -52,6 +52,14 @@ void CommonDowdloaderManager::onMain(std::function<void()> work) {
   }
 }
 
+void CommonDowdloaderManager::onMainWithKey(std::string key,
+                                            void (CommonDowdloaderManager::*action)(const std::string&)) {
+  auto weak = weakSelf();
+  onMain([weak, key = std::move(key), action] {
+    if (auto self = weak.lock()) ((*self).*action)(key);
+  });
+}
+
 std::string CommonDowdloaderManager::touchTmpPath() const {
   const std::string folder = plat::Sandbox::temporaryDirectory() +
                              plat::format("/%@/%@", kTmpFolderName, std::to_string(currentUserId_));
@@ -71,6 +79,17 @@ std::shared_ptr<CommonFileInfo> CommonDowdloaderManager::makeRecord(const std::s
 
 // Requests -------------------------------------------------------------------
 
+void CommonDowdloaderManager::downloadOnMain(const std::shared_ptr<CommonFileInfo>& file, const std::string& session,
+                                             SessionRefresh sessionRefreshBlock, Progress progress,
+                                             Completion completion) {
+  file->tmpLocalPath = tmpLocalPathForKey(file->dbDentryId);
+  auto weak = weakSelf();
+  onMain([weak, file, session, sessionRefreshBlock = std::move(sessionRefreshBlock), progress = std::move(progress),
+          completion = std::move(completion)] {
+    if (auto self = weak.lock()) self->downloadWithCommonFile(file, session, sessionRefreshBlock, progress, completion);
+  });
+}
+
 bool CommonDowdloaderManager::downloadWithDentryId(const std::string& dentryId, const std::string& session,
                                                    const std::string& localPath, const std::string& md5,
                                                    std::int64_t size, SessionRefresh sessionRefreshBlock,
@@ -84,12 +103,7 @@ bool CommonDowdloaderManager::downloadWithDentryId(const std::string& dentryId, 
   file->size = size;
   file->md5 = md5;
   file->targetPath = localPath;
-  file->tmpLocalPath = tmpLocalPathForKey(file->dbDentryId);
-  auto weak = weakSelf();
-  onMain([weak, file, session, sessionRefreshBlock = std::move(sessionRefreshBlock), progress = std::move(progress),
-          completion = std::move(completion)] {
-    if (auto self = weak.lock()) self->downloadWithCommonFile(file, session, sessionRefreshBlock, progress, completion);
-  });
+  downloadOnMain(file, session, std::move(sessionRefreshBlock), std::move(progress), std::move(completion));
   return true;
 }
 
@@ -108,61 +122,46 @@ void CommonDowdloaderManager::downloadWithUrl(const std::string& url, const std:
   file->url = url;
   file->md5 = md5;
   file->targetPath = localPath;
-  file->tmpLocalPath = tmpLocalPathForKey(file->dbDentryId);
-  auto weak = weakSelf();
-  onMain([weak, file, session, sessionRefreshBlock = std::move(sessionRefreshBlock), progress = std::move(progress),
-          completion = std::move(completion)] {
-    if (auto self = weak.lock()) self->downloadWithCommonFile(file, session, sessionRefreshBlock, progress, completion);
-  });
+  downloadOnMain(file, session, std::move(sessionRefreshBlock), std::move(progress), std::move(completion));
 }
 
 void CommonDowdloaderManager::pauseDownloadWithDentryId(const std::string& dentryId, std::int64_t size) {
-  const auto key = CommonFileInfo::getDbDentryIdForDentryId(dentryId, size);
-  auto weak = weakSelf();
-  onMain([weak, key] {
-    if (auto self = weak.lock()) self->pauseDownloadDbDentryId(key);
-  });
+  onMainWithKey(CommonFileInfo::getDbDentryIdForDentryId(dentryId, size),
+                &CommonDowdloaderManager::pauseDownloadDbDentryId);
 }
 
 void CommonDowdloaderManager::pauseDownloadWithUrl(const std::string& url) {
-  const auto key = CommonFileInfo::getDbDentryIdForUrl(url);
-  auto weak = weakSelf();
-  onMain([weak, key] {
-    if (auto self = weak.lock()) self->pauseDownloadDbDentryId(key);
-  });
+  onMainWithKey(CommonFileInfo::getDbDentryIdForUrl(url), &CommonDowdloaderManager::pauseDownloadDbDentryId);
 }
 
 void CommonDowdloaderManager::cancelDownloadWithDentryId(const std::string& dentryId, std::int64_t size) {
-  const auto key = CommonFileInfo::getDbDentryIdForDentryId(dentryId, size);
-  auto weak = weakSelf();
-  onMain([weak, key] {
-    if (auto self = weak.lock()) self->cancelDownloadDbDentryId(key);
-  });
+  onMainWithKey(CommonFileInfo::getDbDentryIdForDentryId(dentryId, size),
+                &CommonDowdloaderManager::cancelDownloadDbDentryId);
 }
 
 void CommonDowdloaderManager::cancelDownloadWithUrl(const std::string& url) {
-  const auto key = CommonFileInfo::getDbDentryIdForUrl(url);
-  auto weak = weakSelf();
-  onMain([weak, key] {
-    if (auto self = weak.lock()) self->cancelDownloadDbDentryId(key);
-  });
+  onMainWithKey(CommonFileInfo::getDbDentryIdForUrl(url), &CommonDowdloaderManager::cancelDownloadDbDentryId);
 }
 
 void CommonDowdloaderManager::deleteCommonFileWithDentryId(const std::string& dentryId, std::int64_t size) {
   if (dentryId.empty()) return;
-  const auto key = CommonFileInfo::getDbDentryIdForDentryId(dentryId, size);
-  auto weak = weakSelf();
-  onMain([weak, key] {
-    if (auto self = weak.lock()) self->deleteCommonFileWithDbDentryId(key);
-  });
+  onMainWithKey(CommonFileInfo::getDbDentryIdForDentryId(dentryId, size),
+                &CommonDowdloaderManager::deleteCommonFileWithDbDentryId);
 }
 
 void CommonDowdloaderManager::deleteCommonFileWithUrl(const std::string& url) {
   if (url.empty()) return;
-  const auto key = CommonFileInfo::getDbDentryIdForUrl(url);
+  onMainWithKey(CommonFileInfo::getDbDentryIdForUrl(url), &CommonDowdloaderManager::deleteCommonFileWithDbDentryId);
+}
+
+void CommonDowdloaderManager::batchGetOnMain(CommonFileDB::List files, BatchCompletion completion) {
   auto weak = weakSelf();
-  onMain([weak, key] {
-    if (auto self = weak.lock()) self->deleteCommonFileWithDbDentryId(key);
+  onMain([weak, files = std::move(files), completion = std::move(completion)] {
+    if (auto self = weak.lock()) {
+      self->batchGetCommonFileListWithCommonFileList(files, [files, completion] {
+        if (completion) completion(files);
+      });
+    }
   });
 }
 
@@ -180,14 +179,7 @@ void CommonDowdloaderManager::batchGetCommonFileListWithDentryIdList(
     file->size = (*sizes)[i];
     files.push_back(file);
   }
-  auto weak = weakSelf();
-  onMain([weak, files, completion] {
-    if (auto self = weak.lock()) {
-      self->batchGetCommonFileListWithCommonFileList(files, [files, completion] {
-        if (completion) completion(files);
-      });
-    }
-  });
+  batchGetOnMain(std::move(files), std::move(completion));
 }
 
 void CommonDowdloaderManager::batchGetCommonFileListWithUrlList(const std::optional<std::vector<std::string>>& urls,
@@ -202,14 +194,7 @@ void CommonDowdloaderManager::batchGetCommonFileListWithUrlList(const std::optio
     file->url = url;
     files.push_back(file);
   }
-  auto weak = weakSelf();
-  onMain([weak, files, completion] {
-    if (auto self = weak.lock()) {
-      self->batchGetCommonFileListWithCommonFileList(files, [files, completion] {
-        if (completion) completion(files);
-      });
-    }
-  });
+  batchGetOnMain(std::move(files), std::move(completion));
 }
 
 // Download flow (main thread) ----------------------------------------------------

@@ -114,12 +114,19 @@ class CommonDowdloaderManager : public plat::Object {
   using RetryInfoPtr = std::shared_ptr<RetryInfo>;
 
   void onMain(std::function<void()> work);
+  /// Runs `action` with `key` on the main thread, while this manager is still alive.
+  void onMainWithKey(std::string key, void (CommonDowdloaderManager::*action)(const std::string&));
   std::weak_ptr<CommonDowdloaderManager> weakSelf();
   std::shared_ptr<CommonFileInfo> makeRecord(const std::string& key) const;
+  /// Gives `file` its temporary path and starts its download on the main thread, while this manager is alive.
+  void downloadOnMain(const std::shared_ptr<CommonFileInfo>& file, const std::string& session,
+                      SessionRefresh sessionRefreshBlock, Progress progress, Completion completion);
 
   void downloadWithCommonFile(const std::shared_ptr<CommonFileInfo>& file, const std::string& session,
                               SessionRefresh sessionRefreshBlock, Progress progress, Completion completion);
   void batchGetCommonFileListWithCommonFileList(const CommonFileDB::List& files, std::function<void()> completion);
+  /// Fills `files` from the database on the main thread, then hands them to `completion`.
+  void batchGetOnMain(CommonFileDB::List files, BatchCompletion completion);
   void quickDownloadWithCommonFile(const std::shared_ptr<CommonFileInfo>& file,
                                    std::function<void(bool, const std::string&)> completion);
   void downloadWithRetryInfo(const RetryInfoPtr& info);

@@ -2,28 +2,30 @@
 
 #include "ContentServiceSDK/CSDentry.h"
 
-void CommonDownloaderWrapperCacheInfo::start() {
-  if (downloadOperation) {
-    downloadOperation->start();
-  } else if (requestOperation) {
-    requestOperation->start();
+namespace {
+
+/// Runs `act` on the transfer a cache entry holds: its download operation, else its request operation.
+template <typename Act>
+void withOperation(const CommonDownloaderWrapperCacheInfo& info, Act act) {
+  if (info.downloadOperation) {
+    act(*info.downloadOperation);
+  } else if (info.requestOperation) {
+    act(*info.requestOperation);
   }
+}
+
+}  // namespace
+
+void CommonDownloaderWrapperCacheInfo::start() {
+  withOperation(*this, [](auto& operation) { operation.start(); });
 }
 
 void CommonDownloaderWrapperCacheInfo::pause() {
-  if (downloadOperation) {
-    downloadOperation->pause();
-  } else if (requestOperation) {
-    requestOperation->pause();
-  }
+  withOperation(*this, [](auto& operation) { operation.pause(); });
 }
 
 void CommonDownloaderWrapperCacheInfo::resume() {
-  if (downloadOperation) {
-    downloadOperation->resume();
-  } else if (requestOperation) {
-    requestOperation->resume();
-  }
+  withOperation(*this, [](auto& operation) { operation.resume(); });
 }
 
 void CommonDownloaderWrapperCacheInfo::cancel() {
@@ -127,28 +129,34 @@ std::shared_ptr<CommonDownloaderWrapperCacheInfo> CommonDownloaderWrapper::creat
   return std::make_shared<CommonDownloaderWrapperCacheInfo>(nullptr, op);
 }
 
+void CommonDownloaderWrapper::onTaskQueue(std::function<void(CommonDownloaderWrapper&)> work) {
+  std::weak_ptr<CommonDownloaderWrapper> weak = std::static_pointer_cast<CommonDownloaderWrapper>(shared_from_this());
+  taskQueue_->async([weak, work = std::move(work)] {
+    if (auto self = weak.lock()) work(*self);
+  });
+}
+
+std::shared_ptr<CommonDownloaderWrapperCacheInfo> CommonDownloaderWrapper::takeCacheInfo(
+    const std::string& fileIdentifier) {
+  auto found = cacheInfoMap_.find(fileIdentifier);
+  if (found == cacheInfoMap_.end()) return nullptr;
+  auto info = found->second;
+  cacheInfoMap_.erase(found);
+  return info;
+}
+
 void CommonDownloaderWrapper::pauseWithFileIdentifier(const std::string& fileIdentifier) {
   if (fileIdentifier.empty()) return;
-  std::weak_ptr<CommonDownloaderWrapper> weak = std::static_pointer_cast<CommonDownloaderWrapper>(shared_from_this());
-  taskQueue_->async([weak, fileIdentifier] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto found = self->cacheInfoMap_.find(fileIdentifier);
-    if (found != self->cacheInfoMap_.end()) found->second->pause();
+  onTaskQueue([fileIdentifier](CommonDownloaderWrapper& self) {
+    auto found = self.cacheInfoMap_.find(fileIdentifier);
+    if (found != self.cacheInfoMap_.end()) found->second->pause();
   });
 }
 
 void CommonDownloaderWrapper::cancelWithFileIdentifier(const std::string& fileIdentifier) {
   if (fileIdentifier.empty()) return;
-  std::weak_ptr<CommonDownloaderWrapper> weak = std::static_pointer_cast<CommonDownloaderWrapper>(shared_from_this());
-  taskQueue_->async([weak, fileIdentifier] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto found = self->cacheInfoMap_.find(fileIdentifier);
-    if (found == self->cacheInfoMap_.end()) return;
-    auto info = found->second;
-    self->cacheInfoMap_.erase(found);
-    info->cancel();
+  onTaskQueue([fileIdentifier](CommonDownloaderWrapper& self) {
+    if (auto info = self.takeCacheInfo(fileIdentifier)) info->cancel();
   });
 }
 
@@ -160,12 +168,9 @@ std::size_t CommonDownloaderWrapper::liveTransferCount() {
 
 void CommonDownloaderWrapper::handleProgress(const std::string& fileIdentifier, std::int64_t bytesRead,
                                              std::int64_t totalBytesRead, std::int64_t totalBytesExpectedToRead) {
-  std::weak_ptr<CommonDownloaderWrapper> weak = std::static_pointer_cast<CommonDownloaderWrapper>(shared_from_this());
-  taskQueue_->async([weak, fileIdentifier, bytesRead, totalBytesRead, totalBytesExpectedToRead] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto found = self->cacheInfoMap_.find(fileIdentifier);
-    if (found == self->cacheInfoMap_.end() || !found->second->progress) return;
+  onTaskQueue([fileIdentifier, bytesRead, totalBytesRead, totalBytesExpectedToRead](CommonDownloaderWrapper& self) {
+    auto found = self.cacheInfoMap_.find(fileIdentifier);
+    if (found == self.cacheInfoMap_.end() || !found->second->progress) return;
     auto progress = found->second->progress;
     plat::DispatchQueue::main()->async([progress, bytesRead, totalBytesRead, totalBytesExpectedToRead] {
       progress(bytesRead, totalBytesRead, totalBytesExpectedToRead);
@@ -175,15 +180,9 @@ void CommonDownloaderWrapper::handleProgress(const std::string& fileIdentifier, 
 
 void CommonDownloaderWrapper::handleCallback(const std::string& fileIdentifier, bool succeeded,
                                              const std::optional<plat::Error>& error) {
-  std::weak_ptr<CommonDownloaderWrapper> weak = std::static_pointer_cast<CommonDownloaderWrapper>(shared_from_this());
-  taskQueue_->async([weak, fileIdentifier, succeeded, error] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto found = self->cacheInfoMap_.find(fileIdentifier);
-    if (found == self->cacheInfoMap_.end()) return;
-    auto info = found->second;
-    self->cacheInfoMap_.erase(found);
-    if (!info->callBackBlock) return;
+  onTaskQueue([fileIdentifier, succeeded, error](CommonDownloaderWrapper& self) {
+    auto info = self.takeCacheInfo(fileIdentifier);
+    if (!info || !info->callBackBlock) return;
     plat::DispatchQueue::main()->async([info, succeeded, error] {
       const auto response = info->response();
       info->callBackBlock(succeeded, error, response ? response->statusCode() : 0);

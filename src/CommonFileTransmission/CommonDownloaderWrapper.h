@@ -84,6 +84,10 @@ class CommonDownloaderWrapper : public plat::Object {
   void handleProgress(const std::string& fileIdentifier, std::int64_t bytesRead, std::int64_t totalBytesRead,
                       std::int64_t totalBytesExpectedToRead);
   void handleCallback(const std::string& fileIdentifier, bool succeeded, const std::optional<plat::Error>& error);
+  /// Runs `work` on the task queue, while this wrapper is still alive.
+  void onTaskQueue(std::function<void(CommonDownloaderWrapper&)> work);
+  /// Removes and answers the cache entry of `fileIdentifier` (null when none). Task queue only.
+  std::shared_ptr<CommonDownloaderWrapperCacheInfo> takeCacheInfo(const std::string& fileIdentifier);
 
   std::map<std::string, std::shared_ptr<CommonDownloaderWrapperCacheInfo>> cacheInfoMap_;  // task queue only
   std::shared_ptr<plat::DispatchQueue> taskQueue_;

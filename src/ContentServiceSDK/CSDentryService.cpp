@@ -20,6 +20,31 @@ void setIfText(Dictionary& d, const std::string& key, const std::string& value) 
 void setIfGiven(Dictionary& d, const std::string& key, const Value& value) {
   if (!value.isNil() && !value.isNull()) d.set(key, value);
 }
+/// Sets `key` to `text` when it is given, else `otherKey` to `otherText`.
+void setTextOr(Dictionary& d, const std::string& key, const std::string& text, const std::string& otherKey,
+               const std::string& otherText) {
+  if (!text.empty()) {
+    d.set(key, Value(text));
+  } else {
+    d.set(otherKey, Value(otherText));
+  }
+}
+/// Sets `key` to `value` when it is given, else `otherKey` to `otherValue`.
+void setValueOr(Dictionary& d, const std::string& key, const Value& value, const std::string& otherKey,
+                const Value& otherValue) {
+  if (!value.isNil() && !value.isNull()) {
+    d.set(key, value);
+  } else {
+    d.set(otherKey, otherValue);
+  }
+}
+/// Where an entry goes (its parent by id, else its path), its other name and its extra info.
+void setPlacedEntry(Dictionary& d, const std::string& parentId, const std::string& path, const std::string& otherName,
+                    const Value& info) {
+  setTextOr(d, "parent_id", parentId, "path", path);
+  setIfText(d, "other_name", otherName);
+  setIfGiven(d, "info", info);
+}
 /// An id that goes into a path segment: percent-encoded, so it stays one segment.
 std::string segment(const std::string& id) { return plat::percentEscapedQueryValue(id); }
 Value u64(std::uint64_t v) { return Value(static_cast<std::int64_t>(v)); }
@@ -40,21 +65,9 @@ Dictionary packBody(const std::string& dentryId, const std::string& filePath, co
   body.set("name", Value(name));
   body.set("scope", Value(static_cast<std::int64_t>(scope)));
   body.set("expire_days", Value(static_cast<std::int64_t>(expireDays)));
-  if (!dentryId.empty()) {
-    body.set("dentry_id", Value(dentryId));
-  } else {
-    body.set("file_path", Value(filePath));
-  }
-  if (!parentId.empty()) {
-    body.set("parent_id", Value(parentId));
-  } else {
-    body.set("path", Value(path));
-  }
-  if (!dentryIdsDic.isNil() && !dentryIdsDic.isNull()) {
-    body.set("dentry_ids", dentryIdsDic);
-  } else {
-    body.set("paths", pathsDic);
-  }
+  setTextOr(body, "dentry_id", dentryId, "file_path", filePath);
+  setTextOr(body, "parent_id", parentId, "path", path);
+  setValueOr(body, "dentry_ids", dentryIdsDic, "paths", pathsDic);
   setIfText(body, "other_name", otherName);
   setIfGiven(body, "info", info);
   return body;
@@ -120,11 +133,7 @@ Value CSDentryService::getUploadStatus(const std::string& session, const std::st
   query.set("session", Value(session));
   query.set("name", Value(name));
   query.set("chunks", Value(std::to_string(chunks)));
-  if (!parentId.empty()) {
-    query.set("parentId", Value(parentId));
-  } else {
-    query.set("path", Value(path));
-  }
+  setTextOr(query, "parentId", parentId, "path", path);
   CSUploadStatusDao dao;
   Value q(query);
   return perform(dao, {"GET", Value(), q, true, true, session, std::nullopt, Value(), q}, error);
@@ -140,13 +149,7 @@ std::shared_ptr<CSDentry> CSDentryService::quickUpload(const std::string& sessio
   body.set("md5", Value(md5));
   body.set("scope", Value(static_cast<std::int64_t>(scope)));
   body.set("expire_days", Value(static_cast<std::int64_t>(expireDays)));
-  if (!parentId.empty()) {
-    body.set("parent_id", Value(parentId));
-  } else {
-    body.set("path", Value(path));
-  }
-  setIfText(body, "other_name", otherName);
-  setIfGiven(body, "info", info);
+  setPlacedEntry(body, parentId, path, otherName, info);
   Dictionary query;
   query.set("session", Value(session));
   CSQuickUploadDao dao;
@@ -209,13 +212,7 @@ std::shared_ptr<CSDentry> CSDentryService::create(const std::string& session, co
   body.set("scope", Value(static_cast<std::int64_t>(scope)));
   body.set("capacity", u64(capacity));
   body.set("expire_days", Value(static_cast<std::int64_t>(expireDays)));
-  if (!parentId.empty()) {
-    body.set("parent_id", Value(parentId));
-  } else {
-    body.set("path", Value(path));
-  }
-  setIfText(body, "other_name", otherName);
-  setIfGiven(body, "info", info);
+  setPlacedEntry(body, parentId, path, otherName, info);
   Dictionary query;
   query.set("session", Value(session));
   CSCreateDao dao;
@@ -258,11 +255,7 @@ std::shared_ptr<CSDentry> CSDentryService::get(const std::string& session, const
 CSDentry::List CSDentryService::multiGet(const std::string& session, const std::string& orderby,
                                          const Value& dentryIds, const Value& paths, plat::Error* error) {
   Dictionary body;
-  if (!dentryIds.isNil() && !dentryIds.isNull()) {
-    body.set("dentry_ids", dentryIds);
-  } else {
-    body.set("paths", paths);
-  }
+  setValueOr(body, "dentry_ids", dentryIds, "paths", paths);
   Dictionary query;
   query.set("session", Value(session));
   setIfText(query, "orderby", orderby);
@@ -275,11 +268,7 @@ CSDentry::List CSDentryService::multiGet(const std::string& session, const std::
                                          const Value& dentryIds, const Value& paths, bool exception,
                                          plat::Error* error) {
   Dictionary body;
-  if (!dentryIds.isNil() && !dentryIds.isNull()) {
-    body.set("dentry_ids", dentryIds);
-  } else {
-    body.set("paths", paths);
-  }
+  setValueOr(body, "dentry_ids", dentryIds, "paths", paths);
   Dictionary query;
   query.set("session", Value(session));
   setIfText(query, "orderby", orderby);
@@ -400,11 +389,7 @@ CSDentry::List CSDentryService::list(const std::string& session, const std::stri
                                      plat::Error* error) {
   Dictionary query;
   query.set("session", Value(session));
-  if (!dentryId.empty()) {
-    query.set("dentryId", Value(dentryId));
-  } else {
-    query.set("path", Value(path));
-  }
+  setTextOr(query, "dentryId", dentryId, "path", path);
   setIfText(query, "filter", filter);
   setIfText(query, "orderby", orderby);
   if (limit != 0) query.set("limit", Value(static_cast<std::int64_t>(limit)));

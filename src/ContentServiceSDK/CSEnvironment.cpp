@@ -50,6 +50,20 @@ State& state() {
   return s;
 }
 
+/// Keeps a host table answer in `slot`. An answer that is only {"url": ...} names a single address instead, which
+/// goes to `useAddress`; anything but a dictionary is ignored.
+template <typename UseAddress>
+void keepHostTable(const plat::Value& answer, plat::Value State::*slot, UseAddress useAddress) {
+  if (!answer.isDictionary()) return;
+  const auto& d = answer.asDictionary();
+  if (d.size() == 1 && d.contains("url")) {
+    if (const auto* url = d.get("url").getString()) useAddress(*url);
+    return;
+  }
+  std::lock_guard lock(stateMutex());
+  state().*slot = answer;
+}
+
 bool isBlank(const plat::Value& value) {
   const auto* text = value.getString();
   return text == nullptr || plat::trimWhitespaceAndNewlines(*text).empty();
@@ -476,25 +490,11 @@ void CSEnvironment::setDownloadHost(const std::string& address) {
 }
 
 void CSEnvironment::setDownloadHosts(const plat::Value& answer) {
-  if (!answer.isDictionary()) return;
-  const auto& d = answer.asDictionary();
-  if (d.size() == 1 && d.contains("url")) {
-    if (const auto* url = d.get("url").getString()) setDownloadHost(*url);
-    return;
-  }
-  std::lock_guard lock(stateMutex());
-  state().downloadHosts = answer;
+  keepHostTable(answer, &State::downloadHosts, [this](const std::string& url) { setDownloadHost(url); });
 }
 
 void CSEnvironment::setUploadHosts(const plat::Value& answer) {
-  if (!answer.isDictionary()) return;
-  const auto& d = answer.asDictionary();
-  if (d.size() == 1 && d.contains("url")) {
-    if (const auto* url = d.get("url").getString()) setDownloadHost(*url);
-    return;
-  }
-  std::lock_guard lock(stateMutex());
-  state().uploadHosts = answer;
+  keepHostTable(answer, &State::uploadHosts, [this](const std::string& url) { setDownloadHost(url); });
 }
 
 void CSEnvironment::setDefaultDownloadHost() { setDownloadHost(sdkDefaultDownloadHost()); }

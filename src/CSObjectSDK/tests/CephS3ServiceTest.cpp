@@ -13,22 +13,14 @@
 #include "plat/Digest.h"
 #include "plat/FileManager.h"
 #include "plat/Json.h"
+#include "support/OffMain.h"
 #include "support/RunLoopPump.h"
 #include "support/TestHome.h"
 
 namespace {
 
 // Runs blocking store calls on a worker while the main loop keeps turning.
-void offMain(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    const bool finished = plat::test::runUntil([&] { return done.load(); }, 300);
-    worker.join();
-    ASSERT_TRUE(finished);
-}
+void offMain(const std::function<void()>& work) { plat::test::offMain(work, 300); }
 
 plat::Data patterned(std::size_t size, std::uint8_t seed) {
     plat::Data data(size);

@@ -7,6 +7,7 @@
 
 #include "CommonFileTransmission/CommonDownloaderWrapper.h"
 #include "ContentServiceSDK/CSEnvironment.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "TransferTestSupport.h"
 #include "plat/Sandbox.h"
 #include "support/RunLoopPump.h"
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 class WrapperTest : public plat::test::TestHomeFixture {
  protected:
   void SetUp() override {
-    CSEnvironment::setFetchesHostsOnCreation(false);
-    CSEnvironment::resetForTesting();
-    CSEnvironmentTable table;
-    table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
-    CSEnvironment::setEnvironmentTable(table);
+    cs_test::selectLoopbackEnvironment(server_.baseURL());
     target_ = plat::Sandbox::documentsDirectory() + "/w.bin";
   }
   void TearDown() override { CSEnvironment::resetForTesting(); }

@@ -9,6 +9,7 @@
 #include "CommonFileTransmission/tests/TransferTestSupport.h"
 #include "CommonFileTransmission/CommonUploaderManager.h"
 #include "CommonFileTransmission/tests/PeakMemory.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "ContentServiceSDK/tests/CSUploadPeer.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "TDWDataLayer/NSError+TDWHelper.h"
@@ -45,16 +46,7 @@ class UploaderTest : public ::testing::Test {
     return out;
   }
   /// Every line of the exception log files.
-  std::vector<std::string> logLines() {
-    MUPLogging::flush();
-    std::vector<std::string> lines;
-    if (!std::filesystem::exists(CSLog::logsDirectory())) return lines;
-    for (const auto& entry : std::filesystem::directory_iterator(CSLog::logsDirectory())) {
-      std::ifstream in(entry.path());
-      for (std::string line; std::getline(in, line);) if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> logLines() { return cs_test::exceptionLogLines(); }
   std::shared_ptr<CSDentry> uploadFile(const std::string& path, const std::string& session, plat::Error* error,
                                        const CommonUploaderManager::SessionRefreshBlock& refresh = nullptr) {
     return uploader_->uploadWithSession(session, "folder-1", "", path, nullptr, "a.bin", "", 0, nullptr, refresh,

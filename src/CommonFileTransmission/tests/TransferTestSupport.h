@@ -4,13 +4,10 @@
 // content service's transfer reports.
 
 #include <fstream>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "MUPFoundationProfiler/MUPLogger.h"
-#include "MUPFoundationProfiler/MUPLogging.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "support/RunProgram.h"
 
 namespace cft_test {
@@ -55,23 +52,6 @@ inline std::string pseudoRandomBytes(std::size_t size, std::uint32_t seed = 2463
 }
 
 /// Keeps the records of the content service's log channel (context 10001).
-class ReportLogger : public MUPLogger {
- public:
-  void logMessage(const MUPLogMessage& message) override {
-    if (message.context() != 10001) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    records_.emplace_back(message.message());
-  }
-  std::string loggerName() const override { return "cft.test.reports"; }
-  std::vector<std::string> records() {
-    MUPLogging::flush();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return records_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> records_;
-};
+using ReportLogger = cs_test::ReportLogger;
 
 }  // namespace cft_test

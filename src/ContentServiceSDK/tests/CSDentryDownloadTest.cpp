@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "ContentServiceSDK/CSDentry.h"
 #include "ContentServiceSDK/CSEnvironment.h"
-#include "MUPFoundationProfiler/MUPLogger.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "plat/Sandbox.h"
 #include "support/RunLoopPump.h"
@@ -16,33 +14,10 @@
 
 namespace {
 
-class RecordLogger : public MUPLogger {
- public:
-  void logMessage(const MUPLogMessage& message) override {
-    if (message.context() != 10001) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    records_.emplace_back(message.message());
-  }
-  std::string loggerName() const override { return "cs.test.records"; }
-  std::vector<std::string> records() {
-    MUPLogging::flush();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return records_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> records_;
-};
-
 class DentryDownloadTest : public plat::test::TestHomeFixture {
  protected:
   void SetUp() override {
-    CSEnvironment::setFetchesHostsOnCreation(false);
-    CSEnvironment::resetForTesting();
-    CSEnvironmentTable table;
-    table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
-    CSEnvironment::setEnvironmentTable(table);
+    cs_test::selectLoopbackEnvironment(server_.baseURL());
     MUPLogging::addLogger(records_);
   }
   void TearDown() override {
@@ -50,7 +25,7 @@ class DentryDownloadTest : public plat::test::TestHomeFixture {
     CSEnvironment::resetForTesting();
   }
   plat::test::TestServer server_;
-  std::shared_ptr<RecordLogger> records_ = std::make_shared<RecordLogger>();
+  std::shared_ptr<cs_test::ReportLogger> records_ = std::make_shared<cs_test::ReportLogger>();
 };
 
 TEST_F(DentryDownloadTest, DownloadAddresses) {

@@ -11,6 +11,7 @@
 #include "ContentServiceSDK/CSErrorCode.h"
 #include "ContentServiceSDK/CSLog.h"
 #include "ContentServiceSDK/CSRecycleService.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
@@ -33,11 +34,7 @@ class DentryOperationsTest : public ::testing::Test {
     TDWExtraErrorInfo::registerClass();
     savedHandlers_ = MUPHTTPRequestHandlePool::sharedPool().handlers();
     MUPHTTPRequestHandlePool::sharedPool().setHandlers({});
-    CSEnvironment::setFetchesHostsOnCreation(false);
-    CSEnvironment::resetForTesting();
-    CSEnvironmentTable table;
-    table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
-    CSEnvironment::setEnvironmentTable(table);
+    cs_test::selectLoopbackEnvironment(server_.baseURL());
     CSEnvironment::shareInstance()->setUploadHosts(json("{\"upload\":[\"" + server_.baseURL() + "\"]}"));
     CSLog::resetForTesting();
     CSLog::initializeCSDynamicLogOutStream();
@@ -49,16 +46,7 @@ class DentryOperationsTest : public ::testing::Test {
     MUPHTTPRequestHandlePool::sharedPool().setHandlers(savedHandlers_);
   }
   /// Every line of the exception log files.
-  std::vector<std::string> logLines() {
-    MUPLogging::flush();
-    std::vector<std::string> lines;
-    if (!std::filesystem::exists(CSLog::logsDirectory())) return lines;
-    for (const auto& entry : std::filesystem::directory_iterator(CSLog::logsDirectory())) {
-      std::ifstream in(entry.path());
-      for (std::string line; std::getline(in, line);) if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> logLines() { return cs_test::exceptionLogLines(); }
 
   plat::test::TestHome home_;
   plat::test::TestServer server_;

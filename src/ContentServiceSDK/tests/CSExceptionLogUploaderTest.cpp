@@ -22,21 +22,13 @@
 #include "plat/Json.h"
 #include "plat/NotificationCenter.h"
 #include "plat/Uuid.h"
+#include "support/OffMain.h"
 #include "support/RunLoopPump.h"
 #include "support/TestHome.h"
 
 namespace {
 
-void offMain(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    const bool finished = plat::test::runUntil([&] { return done.load(); }, 120);
-    worker.join();
-    ASSERT_TRUE(finished);
-}
+void offMain(const std::function<void()>& work) { plat::test::offMain(work, 120); }
 
 class ExceptionLogUploadTest : public plat::test::TestHomeFixture {
 protected:

@@ -10,6 +10,7 @@
 #include "ContentServiceSDK/CSHTTPExchange.h"
 #include "ContentServiceSDK/CSImageLoader.h"
 #include "ContentServiceSDK/CSLog.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
@@ -51,11 +52,7 @@ class ImageLoaderTest : public ::testing::Test {
     TDWExtraErrorInfo::registerClass();
     savedHandlers_ = MUPHTTPRequestHandlePool::sharedPool().handlers();
     MUPHTTPRequestHandlePool::sharedPool().setHandlers({});
-    CSEnvironment::setFetchesHostsOnCreation(false);
-    CSEnvironment::resetForTesting();
-    CSEnvironmentTable table;
-    table.environments[2] = {host0_.baseURL() + "/", host0_.baseURL() + "/"};
-    CSEnvironment::setEnvironmentTable(table);
+    cs_test::selectLoopbackEnvironment(host0_.baseURL());
     CSLog::resetForTesting();
     CSLog::initializeCSDynamicLogOutStream();
     CSImageLoaderManager::sharedManager()->resetForTesting();

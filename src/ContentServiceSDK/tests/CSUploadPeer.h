@@ -11,6 +11,7 @@
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSHTTPExchange.h"
 #include "ContentServiceSDK/CSLog.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "TDWDataLayer/TDWExtraErrorInfo.h"
 #include "plat/Json.h"
@@ -26,11 +27,7 @@ class CSUploadPeerEnvironment {
     TDWExtraErrorInfo::registerClass();
     savedHandlers_ = MUPHTTPRequestHandlePool::sharedPool().handlers();
     MUPHTTPRequestHandlePool::sharedPool().setHandlers({});
-    CSEnvironment::setFetchesHostsOnCreation(false);
-    CSEnvironment::resetForTesting();
-    CSEnvironmentTable table;
-    table.environments[2] = {base + "/", base + "/"};
-    CSEnvironment::setEnvironmentTable(table);
+    cs_test::selectLoopbackEnvironment(base);
     auto hosts = plat::Json::parse("{\"upload\":[\"" + base + "\"]}");
     CSEnvironment::shareInstance()->setUploadHosts(hosts.value());
     CSLog::resetForTesting();

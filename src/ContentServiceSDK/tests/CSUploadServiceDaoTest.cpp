@@ -5,6 +5,7 @@
 #include "ContentServiceSDK/CSErrorCode.h"
 #include "ContentServiceSDK/CSServiceConfig.h"
 #include "ContentServiceSDK/CSUploadServiceDao.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "TDWDataLayer/TDWDataSourceDefine.h"
 #include "TDWDataLayer/TDWDbManager.h"
@@ -33,11 +34,7 @@ class UploadServiceDaoTest : public ::testing::Test {
     plat::Bundle::setMainBundlePath(kShippedBundle);
     TDWDbManager::sharedInstance().resetForTesting();
     TDWEnvironment::setCurrentUserIdProvider([] { return std::optional<std::string>("1001"); });
-    CSEnvironment::setFetchesHostsOnCreation(false);
-    CSEnvironment::resetForTesting();
-    CSEnvironmentTable table;
-    table.environments[2] = {api_.baseURL() + "/", api_.baseURL() + "/"};
-    CSEnvironment::setEnvironmentTable(table);
+    cs_test::selectLoopbackEnvironment(api_.baseURL());
   }
   void TearDown() override {
     CSEnvironment::resetForTesting();

@@ -21,6 +21,7 @@
 #include "ContentServiceSDK/CSDentry.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSLog.h"
+#include "ContentServiceSDK/tests/CSTestSupport.h"
 #include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
 #include "MUPFoundationUtils/MUPSandbox.h"
 #include "TDWDataLayer/TDWDbManager.h"
@@ -30,6 +31,7 @@
 #include "plat/FileManager.h"
 #include "plat/HTTPResponseSerializer.h"
 #include "plat/Json.h"
+#include "support/OffMain.h"
 #include "support/RunLoopPump.h"
 #include "support/TestHome.h"
 
@@ -38,16 +40,7 @@ namespace detour_test {
 inline constexpr std::uint64_t kPart = CephS3Service::kPartSize;
 
 // Runs a blocking call on a worker while the main loop keeps turning.
-inline void offMain(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    const bool finished = plat::test::runUntil([&] { return done.load(); }, 600);
-    worker.join();
-    ASSERT_TRUE(finished);
-}
+inline void offMain(const std::function<void()>& work) { plat::test::offMain(work, 600); }
 
 inline plat::Data patterned(std::size_t size, std::uint8_t seed) {
     plat::Data data(size);
@@ -66,11 +59,7 @@ protected:
         plat::Bundle::setMainBundlePath(std::string(APP_SOURCE_DIR) + "/bundle");
         TDWDbManager::sharedInstance().resetForTesting();
         MUPSandbox::resetBaseDirectoriesForTesting();
-        CSEnvironment::setFetchesHostsOnCreation(false);
-        CSEnvironment::resetForTesting();
-        CSEnvironmentTable table;
-        table.environments[2] = {content_.base() + "/", content_.base() + "/"};
-        CSEnvironment::setEnvironmentTable(table);
+        cs_test::selectLoopbackEnvironment(content_.base());
         CSEnvironment::shareInstance()->setUploadHosts(
             plat::Value(plat::Dictionary{{"upload", plat::Array{content_.base()}}}));
         CSLog::resetForTesting();
