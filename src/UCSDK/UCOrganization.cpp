@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "TDWDataLayer/NSError+TDWHelper.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationUtils/MUPPredicate.h"
 #include "TDWDataLayer/TDWIncrementCacheDao.h"
@@ -26,12 +27,6 @@ namespace {
 
 std::mutex gInjectionMutex;
 std::shared_ptr<UCOrgNodeAbility> gAbility;  // guarded by gInjectionMutex; shares the injected object
-
-bool failed(const plat::Error& error) { return !error.domain().empty(); }
-
-void setError(plat::Error* out, const plat::Error& error) {
-  if (out) *out = error;
-}
 
 /// The fields of a user row that a cache search looks in.
 constexpr const char* kSearchFields[] = {"nick_name_full", "nick_name_short",     "nick_name",
@@ -203,8 +198,8 @@ std::optional<UCOrgNodeList> UCOrganization::nodesFromServer(const std::shared_p
                                                              const plat::Value& params, plat::Error* error) {
   plat::Error failure;
   plat::Value rows = dao->list(params, "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return std::nullopt;
   }
   return getOrgNodesFromJsonDictionaryArray(rows);
@@ -214,8 +209,8 @@ std::optional<UCUserList> UCOrganization::usersFromServer(const std::shared_ptr<
                                                           const plat::Value& params, plat::Error* error) {
   plat::Error failure;
   plat::Value rows = dao->list(params, "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return std::nullopt;
   }
   return UCUser::getUsersFromJsonDictionaryArray(rows);
@@ -282,8 +277,8 @@ std::optional<UCUserList> UCOrganization::getAllUserWithSize(std::int64_t size, 
                                          {"__start", size * pageNum}});
   plat::Error failure;
   plat::Value answer = std::make_shared<OrganizationAllUserDao>()->get(params, "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return std::nullopt;
   }
   return sortedUsers(UCUser::getUsersFromJsonDictionaryArray(answer["items"]));
@@ -333,7 +328,7 @@ std::int64_t UCOrganization::countOf(const std::shared_ptr<TDWCacheDao>& dao, co
   plat::Error failure;
   plat::Value answer = dao->get(plat::Value::dictionary({{"org_id", static_cast<std::int64_t>(orgId())}}), "",
                                 &failure, true);
-  if (failed(failure) || !answer[field].isNumber()) {
+  if (tdw_failed(failure) || !answer[field].isNumber()) {
     MUPLogError("organisation %@ count \"%@\" failed: %@", static_cast<std::int64_t>(orgId()), field,
                 failure.description());
     return -1;
@@ -478,8 +473,8 @@ std::uint64_t UCOrganization::getOrgIDWithName(const std::string& name, plat::Er
   plat::Error failure;
   plat::Value answer = UCRestDao::withPath("/organizations/actions/query")
                            ->post(plat::Value::dictionary({{"org_name", name}}), plat::Value(), "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return 0;
   }
   return unsignedOf(answer["org_id"]);
