@@ -183,6 +183,10 @@ std::shared_ptr<UCUser> UCCurrentUser::updateUserExInfo(const plat::Dictionary& 
   plat::Dictionary body;
   if (!orgFields.empty()) body.set("org_exinfo", plat::Value(std::move(orgFields)));
   if (!realmFields.empty()) body.set("realm_exinfo", plat::Value(std::move(realmFields)));
+  if (body.empty()) {  // only realm fields and no realm: nothing to change
+    UCSetRequireArgumentError(error);
+    return nullptr;
+  }
   plat::Value answer = send("PATCH", "/users/${user_id}", plat::Value(std::move(body)), {{"user_id", uid()}}, "UCUser",
                             error);
   return answer.asObjectOf<UCUser>();
