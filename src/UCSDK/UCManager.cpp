@@ -53,9 +53,11 @@ std::string currentAccessToken() {
 }
 
 /// What the data layer reads of the signed-in user: the id that keys cached
-/// rows, the nick name, and the signer's authorisation value (which keeps
-/// the service-host rule).
+/// rows, the nick name, the signer's authorisation value (which keeps the
+/// service-host rule) and the service-host rule itself.
 void publishDataLayerProviders() {
+  TDWEnvironment::setServiceURLProvider(
+      [](const std::string& url) { return UCServiceHosts::shared().isServiceURL(url); });
   TDWEnvironment::setCurrentUserIdProvider([]() -> std::optional<std::string> {
     auto user = UCManager::getCurrentUser();
     if (!user || user->uid() == 0) return std::nullopt;
