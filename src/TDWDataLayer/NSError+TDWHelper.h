@@ -21,3 +21,11 @@ bool tdw_isKXPError(const plat::Error& error);
 /// The server's message when the error carries a non-empty one, else the
 /// error's localized description.
 std::string tdw_localizedDescription(const plat::Error& error);
+
+/// Whether an error out-parameter was set: a "no error" value has an empty
+/// domain.
+inline bool tdw_failed(const plat::Error& error) { return !error.domain().empty(); }
+/// Writes `error` to an error out-parameter when the caller gave one.
+inline void tdw_setError(plat::Error* out, const plat::Error& error) {
+  if (out) *out = error;
+}

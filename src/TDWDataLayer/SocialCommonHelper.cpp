@@ -35,16 +35,17 @@ std::optional<std::string> schemeAndHost(const std::string& address) {
 std::string SocialCommonHelper::addressAuthReplace(const std::string& address) {
   if (address.empty()) return {};
   std::string result = address;
+  // Who the user is goes only to the application's own services.
+  auto origin = schemeAndHost(address);
+  if (!origin || !TDWEnvironment::isServiceURL(*origin)) return result;
   if (auto uid = TDWEnvironment::currentUserId()) {
     for (const char* placeholder : {"#uid#", "#user_id#", "${uid}", "${user_id}"})
       replaceAll(result, placeholder, *uid);
     replaceAll(result, "${nickname}", tdw_percentEncodedComponent(TDWEnvironment::currentNickname().value_or(*uid)));
   }
   if (result.find("${auth}") != std::string::npos) {
-    if (auto origin = schemeAndHost(address)) {
-      if (auto auth = TDWEnvironment::authorization("GET", *origin)) {
-        replaceAll(result, "${auth}", tdw_percentEncodedComponent(*auth));
-      }
+    if (auto auth = TDWEnvironment::authorization("GET", *origin)) {
+      replaceAll(result, "${auth}", tdw_percentEncodedComponent(*auth));
     }
   }
   return result;

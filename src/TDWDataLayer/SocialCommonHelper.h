@@ -8,7 +8,9 @@ class SocialCommonHelper {
  public:
   SocialCommonHelper() = delete;
 
-  /// The empty text for an empty address; otherwise the address with
+  /// The empty text for an empty address; an address whose scheme and host
+  /// are not a configured service host (TDWEnvironment::isServiceURL) comes
+  /// back unchanged; otherwise the address with
   /// "#uid#", "#user_id#", "${uid}" and "${user_id}" replaced by the user id,
   /// "${nickname}" by the percent-encoded nickname (the user id when none is
   /// cached) and "${auth}" by the percent-encoded authorisation value the

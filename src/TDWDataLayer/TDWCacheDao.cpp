@@ -45,6 +45,10 @@ std::shared_ptr<TDWDataLayerBase> TDWCacheDao::detailDataLayer() {
 
 std::optional<TDWDataSourceRequest> TDWCacheDao::prepareRead(TDWDataLayerBase& dataLayer, const plat::Value& params) {
   std::lock_guard lock(prepareMutex_);
+  return bindLocked(dataLayer, params);
+}
+
+std::optional<TDWDataSourceRequest> TDWCacheDao::bindLocked(TDWDataLayerBase& dataLayer, const plat::Value& params) {
   dataLayer.reset();
   dataLayer.bindArguments(plat::Value(TDWEnvironment::commonArguments()));
   bindParam(dataLayer);
@@ -81,7 +85,10 @@ void TDWCacheDao::nextPageWithListener(const std::shared_ptr<TDWListDataRetrieve
   std::optional<TDWDataSourceRequest> request;
   std::int64_t page = 0;
   if (dataLayer) {
-    if (dataLayer->currentPage() < 0) prepareRead(*dataLayer, plat::Value());
+    if (dataLayer->currentPage() < 0) {
+      prepareRead(*dataLayer, plat::Value());
+      markListBound();
+    }
     page = dataLayer->currentPage() + 1;
     dataLayer->setCurrentPage(page);
     request = dataLayer->request(TDWEnvironment::currentMemberKey());
@@ -169,14 +176,31 @@ void TDWCacheDao::markListBound() {
   listBound_ = true;
 }
 
+void TDWCacheDao::bindListArguments(const plat::Value& params) {
+  auto dataLayer = listDataLayer();
+  if (!dataLayer) return;
+  prepareRead(*dataLayer, params);
+  markListBound();
+}
+
 std::optional<std::pair<TDWCacheStore, TDWCacheKey>> TDWCacheDao::searchSource() {
   auto dataLayer = listDataLayer();
   auto queue = TDWDbManager::sharedInstance().getDatabaseQueue();
   if (!dataLayer || !queue) return std::nullopt;
-  TDWCacheKey source = dataLayer->request(TDWEnvironment::currentMemberKey())->cacheKey();
-  std::lock_guard lock(mutex_);
-  if (!listBound_) source.url.clear();
-  return std::make_pair(TDWCacheStore(std::move(queue)), std::move(source));
+  std::optional<TDWDataSourceRequest> request;
+  {
+    // A search never spans the URLs of the source: unbound, it looks at the
+    // URL of the object's own arguments.
+    std::lock_guard bindLock(prepareMutex_);
+    bool bound = false;
+    {
+      std::lock_guard lock(mutex_);
+      bound = listBound_;
+    }
+    request = bound ? dataLayer->request(TDWEnvironment::currentMemberKey()) : bindLocked(*dataLayer, plat::Value());
+  }
+  if (!request) return std::nullopt;
+  return std::make_pair(TDWCacheStore(std::move(queue)), request->cacheKey());
 }
 
 plat::Value TDWCacheDao::searchListCache(const TDWCacheCondition& condition, std::int64_t page, std::int64_t pageSize) {

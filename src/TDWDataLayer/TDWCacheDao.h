@@ -64,9 +64,15 @@ class TDWCacheDao : public TDWRestDao {
   plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error) override;
   plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error, bool forceRequest);
 
+  /// Binds the list layer as a list read with `params` would (common
+  /// arguments, bindParam, `params`) without reading, so that searches look
+  /// at the rows of that URL.
+  void bindListArguments(const plat::Value& params);
   /// One page (from 0) of the signed-in user's stored list rows of this
-  /// object's list source that match the condition, without network. After a
-  /// list read only the rows of its bound URL are searched.
+  /// object's list source that match the condition, without network. Only
+  /// the rows of the list layer's bound URL are searched: that of the last
+  /// list read, synchronisation or bindListArguments, else the URL bound
+  /// from the common arguments and bindParam alone.
   plat::Value searchListCache(const TDWCacheCondition& condition, std::int64_t page, std::int64_t pageSize);
   /// The number of matching rows.
   std::int64_t searchCountForListCache(const TDWCacheCondition& condition);
@@ -85,6 +91,8 @@ class TDWCacheDao : public TDWRestDao {
 
  private:
   std::shared_ptr<TDWDataLayerBase> layer(std::shared_ptr<TDWDataLayerBase>& slot, const plat::Value& definition);
+  /// prepareRead's binding; the caller holds prepareMutex_.
+  std::optional<TDWDataSourceRequest> bindLocked(TDWDataLayerBase& layer, const plat::Value& params);
   /// The store and the key of the rows a search looks at.
   std::optional<std::pair<TDWCacheStore, TDWCacheKey>> searchSource();
   static plat::Value mapped(const plat::Value& json, const std::string& modelClass, plat::Error* error);

@@ -23,7 +23,7 @@ struct StoredCopy {
 };
 
 std::optional<StoredCopy> readStoredCopy(const TDWCacheStore& store, const TDWDataSourceRequest& request,
-                                         const TDWCacheKey& key, bool allRows) {
+                                         const TDWCacheKey& key) {
   auto entry = store.readEntry(key);
   if (!entry) {
     MUPLogError("cache read of %@ failed: %@", key.url, entry.error().localizedDescription());
@@ -35,12 +35,34 @@ std::optional<StoredCopy> readStoredCopy(const TDWCacheStore& store, const TDWDa
     if (copy.entry.body.isNilOrNull()) return std::nullopt;
     copy.rows = plat::Value::array({copy.entry.body});
   } else {
-    auto rows = store.readRows(key, 0, allRows ? -1 : request.define().pageSize());
-    if (!rows) return std::nullopt;
+    const TDWPageWindow window = request.pageWindow();
+    auto rows = store.readRows(key, window.start, window.count);
+    // A later page that was never stored is no copy (an empty first page is).
+    if (!rows || (window.start > 0 && rows->empty())) return std::nullopt;
     copy.rows = plat::Value(std::move(*rows));
   }
   copy.isDue = plat::Clock::now() - copy.entry.storedAt >= request.define().expire();
   return copy;
+}
+
+/// Stores the rows of a list page the server answered. The rows of an
+/// incremental source are the ones its synchronisation keeps: a read merges
+/// into them by "key_field" and never drops any. Otherwise the first page
+/// replaces the stored list and a later page replaces the rows from its
+/// offset on.
+void storeListPage(TDWCacheStore& store, const TDWDataSourceRequest& request, const TDWCacheKey& key,
+                   std::int64_t page, const TDWListAnswer& list) {
+  const auto& define = request.define();
+  plat::Status stored;
+  if (define.isIncrement()) {
+    auto merged = store.mergeRows(key, list.rows, define.keyField());
+    if (!merged) stored = merged.error();
+  } else if (const std::int64_t start = request.pageWindow(page).start; start == 0) {
+    stored = store.storeFirstPage(key, list.rows, plat::Value(list.values), define.keyField(), plat::Clock::now());
+  } else {
+    stored = store.storePage(key, start, list.rows, define.keyField());
+  }
+  if (!stored) MUPLogError("cache write of %@ failed: %@", key.url, stored.error().localizedDescription());
 }
 
 /// Stores a server answer as the new copy; the rows and values to report.
@@ -55,11 +77,7 @@ TDWListAnswer storeAnswer(TDWCacheStore* store, const TDWDataSourceRequest& requ
     return TDWListAnswer{plat::Array{answer}, {}};
   }
   TDWListAnswer list = TDWListAnswer::fromAnswer(answer);
-  if (store) {
-    auto stored = store->storeFirstPage(key, list.rows, plat::Value(list.values), request.define().keyField(),
-                                        plat::Clock::now());
-    if (!stored) MUPLogError("cache write of %@ failed: %@", key.url, stored.error().localizedDescription());
-  }
+  if (store) storeListPage(*store, request, key, 0, list);
   return list;
 }
 
@@ -75,7 +93,7 @@ void readStoredThenServer(const TDWDataSourceRequest& request, const Listener& l
   auto store = openStore();
   const TDWCacheKey key = request.cacheKey();
   if (!forced && store) {
-    if (auto copy = readStoredCopy(*store, request, key, false)) {
+    if (auto copy = readStoredCopy(*store, request, key)) {
       onStored(*copy);
       if (!copy->isDue) {
         listener.reportDone();
@@ -131,11 +149,7 @@ bool TDWCacheProxy::readPage(const TDWDataSourceRequest& request, const TDWListD
     listener.reportError(answer.error());
   } else {
     TDWListAnswer list = TDWListAnswer::fromAnswer(*answer);
-    if (auto store = openStore()) {
-      auto stored = store->storePage(request.cacheKey(), page * request.define().pageSize(), list.rows,
-                                     request.define().keyField());
-      if (!stored) MUPLogError("cache write of a page failed: %@", stored.error().localizedDescription());
-    }
+    if (auto store = openStore()) storeListPage(*store, request, request.cacheKey(), page, list);
     listener.reportServerData(plat::Value(std::move(list.rows)), list.values);
   }
   listener.reportDone();
@@ -153,7 +167,7 @@ plat::Result<plat::Value> TDWCacheProxy::readNow(const TDWDataSourceRequest& req
   auto store = openStore();
   const TDWCacheKey key = request.cacheKey();
   std::optional<StoredCopy> copy;
-  if (store) copy = readStoredCopy(*store, request, key, true);
+  if (store) copy = readStoredCopy(*store, request, key);
   auto stored = [&] { return request.define().isDetail() ? copy->entry.body : copy->rows; };
   if (!forced && copy && !copy->isDue) return stored();
   auto answer = request.fetch(0);
@@ -172,19 +186,23 @@ plat::Result<bool> TDWCacheProxy::synchronize(const TDWDataSourceRequest& reques
   const TDWCacheKey key = request.cacheKey();
   auto entry = store->readEntry(key);
   if (!entry) return entry.error();
-  std::string oldTick = *entry && !(*entry)->tick.empty() ? (*entry)->tick : "0";
+  // Until a first fill has finished, the fill replaces whatever rows other
+  // reads left under the key; afterwards increments only merge.
+  const bool firstFill = !*entry || !(*entry)->firstIncrementFinished;
+  std::string oldTick = !firstFill && !(*entry)->tick.empty() ? (*entry)->tick : "0";
   std::string newTick = oldTick;
   const auto& define = request.define();
   for (std::int64_t page = 0; page < kMaxIncrementPages; ++page) {
     auto answer = request.fetch(page, plat::Dictionary{{TDWDataSourceRequest::kTimestampArgument, oldTick}});
     if (!answer) return answer.error();
     TDWListAnswer list = TDWListAnswer::fromAnswer(*answer);
-    auto merged = store->mergeRows(key, list.rows, define.keyField());
+    auto merged = store->mergeRows(key, list.rows, define.keyField(), firstFill && page == 0);
     if (!merged) return merged.error();
     if (!define.sortField().empty()) {
       for (const auto& row : list.rows) newTick = laterTick(newTick, row[define.sortField()]);
     }
-    if (static_cast<std::int64_t>(list.rows.size()) < define.pageSize()) break;
+    const std::int64_t count = request.pageWindow(page).count;
+    if (count < 0 || static_cast<std::int64_t>(list.rows.size()) < count) break;
   }
   if (auto state = store->storeIncrementState(key, newTick, true, plat::Clock::now()); !state) return state.error();
   return newTick != oldTick;

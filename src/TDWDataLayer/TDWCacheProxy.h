@@ -10,8 +10,12 @@
 //    server is asked: its answer is stored and reported as server data, a
 //    failure is reported as an error (a stored copy stays as it was);
 //  - done ends every read.
-// A list read reports the first page; a next-page read asks the server for
-// the page after the last one read and stores it at its offset.
+// A list read reports its first page (the caller's "__page"/"__start" when
+// bound, else page 0); a next-page read asks the server for the page after
+// the last one read and stores it at its offset. The rows of an incremental
+// source belong to its synchronisation: list and page reads merge their
+// answers into them by "key_field" and never drop rows; only the
+// synchronisation's first fill replaces them.
 //
 // Blocking reads (run on the calling thread, never the main thread): a
 // fresh stored copy, else the server's answer (stored), else - when the

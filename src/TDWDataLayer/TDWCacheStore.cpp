@@ -150,10 +150,17 @@ plat::Status TDWCacheStore::storePage(const TDWCacheKey& key, std::int64_t offse
 }
 
 plat::Result<std::int64_t> TDWCacheStore::mergeRows(const TDWCacheKey& key, const plat::Array& rows,
-                                                    const std::string& keyField) {
+                                                    const std::string& keyField, bool replaceAll) {
   plat::Status status;
   std::int64_t changed = 0;
   auto done = queue_->inTransaction([&](MUPSQLiteConnection& db, bool& rollback) {
+    if (replaceAll) {
+      status = db.executeUpdate("DELETE FROM tdw_cache_row WHERE member_id = ? AND url = ?", {key.memberId, key.url});
+      if (!status) {
+        rollback = true;
+        return;
+      }
+    }
     auto next = db.scalar("SELECT coalesce(max(position) + 1, 0) FROM tdw_cache_row WHERE member_id = ? AND url = ?",
                           {key.memberId, key.url});
     if (!next) {
@@ -203,12 +210,8 @@ plat::Status TDWCacheStore::storeIncrementState(const TDWCacheKey& key, const st
 
 plat::Result<std::string> TDWCacheStore::searchClause(const TDWCacheKey& source, const TDWCacheCondition& condition,
                                                       plat::Array& arguments) const {
-  std::string clause = " WHERE member_id = ? AND ns = ? AND name = ?";
-  arguments = {source.memberId, source.ns, source.name};
-  if (!source.url.empty()) {
-    clause += " AND url = ?";
-    arguments.push_back(source.url);
-  }
+  std::string clause = " WHERE member_id = ? AND ns = ? AND name = ? AND url = ?";
+  arguments = {source.memberId, source.ns, source.name, source.url};
   auto expression = condition.sqlExpression("data", "member_id", arguments);
   if (!expression) return expression;
   return clause + " AND (" + *expression + ")";

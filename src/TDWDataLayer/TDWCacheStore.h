@@ -65,14 +65,17 @@ class TDWCacheStore {
   plat::Status storePage(const TDWCacheKey& key, std::int64_t offset, const plat::Array& rows,
                          const std::string& keyField);
   /// Merges rows into a list: a row whose "key_field" value is stored
-  /// replaces that row, others are appended. Answers how many rows changed.
-  plat::Result<std::int64_t> mergeRows(const TDWCacheKey& key, const plat::Array& rows, const std::string& keyField);
+  /// replaces that row, others are appended. With `replaceAll` the stored
+  /// rows are dropped first, in the same transaction. Answers how many rows
+  /// changed.
+  plat::Result<std::int64_t> mergeRows(const TDWCacheKey& key, const plat::Array& rows, const std::string& keyField,
+                                       bool replaceAll = false);
   /// Records an incremental synchronisation's tick and state (creating the
   /// entry when it is missing).
   plat::Status storeIncrementState(const TDWCacheKey& key, const std::string& tick, bool firstFinished, double now);
 
-  /// Rows of the user's lists of one source (and one bound URL unless empty)
-  /// that match the condition, page `page` (from 0) of `pageSize`.
+  /// Rows of the user's list of one source and bound URL that match the
+  /// condition, page `page` (from 0) of `pageSize`.
   plat::Result<plat::Array> searchRows(const TDWCacheKey& source, const TDWCacheCondition& condition, std::int64_t page,
                                        std::int64_t pageSize) const;
   plat::Result<std::int64_t> countRows(const TDWCacheKey& source, const TDWCacheCondition& condition) const;

@@ -1,5 +1,13 @@
 #include "TDWDataLayer/TDWDataSourceDefine.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "plat/Bundle.h"
+#include "plat/Exception.h"
+#include "plat/Format.h"
+#include "plat/Json.h"
+
 namespace {
 
 plat::Error invalid(const std::string& why) {
@@ -33,4 +41,20 @@ plat::Result<std::shared_ptr<TDWDataSourceDefine>> TDWDataSourceDefine::defineWi
   }
   if (define->url_.empty()) return invalid("no \"api\" URL");
   return define;
+}
+
+std::optional<plat::Value> tdw_readJsonResource(const plat::Bundle& bundle, std::string_view name) {
+  auto path = bundle.pathForResource(name, "json");
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) return std::nullopt;
+  auto parsed = plat::Json::parse(text.str(), plat::JsonReadOptions{.fragmentsAllowed = true});
+  return parsed ? std::move(*parsed) : plat::Value();
+}
+
+plat::Value tdw_fillToJsonDic(const plat::Bundle& bundle, std::string_view name) {
+  if (auto document = tdw_readJsonResource(bundle, name)) return std::move(*document);
+  throw plat::Exception("NSObjectNotAvailableException", plat::format("数据文件不存在:%@", std::string(name)));
 }

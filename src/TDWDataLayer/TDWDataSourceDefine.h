@@ -13,16 +13,31 @@
 //
 // Paging arguments bound into list requests: "__count" (the page size),
 // "__page" (the page number, from 0) and "__start" (page × page size);
+// values the caller binds win, the definition's page size is the default;
 // incremental reads also bind "__timestamp" (the last tick, "0" at first).
 //
 // A value object, immutable once made; safe to share between threads.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "plat/Error.h"
 #include "plat/Object.h"
 #include "plat/Value.h"
+
+namespace plat {
+class Bundle;
+}
+
+/// The JSON document "<name>.json" of a resource bundle (the definitions a
+/// module ships), parsed with top-level fragments allowed; Nil when it does
+/// not parse. A missing or unreadable document raises plat::Exception
+/// "NSObjectNotAvailableException" with the reason "数据文件不存在:<name>".
+plat::Value tdw_fillToJsonDic(const plat::Bundle& bundle, std::string_view name);
+/// The same document without raising: nullopt when the bundle has none.
+std::optional<plat::Value> tdw_readJsonResource(const plat::Bundle& bundle, std::string_view name);
 
 /// Domain of errors about data-source definitions and cached reads.
 inline constexpr const char* TDWDataLayerErrorDomain = "com.qj.kxp.tdw.datalayer";

@@ -27,6 +27,22 @@ plat::Value bindBody(const plat::Value& body, const plat::Dictionary& arguments)
   return body;
 }
 
+/// A bound whole number (a number, or decimal text), nullopt when none.
+std::optional<std::int64_t> boundInteger(const plat::Dictionary& arguments, const char* name) {
+  const plat::Value* value = arguments.find(name);
+  if (!value) return std::nullopt;
+  if (value->isNumber()) return value->asInt();
+  if (const std::string* text = value->getString()) {
+    try {
+      std::size_t used = 0;
+      long long number = std::stoll(*text, &used);
+      if (used == text->size()) return number;
+    } catch (...) {
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TDWListAnswer TDWListAnswer::fromAnswer(const plat::Value& answer) {
@@ -58,12 +74,28 @@ TDWCacheKey TDWDataSourceRequest::cacheKey() const {
   return TDWCacheKey{memberId_, define_->mode(), std::move(url), define_->ns(), define_->name()};
 }
 
+TDWPageWindow TDWDataSourceRequest::pageWindow(std::int64_t page) const {
+  TDWPageWindow window;
+  window.count = boundInteger(arguments_, kCountArgument).value_or(define_->pageSize());
+  window.page = boundInteger(arguments_, kPageArgument).value_or(0) + page;
+  if (window.count < 0) {
+    window.start = boundInteger(arguments_, kStartArgument).value_or(0);
+  } else if (auto start = boundInteger(arguments_, kStartArgument)) {
+    window.start = *start + page * window.count;
+  } else {
+    window.start = window.page * window.count;
+  }
+  return window;
+}
+
 plat::Result<plat::Value> TDWDataSourceRequest::fetch(std::int64_t page, const plat::Dictionary& extraArguments) const {
   plat::Dictionary arguments = arguments_;
   if (!define_->isDetail()) {
-    arguments.set(kCountArgument, define_->pageSize());
-    arguments.set(kPageArgument, page);
-    arguments.set(kStartArgument, page * define_->pageSize());
+    const TDWPageWindow window = pageWindow(page);
+    arguments.set(kCountArgument, window.count);
+    arguments.set(kPageArgument, window.page);
+    arguments.set(kStartArgument, window.start);
+    if (define_->isIncrement() && !arguments.contains(kTimestampArgument)) arguments.set(kTimestampArgument, "0");
   }
   arguments.merge(extraArguments);
   auto url = TDWRestManager::bind(define_->url(), plat::Value(arguments));

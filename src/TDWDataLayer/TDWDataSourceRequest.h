@@ -21,6 +21,14 @@ struct TDWListAnswer {
   static TDWListAnswer fromAnswer(const plat::Value& answer);
 };
 
+/// The paging of one page of a list read: "__count" rows from "__start",
+/// page "__page". A count below 0 asks for the whole list.
+struct TDWPageWindow {
+  std::int64_t count = 0;
+  std::int64_t page = 0;
+  std::int64_t start = 0;
+};
+
 class TDWDataSourceRequest {
  public:
   /// Names bound for paging and increments; they are no part of the cache key.
@@ -40,9 +48,18 @@ class TDWDataSourceRequest {
   /// and the URL bound without the paging arguments.
   TDWCacheKey cacheKey() const;
 
-  /// One blocking exchange for a page (from 0) with extra arguments: GET of
+  /// The paging of the `page`-th page of the read (0: its first page). Values
+  /// the caller bound win: "__count" (else the definition's page size), the
+  /// first page "__page" (else 0) and the first row "__start" (else page ×
+  /// count); later pages follow on from them.
+  TDWPageWindow pageWindow(std::int64_t page = 0) const;
+
+  /// One blocking exchange for a page (0: the read's first page, see
+  /// pageWindow) with extra arguments: GET of
   /// the bound URL, or POST of the definition's "param" (its "${name}"
-  /// values bound) when it has one. The parsed JSON answer, or the error.
+  /// values bound) when it has one. An incremental source's read binds
+  /// "__timestamp" "0" (every row) unless it is bound. The parsed JSON
+  /// answer, or the error.
   plat::Result<plat::Value> fetch(std::int64_t page, const plat::Dictionary& extraArguments = {}) const;
 
  private:

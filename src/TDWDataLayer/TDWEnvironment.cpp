@@ -13,6 +13,7 @@ struct State {
   TDWEnvironment::LanguageProvider language;
   TDWEnvironment::NicknameProvider nickname;
   TDWEnvironment::AuthorizationProvider authorization;
+  TDWEnvironment::ServiceURLProvider serviceURL;
   plat::Dictionary commonArguments;
 };
 
@@ -44,6 +45,15 @@ std::optional<std::string> nonEmptyAnswer(F State::*member, const Args&... args)
 }
 
 }  // namespace
+
+void TDWEnvironment::setServiceURLProvider(ServiceURLProvider provider) {
+  setUnderLock(&State::serviceURL, std::move(provider));
+}
+
+bool TDWEnvironment::isServiceURL(const std::string& url) {
+  auto provider = copyUnderLock(&State::serviceURL);
+  return provider && provider(url);
+}
 
 void TDWEnvironment::setCurrentUserIdProvider(UserIdProvider provider) {
   setUnderLock(&State::userId, std::move(provider));
@@ -103,5 +113,6 @@ void TDWEnvironment::resetForTesting() {
   state().language = nullptr;
   state().nickname = nullptr;
   state().authorization = nullptr;
+  state().serviceURL = nullptr;
   state().commonArguments.clear();
 }

@@ -35,10 +35,15 @@ class TDWEnvironment {
   using AuthorizationProvider =
       std::function<std::optional<std::string>(const std::string& method, const std::string& url)>;
 
+  /// Answers whether a URL is on one of the application's configured
+  /// service hosts (the hosts the request signer signs for).
+  using ServiceURLProvider = std::function<bool(const std::string& url)>;
+
   static void setCurrentUserIdProvider(UserIdProvider provider);
   static void setLanguageProvider(LanguageProvider provider);
   static void setNicknameProvider(NicknameProvider provider);
   static void setAuthorizationProvider(AuthorizationProvider provider);
+  static void setServiceURLProvider(ServiceURLProvider provider);
 
   /// The signed-in user's id; nullopt for nobody (or an empty answer).
   static std::optional<std::string> currentUserId();
@@ -49,6 +54,9 @@ class TDWEnvironment {
   static std::optional<std::string> currentNickname();
   /// The signer's authorisation value; nullopt when there is none.
   static std::optional<std::string> authorization(const std::string& method, const std::string& url);
+  /// Whether the URL is on a configured service host; false without a
+  /// provider (no host is configured then).
+  static bool isServiceURL(const std::string& url);
   /// The provider's code, else the in-app language's code, else the
   /// system's first preferred language.
   static std::string languageCode();

@@ -4,6 +4,7 @@
 
 plat::Status TDWIncrementCacheDao::triggerSynchronize(const plat::Value& params) {
   std::lock_guard lock(synchronizeMutex_);
+  tickChanged_ = false;  // a failed run reports no change
   auto dataLayer = listDataLayer();
   if (!dataLayer) return noDataSourceError("list");
   auto request = prepareRead(*dataLayer, params);

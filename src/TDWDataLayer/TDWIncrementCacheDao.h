@@ -25,7 +25,8 @@ class TDWIncrementCacheDao : public TDWCacheDao {
   plat::Status triggerSynchronize(const plat::Value& params);
   /// Whether a first synchronisation for these parameters has finished.
   bool isFirstIncrementFinished(const plat::Value& params);
-  /// Whether the last synchronisation saw a changed tick.
+  /// Whether the last synchronisation saw a changed tick (false after a
+  /// failed one: each run starts from false).
   bool isTickChanged() const { return tickChanged_.load(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "UCSDK/UCCurrentUser.h"
 
+#include "TDWDataLayer/NSError+TDWHelper.h"
 #include "UCSDK/NSString+UCSaltMD5.h"
 #include "UCSDK/UCErrorCode.h"
 #include "UCSDK/UCMacToken.h"
@@ -19,8 +20,6 @@ std::shared_ptr<UCCurrentUserAbility>& abilitySlot() {
   static std::shared_ptr<UCCurrentUserAbility> ability;
   return ability;
 }
-
-bool failed(const plat::Error& error) { return !error.domain().empty(); }
 
 /// A signed request of the user centre with its retry rules; Nil with the
 /// error on failure.
@@ -107,8 +106,8 @@ bool UCCurrentUser::updateMobile(const std::string& mobile, const std::string& s
   send("PUT", "/users/${user_id}/mobile",
        plat::Value(plat::Dictionary{{"new_mobile", mobile}, {"mobile_code", smsCode}, {"country_code", countryCode}}),
        {{"user_id", uid()}}, "", &failure);
-  if (failed(failure) && error) *error = failure;
-  return !failed(failure);
+  if (tdw_failed(failure) && error) *error = failure;
+  return !tdw_failed(failure);
 }
 
 std::shared_ptr<UCUser> UCCurrentUser::setCurrentNode(std::uint64_t nodeId, std::uint64_t orgId, plat::Error* error) {
@@ -139,7 +138,7 @@ bool UCCurrentUser::updatePassword(const std::string& oldPassword, const std::st
                                 {"old_password", stringByEncryptSaltMD5WithPasswordContent(oldPassword)},
                                 {"new_password", stringByEncryptSaltMD5WithPasswordContent(newPassword)}}),
                             {{"user_id", uid()}}, "", &failure);
-  if (failed(failure)) {
+  if (tdw_failed(failure)) {
     if (error) *error = failure;
     return false;
   }
@@ -157,7 +156,7 @@ bool UCCurrentUser::updateNickName(const std::string& nickName, plat::Error* err
   plat::Error failure;
   send("PATCH", "/users/${user_id}", plat::Value(plat::Dictionary{{"nick_name", nickName}}), {{"user_id", uid()}}, "",
        &failure);
-  if (failed(failure)) {
+  if (tdw_failed(failure)) {
     if (error) *error = failure;
     return false;
   }
@@ -184,6 +183,10 @@ std::shared_ptr<UCUser> UCCurrentUser::updateUserExInfo(const plat::Dictionary& 
   plat::Dictionary body;
   if (!orgFields.empty()) body.set("org_exinfo", plat::Value(std::move(orgFields)));
   if (!realmFields.empty()) body.set("realm_exinfo", plat::Value(std::move(realmFields)));
+  if (body.empty()) {  // only realm fields and no realm: nothing to change
+    UCSetRequireArgumentError(error);
+    return nullptr;
+  }
   plat::Value answer = send("PATCH", "/users/${user_id}", plat::Value(std::move(body)), {{"user_id", uid()}}, "UCUser",
                             error);
   return answer.asObjectOf<UCUser>();

@@ -76,8 +76,9 @@ class UCCurrentUser : public plat::Object {
   bool updateNickName(const std::string& nickName, plat::Error* error);
   /// PATCH "/users/<uid>" with "org_exinfo" (the "org." fields, prefix
   /// removed) and "realm_exinfo" ("<realm>.<field>", left out without a
-  /// realm); the updated record, or none. An empty dictionary sends nothing
-  /// and gives the missing-argument error.
+  /// realm); the updated record, or none. An empty dictionary, or one whose
+  /// fields are all realm fields while the realm is empty, sends nothing and
+  /// gives the missing-argument error.
   std::shared_ptr<UCUser> updateUserExInfo(const plat::Dictionary& fields, const std::string& realm,
                                            plat::Error* error);
 

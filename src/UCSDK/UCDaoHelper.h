@@ -24,8 +24,9 @@ class UCDaoHelper {
 
   /// The user centre's resource bundle, found once per application bundle.
   static std::shared_ptr<plat::Bundle> bundle();
-  /// The parsed JSON document `<name>.json` of that bundle. A missing (or
-  /// unreadable) document raises plat::Exception "NSObjectNotAvailableException"
-  /// with the reason "数据文件不存在:<name>".
+  /// The parsed JSON document `<name>.json` of that bundle (tdw_fillToJsonDic:
+  /// Nil when it does not parse). A missing (or unreadable) document raises
+  /// plat::Exception "NSObjectNotAvailableException" with the reason
+  /// "数据文件不存在:<name>".
   static plat::Value fillToJsonDic(std::string_view name);
 };

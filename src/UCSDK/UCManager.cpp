@@ -39,17 +39,11 @@ ManagerState& state() {
   return s;
 }
 
-bool failed(const plat::Error& error) { return !error.domain().empty(); }
-
 bool isBlank(const std::string& text) { return plat::trimWhitespaceAndNewlines(text).empty(); }
 
 /// An error of the user centre's domain carrying a row's message.
 plat::Error rowError(const UCErrorCode::Ptr& row) {
   return plat::Error(UCErrorDomain, 0, plat::Dictionary{{plat::kLocalizedDescriptionKey, row->descriptionString()}});
-}
-
-void setError(plat::Error* out, const plat::Error& error) {
-  if (out) *out = error;
 }
 
 std::string currentAccessToken() {
@@ -59,9 +53,11 @@ std::string currentAccessToken() {
 }
 
 /// What the data layer reads of the signed-in user: the id that keys cached
-/// rows, the nick name, and the signer's authorisation value (which keeps
-/// the service-host rule).
+/// rows, the nick name, the signer's authorisation value (which keeps the
+/// service-host rule) and the service-host rule itself.
 void publishDataLayerProviders() {
+  TDWEnvironment::setServiceURLProvider(
+      [](const std::string& url) { return UCServiceHosts::shared().isServiceURL(url); });
   TDWEnvironment::setCurrentUserIdProvider([]() -> std::optional<std::string> {
     auto user = UCManager::getCurrentUser();
     if (!user || user->uid() == 0) return std::nullopt;
@@ -180,14 +176,14 @@ std::shared_ptr<UCCurrentUser> UCManager::loginSynchronous(const std::string& ac
     UCDelegateObject::UnsignedScope unsignedScope;
     answer = UCRestDao::withPath("/tokens")->post(plat::Value(std::move(body)), plat::Value(), "", &failure);
   }
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return nullptr;
   }
   auto token = UCMacToken::tokenWithJSONDictionary(answer);
   const auto uid = static_cast<std::uint64_t>(answer["user_id"].asInt());
   if (!token || uid == 0) {
-    setError(error, rowError(UC_LOGIN_FAILURE()));
+    tdw_setError(error, rowError(UC_LOGIN_FAILURE()));
     return nullptr;
   }
   if (token->serverTime()) UCServerClock::sharedClock().setServerTime(*token->serverTime());
@@ -208,7 +204,7 @@ std::shared_ptr<UCCurrentUser> UCManager::loginSynchronous(const std::string& ac
   }
   if (getCurrentUser() != current) {
     // The server refused the new token while the record was read.
-    setError(error, failed(readFailure) ? readFailure : rowError(UC_LOGIN_FAILURE()));
+    tdw_setError(error, tdw_failed(readFailure) ? readFailure : rowError(UC_LOGIN_FAILURE()));
     return nullptr;
   }
   return current;
@@ -293,7 +289,7 @@ std::shared_ptr<UCCurrentUser> UCManager::loginWithStoredToken(plat::Error* erro
     persistSession();
   } else {
     if (getCurrentUser() != current) {
-      setError(error, readFailure);
+      tdw_setError(error, readFailure);
       return nullptr;
     }
     MUPLogWarn("user record not read at token sign-in: %@", readFailure.localizedDescription());
@@ -316,9 +312,9 @@ bool UCManager::logoutWithError(plat::Error* error) {
   plat::Error failure;
   dao->delete_(plat::Value(), "", &failure);
   clearSession();
-  if (failed(failure)) {
+  if (tdw_failed(failure)) {
     MUPLogError("token not deleted on the server: %@", tdw_errorCode(failure));
-    setError(error, failure);
+    tdw_setError(error, failure);
     return false;
   }
   return true;
@@ -354,7 +350,7 @@ bool UCManager::refreshTokenIfCurrent(const std::string& staleAccessToken, plat:
   }
   if (token->accessToken() != staleAccessToken) return true;  // refreshed already
   if (token->refreshToken().empty()) {
-    setError(error, rowError(UC_TOKEN_REFRESH_FAILURE()));
+    tdw_setError(error, rowError(UC_TOKEN_REFRESH_FAILURE()));
     return false;
   }
   plat::Error failure;
@@ -365,8 +361,8 @@ bool UCManager::refreshTokenIfCurrent(const std::string& staleAccessToken, plat:
                  ->post(plat::Value(plat::Dictionary{{"refresh_token", token->refreshToken()}}), plat::Value(), "",
                         &failure);
   }
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     const std::string code = tdw_KXPErrorInfo(failure) ? tdw_KXPErrorInfo(failure)->code() : std::string();
     // A refresh token the server refuses cannot come back: the user signs
     // in again.
@@ -378,7 +374,7 @@ bool UCManager::refreshTokenIfCurrent(const std::string& staleAccessToken, plat:
     return false;
   }
   if (!storeTokenAnswer(answer)) {
-    setError(error, rowError(UC_TOKEN_REFRESH_FAILURE()));
+    tdw_setError(error, rowError(UC_TOKEN_REFRESH_FAILURE()));
     return false;
   }
   return true;
@@ -417,7 +413,7 @@ bool UCManager::resynchronizeServerClock(const std::optional<plat::Date>& server
     date = plat::Date(number >= 1e11 ? number / 1000.0 : number);
   }
   if (!date) {
-    MUPLogError("server time not read: %@", failed(failure) ? tdw_errorCode(failure) : std::string("no server_time"));
+    MUPLogError("server time not read: %@", tdw_failed(failure) ? tdw_errorCode(failure) : std::string("no server_time"));
     return false;
   }
   clock.setServerTime(*date);
@@ -440,7 +436,7 @@ plat::Value UCManager::performSigned(const std::function<plat::Value(plat::Error
   const std::string used = currentAccessToken();
   plat::Error failure;
   plat::Value answer = call(&failure);
-  if (failed(failure)) {
+  if (tdw_failed(failure)) {
     auto info = tdw_KXPErrorInfo(failure);
     const std::string code = info ? info->code() : std::string();
     bool retry = false;
@@ -457,8 +453,8 @@ plat::Value UCManager::performSigned(const std::function<plat::Value(plat::Error
       answer = call(&failure);
     }
   }
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return plat::Value();
   }
   return answer;
@@ -520,8 +516,8 @@ bool UCManager::sendSMSCodeToUser(const std::string& mobile, std::int64_t operat
   });
   plat::Error failure;
   dao->post(plat::Value(std::move(body)), plat::Value(), "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return false;
   }
   return *status == 201;
@@ -546,8 +542,8 @@ std::shared_ptr<UCUser> UCManager::registerUser(const std::string& mobile, const
   if (orgName && !orgName->empty()) body.set("org_name", *orgName);
   plat::Error failure;
   plat::Value answer = UCRestDao::withPath("/users")->post(plat::Value(std::move(body)), plat::Value(), "UCUser", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return nullptr;
   }
   return answer.asObjectOf<UCUser>();
@@ -565,8 +561,8 @@ bool UCManager::resetPassword(const std::string& password, const std::string& mo
   if (orgName && !orgName->empty()) body.set("org_name", *orgName);
   plat::Error failure;
   UCRestDao::withPath("/users/password/actions/reset")->put(plat::Value(std::move(body)), plat::Value(), "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return false;
   }
   return true;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
+#include "TDWDataLayer/NSError+TDWHelper.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationUtils/MUPPredicate.h"
 #include "TDWDataLayer/TDWIncrementCacheDao.h"
@@ -26,12 +28,6 @@ namespace {
 
 std::mutex gInjectionMutex;
 std::shared_ptr<UCOrgNodeAbility> gAbility;  // guarded by gInjectionMutex; shares the injected object
-
-bool failed(const plat::Error& error) { return !error.domain().empty(); }
-
-void setError(plat::Error* out, const plat::Error& error) {
-  if (out) *out = error;
-}
 
 /// The fields of a user row that a cache search looks in.
 constexpr const char* kSearchFields[] = {"nick_name_full", "nick_name_short",     "nick_name",
@@ -150,16 +146,61 @@ std::shared_ptr<TDWCacheDao> UCOrganization::listDao() const {
   return listDao_;
 }
 
-std::shared_ptr<TDWIncrementCacheDao> UCOrganization::nodeIncrementDao() {
-  std::lock_guard lock(mutex_);
-  if (!nodeIncrementDao_) nodeIncrementDao_ = std::make_shared<OrganizationAllNodeListIncrementDao>();
-  return nodeIncrementDao_;
+// Synchronisation state -----------------------------------------------------------------
+
+/// What every organisation object of one organisation shares for one signed-in
+/// member: the synchronisation flags and the incremental caches.
+struct UCOrganizationSyncState {
+  std::atomic<bool> isSynchronize{false};
+  std::atomic<bool> isFirstIncrementFinishedStore{false};
+  const std::shared_ptr<TDWIncrementCacheDao> nodes = std::make_shared<OrganizationAllNodeListIncrementDao>();
+  const std::shared_ptr<TDWIncrementCacheDao> users = std::make_shared<OrganizationUserIncrementDao>();
+};
+
+namespace {
+
+using SyncKey = std::pair<std::string, std::uint64_t>;  // (member, organisation id)
+
+std::mutex gSyncStatesMutex;
+std::map<SyncKey, std::weak_ptr<UCOrganizationSyncState>> gSyncStates;  // guarded by gSyncStatesMutex
+
+/// The state of (member, organisation), made when no object holds one.
+std::shared_ptr<UCOrganizationSyncState> sharedSyncState(const SyncKey& key) {
+  std::lock_guard lock(gSyncStatesMutex);
+  for (auto it = gSyncStates.begin(); it != gSyncStates.end();) {
+    it = it->second.expired() ? gSyncStates.erase(it) : std::next(it);
+  }
+  if (auto held = gSyncStates[key].lock()) return held;
+  auto made = std::make_shared<UCOrganizationSyncState>();
+  gSyncStates[key] = made;
+  return made;
 }
 
-std::shared_ptr<TDWIncrementCacheDao> UCOrganization::userIncrementDao() {
+}  // namespace
+
+std::shared_ptr<UCOrganizationSyncState> UCOrganization::syncState() const {
+  SyncKey key{UCDelegateObject::memberSeq(), orgId()};
   std::lock_guard lock(mutex_);
-  if (!userIncrementDao_) userIncrementDao_ = std::make_shared<OrganizationUserIncrementDao>();
-  return userIncrementDao_;
+  if (!syncState_ || syncStateKey_ != key) {
+    syncState_ = sharedSyncState(key);
+    syncStateKey_ = std::move(key);
+  }
+  return syncState_;
+}
+
+bool UCOrganization::isSynchronize() const { return syncState()->isSynchronize.load(); }
+
+bool UCOrganization::isFirstIncrementFinishedStore() const {
+  return syncState()->isFirstIncrementFinishedStore.load();
+}
+
+std::shared_ptr<TDWIncrementCacheDao> UCOrganization::nodeIncrementDao() { return syncState()->nodes; }
+
+std::shared_ptr<TDWIncrementCacheDao> UCOrganization::userIncrementDao() { return syncState()->users; }
+
+std::shared_ptr<TDWIncrementCacheDao> UCOrganization::searchable(std::shared_ptr<TDWIncrementCacheDao> cache) const {
+  cache->bindListArguments(orgParams());
+  return cache;
 }
 
 plat::Value UCOrganization::orgParams() const {
@@ -203,8 +244,8 @@ std::optional<UCOrgNodeList> UCOrganization::nodesFromServer(const std::shared_p
                                                              const plat::Value& params, plat::Error* error) {
   plat::Error failure;
   plat::Value rows = dao->list(params, "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return std::nullopt;
   }
   return getOrgNodesFromJsonDictionaryArray(rows);
@@ -214,8 +255,8 @@ std::optional<UCUserList> UCOrganization::usersFromServer(const std::shared_ptr<
                                                           const plat::Value& params, plat::Error* error) {
   plat::Error failure;
   plat::Value rows = dao->list(params, "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return std::nullopt;
   }
   return UCUser::getUsersFromJsonDictionaryArray(rows);
@@ -224,7 +265,7 @@ std::optional<UCUserList> UCOrganization::usersFromServer(const std::shared_ptr<
 std::optional<UCUserList> UCOrganization::usersFromCache(const TDWCacheCondition& condition, std::int64_t page,
                                                          std::int64_t size) {
   auto users = UCUser::getUsersFromJsonDictionaryArray(
-      userIncrementDao()->searchListCache(condition, page, cachePageSize(size)));
+      searchable(userIncrementDao())->searchListCache(condition, page, cachePageSize(size)));
   MUPLogDebug("Retrive: %td person", static_cast<std::int64_t>(users ? users->size() : 0));
   return users;
 }
@@ -250,7 +291,8 @@ std::optional<UCOrgNodeList> UCOrganization::getSubOrgNodesWithSize(std::int64_t
   if (auto ability = injectedAbility()) return sortedNodes(ability->getSubOrgNodes(orgId(), 0, size, pageNum, error));
   if (canUseIncrementDao()) {
     auto top = TDWCacheCondition::allOf({memberIDCondition(), TDWCacheCondition::equals("parent_id", 0)});
-    return sortedNodes(orgNodesWithJSONArray(nodeIncrementDao()->searchListCache(top, 0, cachePageSize(size))));
+    return sortedNodes(
+        orgNodesWithJSONArray(searchable(nodeIncrementDao())->searchListCache(top, 0, cachePageSize(size))));
   }
   auto params = plat::Value::dictionary({{"__count", size},
                                          {"__page", pageNum},
@@ -282,8 +324,8 @@ std::optional<UCUserList> UCOrganization::getAllUserWithSize(std::int64_t size, 
                                          {"__start", size * pageNum}});
   plat::Error failure;
   plat::Value answer = std::make_shared<OrganizationAllUserDao>()->get(params, "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return std::nullopt;
   }
   return sortedUsers(UCUser::getUsersFromJsonDictionaryArray(answer["items"]));
@@ -333,7 +375,7 @@ std::int64_t UCOrganization::countOf(const std::shared_ptr<TDWCacheDao>& dao, co
   plat::Error failure;
   plat::Value answer = dao->get(plat::Value::dictionary({{"org_id", static_cast<std::int64_t>(orgId())}}), "",
                                 &failure, true);
-  if (failed(failure) || !answer[field].isNumber()) {
+  if (tdw_failed(failure) || !answer[field].isNumber()) {
     MUPLogError("organisation %@ count \"%@\" failed: %@", static_cast<std::int64_t>(orgId()), field,
                 failure.description());
     return -1;
@@ -399,24 +441,26 @@ bool UCOrganization::canUseIncrementDao() {
 }
 
 bool UCOrganization::isFirstIncrementFinished() {
-  if (!isFirstIncrementFinishedStore_) {
+  auto state = syncState();
+  if (!state->isFirstIncrementFinishedStore) {
     const plat::Value params = orgParams();
     const bool finished =
-        nodeIncrementDao()->isFirstIncrementFinished(params) && userIncrementDao()->isFirstIncrementFinished(params);
-    if (finished) isFirstIncrementFinishedStore_ = true;
+        state->nodes->isFirstIncrementFinished(params) && state->users->isFirstIncrementFinished(params);
+    if (finished) state->isFirstIncrementFinishedStore = true;
   }
-  return isFirstIncrementFinishedStore_ && !isSynchronize_;
+  return state->isFirstIncrementFinishedStore && !state->isSynchronize;
 }
 
 void UCOrganization::triggerSynchronize() {
   if (!UCManager::canUseOrganizationIncrement()) return;
+  auto state = syncState();
   bool idle = false;
-  if (!isSynchronize_.compare_exchange_strong(idle, true)) return;
-  plat::ScopeExit finished([this] { isSynchronize_ = false; });  // also when a definition is missing
+  if (!state->isSynchronize.compare_exchange_strong(idle, true)) return;
+  plat::ScopeExit finished([state] { state->isSynchronize = false; });  // also when a definition is missing
   MUPLogDebug("开始组织树增量获取");
   const plat::Value params = orgParams();
-  auto nodes = nodeIncrementDao();
-  auto users = userIncrementDao();
+  auto nodes = state->nodes;
+  auto users = state->users;
   for (const auto& dao : {nodes, users}) {
     if (auto done = dao->triggerSynchronize(params); !done) {
       MUPLogError("organisation increment of %@ failed: %@", dao->className(), done.error().description());
@@ -440,13 +484,17 @@ void UCOrganization::calculateUsersSum() {
   auto top = TDWCacheCondition::allOf(
       {TDWCacheCondition::equals("parent_id", 0),
        TDWCacheCondition::equals("_member_id", plat::Value(UCDelegateObject::memberSeq()))});
-  const plat::Value rows = nodeIncrementDao()->searchListCache(top, 0, kTreeReadSize);
+  const plat::Value rows = searchable(nodeIncrementDao())->searchListCache(top, 0, kTreeReadSize);
+  searchable(userIncrementDao());
   if (!UCOrganizationUserTotals::createTableIfNeeded()) return;
+  ++totalsWalkCount_;
   std::vector<std::int64_t> visited;
   for (const auto& row : rows.asArray()) calculateUsers(row["node_id"].asDouble(), row["parent_id"].asDouble(), visited);
 }
 
 std::int64_t UCOrganization::calculateUsersWithNodeID(double nodeId, double parentId) {
+  searchable(nodeIncrementDao());
+  searchable(userIncrementDao());
   std::vector<std::int64_t> visited;
   return calculateUsers(nodeId, parentId, visited);
 }
@@ -478,8 +526,8 @@ std::uint64_t UCOrganization::getOrgIDWithName(const std::string& name, plat::Er
   plat::Error failure;
   plat::Value answer = UCRestDao::withPath("/organizations/actions/query")
                            ->post(plat::Value::dictionary({{"org_name", name}}), plat::Value(), "", &failure);
-  if (failed(failure)) {
-    setError(error, failure);
+  if (tdw_failed(failure)) {
+    tdw_setError(error, failure);
     return 0;
   }
   return unsignedOf(answer["org_id"]);

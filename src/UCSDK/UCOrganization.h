@@ -18,11 +18,17 @@
 // Cache searches bind the key to the statement (TDWCacheCondition): quotes
 // and "%"/"_" in it match only themselves.
 //
+// Every organisation object of one organisation shares, for the signed-in
+// member, one synchronisation state (the flags and the incremental caches):
+// while any of them synchronises, every other one goes to the server rather
+// than read a half-merged cache, and a second run returns at once. Cache
+// searches look only at the rows of this organisation's URL.
+//
 // Thread safety: every query blocks its caller (call it off the main
 // thread); fields are guarded by the object's lock; the synchronisation
 // flags are atomic and read by queries on other threads, which go to the
-// server while a synchronisation runs. One synchronisation of an object
-// runs at a time.
+// server while a synchronisation runs. One synchronisation of an
+// organisation runs at a time.
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +46,7 @@
 
 class TDWCacheDao;
 class TDWIncrementCacheDao;
+struct UCOrganizationSyncState;
 class TDWListDataRetrieveListener;
 
 class UCOrganization : public plat::Model {
@@ -69,8 +76,11 @@ class UCOrganization : public plat::Model {
   void setUserSortDescriptors(std::vector<MUPSortDescriptor> v);
   std::shared_ptr<TDWListDataRetrieveListener> listDataListener() const;
   std::shared_ptr<TDWCacheDao> listDao() const;
-  bool isSynchronize() const { return isSynchronize_.load(); }
-  bool isFirstIncrementFinishedStore() const { return isFirstIncrementFinishedStore_.load(); }
+  /// Whether a synchronisation of this organisation for the signed-in member
+  /// runs now, started by this object or by any other of the same
+  /// organisation (they share the state).
+  bool isSynchronize() const;
+  bool isFirstIncrementFinishedStore() const;
 
   // List queries (size -1 with page 0: the whole list) ------------------------------
   /// The top nodes (parent 0).
@@ -121,9 +131,12 @@ class UCOrganization : public plat::Model {
   /// "_member_id = <signed-in uid>".
   static TDWCacheCondition memberIDCondition();
 
-  /// The incremental caches this organisation synchronises.
+  /// The incremental caches this organisation synchronises (shared by the
+  /// organisation objects of one organisation and member).
   std::shared_ptr<TDWIncrementCacheDao> nodeIncrementDao();
   std::shared_ptr<TDWIncrementCacheDao> userIncrementDao();
+  /// How many times this object walked the tree to recompute the totals.
+  std::int64_t totalsWalkCount() const { return totalsWalkCount_.load(); }
 
   // Class operations ---------------------------------------------------------------------------
   /// POST "/organizations/actions/query" {"org_name"}: the answer's "org_id",
@@ -156,6 +169,11 @@ class UCOrganization : public plat::Model {
   std::optional<UCUserList> sortedUsers(std::optional<UCUserList> users) const;
   std::int64_t countOf(const std::shared_ptr<TDWCacheDao>& dao, const char* field);
   std::int64_t calculateUsers(double nodeId, double parentId, std::vector<std::int64_t>& visited);
+  /// The synchronisation state of this organisation for the signed-in member.
+  std::shared_ptr<UCOrganizationSyncState> syncState() const;
+  /// The cache bound to this organisation's URL, so that a search never sees
+  /// the rows of another organisation of the member.
+  std::shared_ptr<TDWIncrementCacheDao> searchable(std::shared_ptr<TDWIncrementCacheDao> cache) const;
   void setListDao(std::shared_ptr<TDWCacheDao> dao, std::shared_ptr<TDWListDataRetrieveListener> listener);
   /// The object of the last listener read when it is of the same kind as
   /// `made` (so a next page follows it), else `made`.
@@ -170,10 +188,9 @@ class UCOrganization : public plat::Model {
   std::vector<MUPSortDescriptor> userSortDescriptors_;
   std::shared_ptr<TDWListDataRetrieveListener> listDataListener_;
   std::shared_ptr<TDWCacheDao> listDao_;
-  std::shared_ptr<TDWIncrementCacheDao> nodeIncrementDao_;
-  std::shared_ptr<TDWIncrementCacheDao> userIncrementDao_;
+  mutable std::shared_ptr<UCOrganizationSyncState> syncState_;
+  mutable std::pair<std::string, std::uint64_t> syncStateKey_;
 
   std::atomic<bool> enableIncrementUpdate_{false};
-  std::atomic<bool> isSynchronize_{false};
-  std::atomic<bool> isFirstIncrementFinishedStore_{false};
+  std::atomic<std::int64_t> totalsWalkCount_{0};
 };

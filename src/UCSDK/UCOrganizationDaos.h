@@ -7,10 +7,9 @@
 // empty, so every read goes through the definitions.
 //
 // Paging of the blocking list reads: callers bind "__count" (the page size,
-// -1 for the whole list) and "__page" (from 0). The definitions' URLs take
-// them as "${uc_limit}" (the size) and "${uc_offset}" (size × page, 0 for
-// the whole list), because the data layer binds its own "__count"/"__page"
-// from the definition's page size for cached reads.
+// -1 for the whole list) and "__page" (from 0), or "__start"; the
+// definitions' URLs take "${__count}" and "${__start}" (the data layer
+// derives "__start" = size × page when the caller binds none).
 //
 // Server API of the definitions (under the user-centre base, GET, answers
 // JSON; lists under "items"):
@@ -44,9 +43,6 @@ namespace ucdao {
 plat::Value definition(const char* name);
 /// Binds "BaseUrl" (the user-centre API base, empty when unset).
 void bindBaseURL(TDWDataLayerBase& layer);
-/// The caller's parameters with "uc_limit" (from "__count") and "uc_offset"
-/// ("__start" when bound, else size × "__page"; 0 for size -1) added.
-plat::Value withServerPaging(const plat::Value& parameters);
 }  // namespace ucdao
 
 /// A cached (or incremental) object whose reads are described by named
@@ -61,9 +57,6 @@ class UCBundleDefinedDao : public Base {
   plat::Value listDataSourceDefine() const override { return ucdao::definition(listDefinition_); }
   plat::Value detailDataSourceDefine() const override { return ucdao::definition(detailDefinition_); }
   void bindParam(TDWDataLayerBase& layer) override { ucdao::bindBaseURL(layer); }
-  plat::Value list(const plat::Value& parameters, const std::string& modelClass, plat::Error* error) override {
-    return Base::list(ucdao::withServerPaging(parameters), modelClass, error);
-  }
 
  private:
   const char* listDefinition_;

@@ -40,6 +40,18 @@ bool UCServiceHosts::addServiceBaseURL(std::string_view url) {
   return true;
 }
 
+bool UCServiceHosts::setOwnedServiceBaseURL(const std::string& owner, std::string_view url) {
+  Origin origin;
+  const bool usable = originOf(url, origin);
+  std::lock_guard lock(mutex_);
+  if (usable) {
+    owned_[owner] = std::move(origin);
+  } else {
+    owned_.erase(owner);
+  }
+  return usable || url.empty();
+}
+
 std::size_t UCServiceHosts::addServiceBasesFromProperties(const plat::Value& properties) {
   std::size_t added = 0;
   if (const auto* text = properties.getString()) {
@@ -75,6 +87,7 @@ void UCServiceHosts::setEnvironmentBases(const UCEnvironmentBases& bases) {
 void UCServiceHosts::removeAllServiceBases() {
   std::lock_guard lock(mutex_);
   configured_.clear();
+  owned_.clear();
 }
 
 bool UCServiceHosts::isServiceURL(std::string_view url) const {
@@ -82,5 +95,6 @@ bool UCServiceHosts::isServiceURL(std::string_view url) const {
   if (!originOf(url, origin)) return false;
   std::lock_guard lock(mutex_);
   return std::find(configured_.begin(), configured_.end(), origin) != configured_.end() ||
-         std::find(environment_.begin(), environment_.end(), origin) != environment_.end();
+         std::find(environment_.begin(), environment_.end(), origin) != environment_.end() ||
+         std::any_of(owned_.begin(), owned_.end(), [&](const auto& entry) { return entry.second == origin; });
 }

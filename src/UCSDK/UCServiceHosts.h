@@ -17,10 +17,12 @@
 //  - every string property, at any depth, of the application's service
 //    configuration ("service.json" beans) that is an absolute http(s) URL
 //    (loadServiceConfiguration);
-//  - bases other modules register (addServiceBaseURL).
+//  - bases other modules register (addServiceBaseURL), and the one base each
+//    module keeps under its name (setOwnedServiceBaseURL: a switch replaces it).
 //
 // Thread safety: any thread; the lists are guarded by a lock.
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -42,6 +44,11 @@ class UCServiceHosts {
   /// Adds a service base (a full URL with scheme); false when it is not an
   /// absolute http(s) URL with a host.
   bool addServiceBaseURL(std::string_view url);
+  /// Sets the one base that `owner` (a module's name) keeps among the
+  /// service hosts, replacing the owner's previous one; an empty (or
+  /// unusable) URL removes it. False when a non-empty URL is not an absolute
+  /// http(s) URL with a host.
+  bool setOwnedServiceBaseURL(const std::string& owner, std::string_view url);
   /// Adds every absolute http(s) URL found among the string values of
   /// `properties` (dictionaries and arrays walked at any depth); answers how
   /// many were added.
@@ -50,7 +57,7 @@ class UCServiceHosts {
   std::size_t loadServiceConfiguration();
   /// The bases of the selected user-centre environment (replacing the last).
   void setEnvironmentBases(const UCEnvironmentBases& bases);
-  /// Forgets the registered and configured bases (not the environment's).
+  /// Forgets the registered, owned and configured bases (not the environment's).
   void removeAllServiceBases();
 
   /// Whether `url` is on a configured service host.
@@ -69,4 +76,5 @@ class UCServiceHosts {
   mutable std::mutex mutex_;
   std::vector<Origin> configured_;
   std::vector<Origin> environment_;
+  std::map<std::string, Origin> owned_;
 };

@@ -1,7 +1,9 @@
 #include "UCSDK/UCUser.h"
 
 #include "MUPFoundationProfiler/MUPLog.h"
+#include "UCSDK/UCOrgNode+UCOrganization.h"
 #include "UCSDK/UCOrgNode.h"
+#include "UCSDK/UCOrganization.h"
 #include "UCSDK/UCRestDao.h"
 #include "plat/ClassRegistry.h"
 
@@ -184,6 +186,36 @@ std::shared_ptr<UCOrgNode> UCUser::getOrgNode() {
   std::lock_guard lock(mutex_);
   checkDetail(std::nullopt);
   return orgNode_;
+}
+
+std::shared_ptr<UCOrganization> UCUser::getOrganization() {
+  auto node = getOrgNode();
+  return node ? getOrganizationWithError(*node, nullptr) : nullptr;
+}
+
+std::shared_ptr<UCOrganization> UCUser::organization() {
+  std::lock_guard lock(mutex_);
+  if (!organization_) organization_ = getOrganization();
+  return organization_;
+}
+
+void UCUser::setOrganization(std::shared_ptr<UCOrganization> organization) {
+  std::lock_guard lock(mutex_);
+  organization_ = std::move(organization);
+}
+
+void UCUser::triggerOriganizationSynchronize() {
+  if (auto held = organization()) held->triggerSynchronize();
+}
+
+bool UCUser::isOrganizationFirstIncrementFinished() {
+  auto held = organization();
+  return held && held->isFirstIncrementFinished();
+}
+
+bool UCUser::isSynchronize() {
+  auto held = organization();
+  return held && held->isSynchronize();
 }
 
 std::shared_ptr<UCOrgNode> UCUser::getUserOrgNode(std::uint64_t orgId, plat::Error* error) {

@@ -31,6 +31,7 @@
 #include "plat/ModelMapper.h"
 
 class UCOrgNode;
+class UCOrganization;
 
 /// A replacement source of user records and nodes (in practice the
 /// virtual-organisation manager).
@@ -89,6 +90,20 @@ class UCUser : public plat::Model {
                                  const std::optional<std::string>& realm);
   /// checkDetail() with no realm, then the node.
   std::shared_ptr<UCOrgNode> getOrgNode();
+  /// The organisation of getOrgNode() (errors not reported); null without
+  /// a node or when it cannot be read.
+  std::shared_ptr<UCOrganization> getOrganization();
+  /// The user's organisation: under the record's lock, fetched as
+  /// getOrganization() does when none is held yet, then kept.
+  std::shared_ptr<UCOrganization> organization();
+  void setOrganization(std::shared_ptr<UCOrganization> organization);
+  /// The organisation's synchronisation (organization()): its
+  /// triggerSynchronize, isFirstIncrementFinished and isSynchronize (false
+  /// without an organisation).
+  void triggerOriganizationSynchronize();
+  bool isOrganizationFirstIncrementFinished();
+  bool isSynchronize();
+
   /// The user's node in organisation `orgId`
   /// ("/organizations/${org_id}/users/${user_id}/orgnode").
   std::shared_ptr<UCOrgNode> getUserOrgNode(std::uint64_t orgId, plat::Error* error);
@@ -125,5 +140,6 @@ class UCUser : public plat::Model {
   plat::Value orgExInfo_;
   bool isBindMobile_ = false;
   std::shared_ptr<UCOrgNode> orgNode_;
+  std::shared_ptr<UCOrganization> organization_;
   std::set<std::string> loadedRealms_;
 };

@@ -6,8 +6,9 @@
 // the virtual organisation's bundle (VORGDaoHelper) and bind "BaseUrl" to
 // the same base before every read.
 //
-// Paging of the blocking list reads as the user centre's objects
-// (ucdao::withServerPaging): "${uc_limit}" and "${uc_offset}".
+// Paging: the list definitions take "${__count}" and "${__start}" as the
+// caller binds them (the data layer derives "__start" from "__count" and
+// "__page" when the caller binds no "__start").
 //
 // Thread safety: as the data layer's objects; no state of their own.
 
@@ -15,7 +16,6 @@
 
 #include "TDWDataLayer/TDWCacheDao.h"
 #include "TDWDataLayer/TDWRestDao.h"
-#include "UCSDK/UCOrganizationDaos.h"
 
 namespace vorgdao {
 plat::Value definition(const char* name);
@@ -48,9 +48,6 @@ class VORGCacheDao : public TDWCacheDao {
   plat::Value listDataSourceDefine() const override { return vorgdao::definition(list_); }
   plat::Value detailDataSourceDefine() const override { return vorgdao::definition(detail_); }
   void bindParam(TDWDataLayerBase& layer) override { vorgdao::bindBaseURL(layer); }
-  plat::Value list(const plat::Value& parameters, const std::string& modelClass, plat::Error* error) override {
-    return TDWCacheDao::list(ucdao::withServerPaging(parameters), modelClass, error);
-  }
 
  private:
   const char* name_;

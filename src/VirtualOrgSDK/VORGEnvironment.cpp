@@ -50,7 +50,9 @@ void VORGEnvironment::setServerEnvironment(std::int64_t environment) {
     state().baseURL = state().bases[static_cast<std::size_t>(environment)];
     base = state().baseURL;
   }
-  if (!base.empty()) UCServiceHosts::shared().addServiceBaseURL(base);
+  // The selected base replaces the one selected before: an abandoned base is
+  // no longer signed for.
+  UCServiceHosts::shared().setOwnedServiceBaseURL(kServiceHostOwner, base);
 }
 
 std::int64_t VORGEnvironment::serverEnvironment() {
@@ -84,6 +86,9 @@ void VORGEnvironment::setEnvironmentBase(std::int64_t environment, std::string b
 }
 
 void VORGEnvironment::resetForTesting() {
-  std::lock_guard lock(state().mutex);
-  state().load();
+  {
+    std::lock_guard lock(state().mutex);
+    state().load();
+  }
+  UCServiceHosts::shared().setOwnedServiceBaseURL(kServiceHostOwner, "");
 }

@@ -8,7 +8,8 @@
 // "<base URL>"}) in the virtual organisation's resource bundle, replaceable
 // with setEnvironmentBase. The selected base is also a configured service
 // host of the user centre (UCServiceHosts), so its requests are signed and
-// carry the organisation header; no other host gets them.
+// carry the organisation header; no other host gets them. Selecting another
+// environment replaces it there (the earlier base is signed for no more).
 //
 // Thread safety: any thread; one lock guards the four values.
 
@@ -23,6 +24,9 @@ class VORGEnvironment {
   static constexpr const char* kDefaultVersionPath = "v0.1";
   static constexpr std::int64_t kInitialEnvironment = 4;
   static constexpr std::int64_t kDebugEnvironment = 1;
+  /// The name under which the selected base is kept among the user centre's
+  /// service hosts.
+  static constexpr const char* kServiceHostOwner = "VirtualOrgSDK";
 
   /// Stores the number; for 0 to 5 that environment's base becomes the base URL.
   static void setServerEnvironment(std::int64_t environment);

@@ -1,5 +1,6 @@
 #include "VirtualOrgSDK/VORGManager.h"
 
+#include "TDWDataLayer/NSError+TDWHelper.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationUtils/NSString+MUPHTML.h"
@@ -22,13 +23,11 @@ namespace {
 std::mutex gCurrentMutex;
 std::shared_ptr<VORGManager> gCurrent;  // guarded by gCurrentMutex
 
-bool failed(const plat::Error& error) { return !error.domain().empty(); }
-
 /// Runs a blocking data-layer call; the answer, or none with the error.
 std::optional<plat::Value> answerOf(const std::function<plat::Value(plat::Error*)>& call, plat::Error* error) {
   plat::Error failure;
   plat::Value answer = call(&failure);
-  if (failed(failure)) {
+  if (tdw_failed(failure)) {
     if (error) *error = failure;
     return std::nullopt;
   }
@@ -389,7 +388,7 @@ bool VORGManager::validateToken(plat::Error* error) {
   if (user && user->macToken()) token = user->macToken()->accessToken();
   plat::Error failure;
   validateToken(token, &failure);
-  if (failed(failure)) {
+  if (tdw_failed(failure)) {
     if (error) *error = failure;
     return false;
   }

@@ -227,6 +227,61 @@ TEST_F(CacheDaoTest, CacheSearchMatchesValuesAsLiteralText) {
             Value::array({Value::dictionary({{"id", 4}, {"name", "it's"}, {"node", "3"}})}));
 }
 
+TEST_F(CacheDaoTest, PagingTheCallerBindsWinsOverTheDefinitionsPageSize) {
+  server_.on("GET", "/groups/7/items", Reply::json(itemsJSON({{1, "a"}}, 1)));
+  struct Case {
+    const char* label;
+    Value params;
+    const char* limit;
+    const char* offset;
+  };
+  const Case cases[] = {
+      {"nothing bound: the definition's page size, page 0", Value::dictionary({{"group", 7}}), "2", "0"},
+      {"count and page", Value::dictionary({{"group", 7}, {"__count", 5}, {"__page", 3}}), "5", "15"},
+      {"count and start", Value::dictionary({{"group", 7}, {"__count", 20}, {"__start", 60}}), "20", "60"},
+      {"numbers as text", Value::dictionary({{"group", 7}, {"__count", "4"}, {"__page", "2"}}), "4", "8"},
+      {"the whole list", Value::dictionary({{"group", 7}, {"__count", -1}, {"__page", 0}}), "-1", "0"},
+  };
+  for (const auto& c : cases) {
+    server_.clearRequests();
+    plat::Clock::advance(601);  // every stored copy is due
+    plat::Error error;
+    dao_->list(c.params, "", &error);
+    ASSERT_TRUE(error.domain().empty()) << c.label << ": " << error.description();
+    ASSERT_EQ(server_.requestCount(), 1u) << c.label;
+    EXPECT_EQ(server_.lastRequest()->queryValue("$limit"), c.limit) << c.label;
+    EXPECT_EQ(server_.lastRequest()->queryValue("$offset"), c.offset) << c.label;
+  }
+
+  // A listener read from the caller's page, then the page after it.
+  server_.clearRequests();
+  readList(true, Value::dictionary({{"group", 7}, {"__count", 5}, {"__page", 3}}));
+  ReportLog next;
+  dao_->nextPageWithListener(next.listListener());
+  ASSERT_TRUE(next.waitForDone());
+  auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].queryValue("$offset"), "15");
+  EXPECT_EQ(requests[1].queryValue("$offset"), "20");
+  EXPECT_EQ(requests[1].queryValue("$limit"), "5");
+}
+
+TEST_F(CacheDaoTest, ASearchLooksOnlyAtTheRowsOfItsBoundURL) {
+  server_.on("GET", "/groups/7/items", Reply::json(itemsJSON({{1, "seven"}}, 1)));
+  server_.on("GET", "/groups/8/items", Reply::json(itemsJSON({{2, "eight"}, {3, "eight"}}, 2)));
+  readList(true, Value::dictionary({{"group", 7}}));
+  readList(true, Value::dictionary({{"group", 8}}));
+
+  // A new object (a new process, a screen's own) that has read nothing yet.
+  auto fresh = std::make_shared<ItemsDao>(server_.baseURL());
+  EXPECT_EQ(fresh->searchCountForListCache(TDWCacheCondition::all()), 0) << "never the rows of every URL";
+  fresh->bindListArguments(Value::dictionary({{"group", 7}}));
+  EXPECT_EQ(fresh->searchListCache(TDWCacheCondition::all(), 0, 10), Value::array({row(1, "seven")}));
+  EXPECT_EQ(fresh->searchCountForListCache(TDWCacheCondition::all()), 1);
+  EXPECT_EQ(dao_->searchCountForListCache(TDWCacheCondition::all()), 2) << "the last read's URL";
+  EXPECT_EQ(server_.requestCount(), 2u);
+}
+
 TEST_F(CacheDaoTest, DetailReadsReportADictionaryAndTheBlockingFormsMapToModels) {
   server_.onSequence(
       "GET", "/items/5",

@@ -151,6 +151,9 @@ TEST(SocialCommonHelperTest, FillsTheSignedInUsersPlaceholders) {
 
   std::vector<std::pair<std::string, std::string>> signed_;
   TDWEnvironment::setCurrentUserIdProvider([] { return std::optional<std::string>("1001"); });
+  EXPECT_EQ(SocialCommonHelper::addressAuthReplace(address), address) << "no service host configured: nothing filled";
+  TDWEnvironment::setServiceURLProvider(
+      [](const std::string& url) { return url == "https://shop.test" || url == "https://other.test"; });
   TDWEnvironment::setAuthorizationProvider([&](const std::string& method, const std::string& url) {
     signed_.emplace_back(method, url);
     return url == "https://shop.test" ? std::optional<std::string>("MAC id=\"t\",mac=\"a+b/\"") : std::nullopt;
@@ -164,6 +167,11 @@ TEST(SocialCommonHelperTest, FillsTheSignedInUsersPlaceholders) {
             "https://other.test/?n=%E6%9D%8E%20%26x&a=${auth}")
       << "a host the signer does not sign for keeps ${auth}";
   EXPECT_EQ(SocialCommonHelper::addressAuthReplace("https://shop.test/plain"), "https://shop.test/plain");
+  for (const std::string foreign : {"https://evil.test/p?u=${uid}&i=#uid#&n=${nickname}&a=${auth}",
+                                    "http://shop.test/p?u=${uid}", "https://shop.test:8443/p?u=#user_id#",
+                                    "relative/p?u=${uid}"}) {
+    EXPECT_EQ(SocialCommonHelper::addressAuthReplace(foreign), foreign) << "not a configured service host";
+  }
   TDWEnvironment::resetForTesting();
 }
 

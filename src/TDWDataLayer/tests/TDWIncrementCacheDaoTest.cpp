@@ -16,17 +16,18 @@ using plat::Value;
 using plat::test::RecordedRequest;
 using plat::test::Reply;
 using tdw::test::CacheTest;
+using tdw::test::ReportLog;
 
 class OrgUsersDao : public TDWIncrementCacheDao {
  public:
-  explicit OrgUsersDao(std::string base) : base_(std::move(base)) {}
+  explicit OrgUsersDao(std::string base, int pageSize = 2) : base_(std::move(base)), pageSize_(pageSize) {}
   Value listDataSourceDefine() const override {
     return Value::dictionary(
         {{"type", "cacheProxy"},
          {"apiId", Value::dictionary({{"ns", "uc"}, {"name", "org_users"}})},
          {"increment", 1},
          {"expire", 3600},
-         {"pagesize", 2},
+         {"pagesize", pageSize_},
          {"response_field", Value::dictionary({{"key_field", "user_id"}, {"sort_field", "update_time"}})},
          {"api", "${BaseUrl}/orgs/${org_id}/users?update_time=${__timestamp}&$offset=${__start}&$limit=${__count}"}});
   }
@@ -34,6 +35,7 @@ class OrgUsersDao : public TDWIncrementCacheDao {
 
  private:
   std::string base_;
+  int pageSize_;
 };
 
 Value user(int id, const std::string& nick, int updated) {
@@ -123,6 +125,72 @@ TEST_F(IncrementCacheDaoTest, StateIsPerUserAndAFailureKeepsTheTick) {
   EXPECT_EQ(tdw::test::sqlite3Shell(TDWDbManager::databasePath(),
                                     "SELECT member_id, tick FROM tdw_cache_entry ORDER BY member_id"),
             "1001|10\n");
+}
+
+/// Rows stored under the user's keys, counted by the sqlite3 shell.
+std::string storedRowCount() {
+  return tdw::test::sqlite3Shell(TDWDbManager::databasePath(),
+                                 "SELECT count(*) FROM tdw_cache_row WHERE member_id = '1001'");
+}
+
+TEST_F(IncrementCacheDaoTest, ListAndPageReadsMergeIntoTheSynchronisedRowsAndNeverDropThem) {
+  serveUsers();
+  plat::Array users{user(99, "left the organisation", 26)};
+  for (int i = 1; i <= 25; ++i) users.push_back(user(i, "n" + std::to_string(i), i));
+  setUsers(users);
+  auto dao = std::make_shared<OrgUsersDao>(server_.baseURL(), 10);
+
+  // A read before any synchronisation stores a page; the first fill replaces it.
+  ReportLog early;
+  dao->retrieveListDataWithListener(early.listListener(), params_, true);
+  ASSERT_TRUE(early.waitForDone());
+  ASSERT_EQ(early.reports()[0].data[0]["user_id"], Value(99));
+  users.erase(users.begin());
+  setUsers(users);
+  ASSERT_TRUE(dao->triggerSynchronize(params_));
+  EXPECT_EQ(storedRowCount(), "25\n");
+  EXPECT_EQ(dao->searchCountForListCache(TDWCacheCondition::equals("user_id", 99)), 0)
+      << "the first fill drops rows other reads left";
+
+  server_.clearRequests();
+  ReportLog forced;
+  dao->retrieveListDataWithListener(forced.listListener(), params_, true);
+  ASSERT_TRUE(forced.waitForDone());
+  ASSERT_EQ(forced.kinds(), (std::vector<std::string>{"server", "done"}));
+  EXPECT_EQ(forced.reports()[0].data.asArray().size(), 10u) << "the listener gets the page";
+  EXPECT_EQ(server_.lastRequest()->queryValue("update_time"), "0") << "a plain read asks for every row";
+  EXPECT_EQ(storedRowCount(), "25\n") << "a forced listener read keeps the synchronised rows";
+
+  ReportLog next;
+  dao->nextPageWithListener(next.listListener());
+  ASSERT_TRUE(next.waitForDone());
+  ASSERT_EQ(next.kinds(), (std::vector<std::string>{"server", "done"}));
+  EXPECT_EQ(next.reports()[0].data[0]["user_id"], Value(11));
+  EXPECT_EQ(storedRowCount(), "25\n") << "a next-page read keeps them too";
+
+  plat::Error error;
+  EXPECT_EQ(dao->list(params_, "", &error).asArray().size(), 10u);
+  EXPECT_EQ(storedRowCount(), "25\n") << "and so does a blocking list read";
+
+  users[3] = user(4, "renamed", 40);
+  setUsers(users);
+  ASSERT_TRUE(dao->triggerSynchronize(params_));
+  EXPECT_TRUE(dao->isTickChanged());
+  EXPECT_EQ(storedRowCount(), "25\n") << "the second increment merges one changed row";
+  EXPECT_EQ(tdw::test::sqlite3Shell(TDWDbManager::databasePath(),
+                                    "SELECT tick, first_increment_finished FROM tdw_cache_entry"),
+            "40|1\n");
+  EXPECT_EQ(dao->searchListCache(TDWCacheCondition::equals("user_id", 4), 0, 5), Value::array({user(4, "renamed", 40)}));
+}
+
+TEST_F(IncrementCacheDaoTest, AFailedRunReportsNoChangedTick) {
+  serveUsers();
+  setUsers({user(1, "a", 10)});
+  ASSERT_TRUE(dao_->triggerSynchronize(params_));
+  ASSERT_TRUE(dao_->isTickChanged());
+  server_.on("GET", "/orgs/5/users", Reply::json(R"({"code":"UC/DOWN"})", 500));
+  EXPECT_FALSE(dao_->triggerSynchronize(params_));
+  EXPECT_FALSE(dao_->isTickChanged()) << "the previous run's change is not this run's";
 }
 
 class ListCommand : public TDWRetrieveDataCommand {

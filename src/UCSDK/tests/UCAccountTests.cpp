@@ -69,6 +69,15 @@ TEST_F(UCAccountTest, NickNameAndExtensionFields) {
   error = plat::Error();
   EXPECT_FALSE(user->updateUserExInfo({}, "uc", &error));
   EXPECT_EQ(error.localizedDescription(), UC_REQUIRE_ARGUMENT()->descriptionString());
+
+  // Only realm fields and no realm: nothing to send.
+  const auto patches = peer_.requestsTo("PATCH", "/v0.93/users/1001").size();
+  error = plat::Error();
+  offMain([&] { updated = user->updateUserExInfo(plat::Dictionary{{"level", 5}, {"title", "x"}}, "", &error); });
+  EXPECT_FALSE(updated);
+  EXPECT_EQ(error.domain(), UCErrorDomain);
+  EXPECT_EQ(error.localizedDescription(), UC_REQUIRE_ARGUMENT()->descriptionString());
+  EXPECT_EQ(peer_.requestsTo("PATCH", "/v0.93/users/1001").size(), patches) << "no empty PATCH";
 }
 
 TEST_F(UCAccountTest, SMSRegistrationAndResetSendHashedPasswords) {

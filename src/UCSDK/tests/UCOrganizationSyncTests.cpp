@@ -2,12 +2,15 @@
 // organisation peer: totals checked against a brute-force count of the
 // server's own rows and read back with the sqlite3 shell.
 
+#include <condition_variable>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "../../TDWDataLayer/tests/SqliteShell.h"
 #include "TDWDataLayer/TDWDbManager.h"
 #include "TDWDataLayer/TDWIncrementCacheDao.h"
+#include "TDWDataLayer/TDWListDataRetrieveListener.h"
 #include "UCOrgFixture.h"
 #include "UCSDK/UCOrgNode+UCOrganization.h"
 #include "UCSDK/UCOrganizationUserTotals.h"
@@ -188,6 +191,179 @@ TEST_F(UCOrganizationSyncTest, CacheReadsTakeTheFirstPageWhateverThePageNumber) 
   EXPECT_EQ(nodes->front()->nodeId(), 1u) << "page 2 still reads the first page";
   EXPECT_EQ(root->size(), 1u) << "users outside any node";
   EXPECT_EQ(all->size(), 5u);
+}
+
+/// Waits for the end of a listener read (a deadlock guard, not a measurement).
+struct ListenerEnd {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::size_t rows = 0;
+  std::shared_ptr<TDWListDataRetrieveListener> listener() {
+    auto made = TDWListDataRetrieveListener::init();
+    made->setOnServerDataRetrieve([this](const Value& data, const plat::Dictionary&) {
+      std::lock_guard lock(mutex);
+      rows = data.asArray().size();
+    });
+    made->setDone([this] {
+      std::lock_guard lock(mutex);
+      done = true;
+      ended.notify_all();
+    });
+    return made;
+  }
+  bool wait() {
+    std::unique_lock lock(mutex);
+    return ended.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+  }
+};
+
+std::string storedRows(const char* source) {
+  return tdw::test::sqlite3Shell(TDWDbManager::databasePath(),
+                                 std::string("SELECT count(*) FROM tdw_cache_row WHERE name = '") + source + "'");
+}
+
+TEST_F(UCOrganizationSyncTest, ListenerReadsKeepEverySynchronisedNodeAndTheTotalsStayTrue) {
+  plat::Array nodes, users;
+  int tick = 0;
+  for (int id = 1; id <= 130; ++id) nodes.push_back(node(id, id <= 10 ? 0 : id % 10 + 1, ++tick));
+  for (int uid = 1; uid <= 200; ++uid) users.push_back(user(uid, uid % 131, "n" + std::to_string(uid), ++tick));
+  setRows(nodes, users);
+  synchronize();
+  ASSERT_EQ(storedRows("OrganizationAllNodeListIncrement"), "130\n");
+  ASSERT_EQ(storedRows("OrganizationUserIncrement"), "200\n");
+
+  UCOrganization::setLocal(true);
+  ListenerEnd read;
+  organization_->retrieveOrgListDataWithListener(read.listener(), true);
+  ASSERT_TRUE(read.wait());
+  EXPECT_EQ(read.rows, 100u) << "the listener gets the first page";
+  EXPECT_EQ(storedRows("OrganizationAllNodeListIncrement"), "130\n") << "a forced listener read keeps every node";
+  ListenerEnd next;
+  organization_->nextPageOrgListDataWithListener(next.listener());
+  ASSERT_TRUE(next.wait());
+  EXPECT_EQ(next.rows, 30u);
+  EXPECT_EQ(storedRows("OrganizationAllNodeListIncrement"), "130\n");
+  ListenerEnd people;
+  organization_->retrieveUserListDataWithListener(people.listener(), true);
+  ASSERT_TRUE(people.wait());
+  EXPECT_EQ(storedRows("OrganizationUserIncrement"), "200\n");
+
+  // The next day's run recomputes from the caches: still the server's truth.
+  peer_.control({{"touch_user", 7}});
+  ASSERT_TRUE(plat::UserDefaults::standard()->setString("2000-01-01", UCOrganization::kLastUpdatedTimeKey));
+  synchronize();
+  EXPECT_EQ(storedRows("OrganizationAllNodeListIncrement"), "130\n") << "a second increment keeps them too";
+  const auto expected = bruteForceTotals(nodes, users);
+  std::string expectedTable;
+  for (const auto& [id, total] : expected) {
+    const auto parent = id <= 10 ? 0 : id % 10 + 1;
+    expectedTable += std::to_string(id) + "|" + std::to_string(parent) + "|" + std::to_string(total) + "\n";
+  }
+  EXPECT_EQ(totalsTable(), expectedTable);
+}
+
+TEST_F(UCOrganizationSyncTest, AFailedRunAndARunWithUnchangedTicksRecomputeNothing) {
+  synchronize();
+  ASSERT_EQ(organization_->totalsWalkCount(), 1);
+  peer_.control({{"touch_user", 5002}});
+  synchronize();
+  ASSERT_EQ(organization_->totalsWalkCount(), 2) << "a changed tick recomputes";
+
+  peer_.control({{"fail_increments", true}});
+  synchronize();
+  EXPECT_EQ(organization_->totalsWalkCount(), 2) << "the failed run saw no change";
+  peer_.control({{"fail_increments", false}});
+  synchronize();
+  EXPECT_EQ(organization_->totalsWalkCount(), 2) << "unchanged ticks";
+}
+
+TEST_F(UCOrganizationSyncTest, AnotherObjectOfTheOrganisationGoesToTheServerWhileOneSynchronises) {
+  synchronize();
+  ASSERT_TRUE(organization_->canUseIncrementDao());
+  peer_.control({{"touch_user", 5002}});
+  peer_.control({{"hold_increments", true}});
+  std::thread running([&] { organization_->triggerSynchronize(); });
+  peer_.control({{"wait_held", 1}});
+
+  auto screens = std::make_shared<UCOrganization>();  // a screen's own object of the same organisation
+  screens->setOrgId(kOrg);
+  screens->setEnableIncrementUpdate(true);
+  EXPECT_TRUE(screens->isSynchronize());
+  EXPECT_FALSE(screens->canUseIncrementDao());
+  const auto increments = peer_.requestsTo("GET", "/v0.93/organizations/7/users/actions/increment").size() +
+                          peer_.requestsTo("GET", "/v0.93/organizations/7/orgnodes/actions/increment").size();
+  const auto before = peer_.requestsTo("GET", "/v0.93/organizations/7/orgnodes/0/orgnodes").size();
+  std::optional<UCOrgNodeList> top;
+  plat::Error error;
+  offMain([&] {
+    top = screens->getSubOrgNodesWithSize(-1, 0, &error);
+    screens->triggerSynchronize();  // one run at a time: returns at once
+  });
+  ASSERT_TRUE(top) << error.description();
+  EXPECT_EQ(top->size(), 2u);
+  EXPECT_EQ(peer_.requestsTo("GET", "/v0.93/organizations/7/orgnodes/0/orgnodes").size(), before + 1)
+      << "read from the server, not the half-merged cache";
+
+  peer_.control({{"hold_increments", false}});
+  running.join();
+  EXPECT_EQ(peer_.requestsTo("GET", "/v0.93/organizations/7/users/actions/increment").size() +
+                peer_.requestsTo("GET", "/v0.93/organizations/7/orgnodes/actions/increment").size(),
+            increments + 1)
+      << "only the running synchronisation's own user increment followed";
+  EXPECT_FALSE(screens->isSynchronize());
+  EXPECT_TRUE(screens->canUseIncrementDao());
+}
+
+TEST_F(UCOrganizationSyncTest, ACacheSearchSeesOnlyTheCurrentOrganisationsRows) {
+  {
+    auto eight = std::make_shared<UCOrganization>();  // alice belongs to organisation 8 as well
+    eight->setOrgId(8);
+    offMain([&] { eight->triggerSynchronize(); });
+    synchronize();
+  }
+  ASSERT_EQ(storedRows("OrganizationUserIncrement"), "25\n") << "22 users of 7 and 3 of 8";
+  organization_.reset();  // every object gone: the next one starts as a new process's would
+
+  auto seven = std::make_shared<UCOrganization>();
+  seven->setOrgId(kOrg);
+  seven->setEnableIncrementUpdate(true);
+  ASSERT_TRUE(seven->canUseIncrementDao());
+  std::optional<UCUserList> found, all;
+  std::optional<UCOrgNodeList> top;
+  offMain([&] {
+    found = seven->searchUsersWithKey(std::string("Nick"), 100, 0, nullptr);
+    all = seven->getAllUserWithSize(-1, 0, nullptr);
+    top = seven->getSubOrgNodesWithSize(-1, 0, nullptr);
+  });
+  ASSERT_TRUE(found && all && top);
+  EXPECT_EQ(found->size(), 22u);
+  EXPECT_EQ(all->size(), 22u);
+  for (const auto& u : *all) EXPECT_LT(u->uid(), 8000u) << "a row of organisation 8";
+  EXPECT_EQ(top->size(), 2u);
+}
+
+TEST_F(UCOrganizationSyncTest, TheUsersOrganisationIsFetchedOnceAndSharesTheSynchronisation) {
+  auto user = UCManager::getCurrentUser()->user();
+  std::shared_ptr<UCOrganization> first, again;
+  offMain([&] {
+    first = user->organization();
+    again = user->organization();
+  });
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first->orgId(), kOrg);
+  std::size_t reads = 0;
+  for (const auto& entry : peer_.requestsTo("GET", "/v0.93/organizations/7")) {
+    reads += entry["target"].asString() == "/v0.93/organizations/7" ? 1 : 0;
+  }
+  EXPECT_EQ(reads, 1u) << "fetched once, then kept";
+
+  EXPECT_FALSE(user->isOrganizationFirstIncrementFinished());
+  offMain([&] { user->triggerOriganizationSynchronize(); });
+  EXPECT_FALSE(user->isSynchronize());
+  EXPECT_TRUE(user->isOrganizationFirstIncrementFinished());
+  EXPECT_TRUE(organization_->canUseIncrementDao()) << "another object of the organisation sees the same state";
 }
 
 TEST_F(UCOrganizationSyncTest, NothingIsSynchronisedWhileTheUserCentreAllowsNoIncrements) {

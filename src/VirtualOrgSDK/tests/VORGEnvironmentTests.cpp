@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "UCSDK/UCServiceHosts.h"
 #include "VirtualOrgSDK/VORGDaoHelper.h"
 #include "VirtualOrgSDK/VORGDaos.h"
 #include "VirtualOrgSDK/VORGEnvironment.h"
@@ -37,6 +38,30 @@ TEST_F(VORGEnvironmentTest, SelectionVersionAndSlash) {
   VORGEnvironment::setEnvironmentBase(5, "");
   VORGEnvironment::setServerEnvironment(5);
   EXPECT_EQ(VORGEnvironment::currentAPIURL(), std::nullopt);
+}
+
+TEST_F(VORGEnvironmentTest, ASwitchReplacesTheSelectedBaseAmongTheServiceHosts) {
+  auto& hosts = UCServiceHosts::shared();
+  VORGEnvironment::setEnvironmentBase(0, "http://dev.vorg.test:8080/");
+  VORGEnvironment::setEnvironmentBase(2, "http://test.vorg.test/");
+  VORGEnvironment::setEnvironmentBase(3, "http://beta.vorg.test/");
+  ASSERT_TRUE(hosts.addServiceBaseURL("http://beta.vorg.test/"));  // configured by another module
+
+  VORGEnvironment::setServerEnvironment(0);
+  EXPECT_TRUE(hosts.isServiceURL("http://dev.vorg.test:8080/v0.1/virtual_organizations/1"));
+  VORGEnvironment::setServerEnvironment(2);
+  EXPECT_FALSE(hosts.isServiceURL("http://dev.vorg.test:8080/v0.1/virtual_organizations/1"))
+      << "an abandoned base is signed for no more";
+  EXPECT_TRUE(hosts.isServiceURL("http://test.vorg.test/v0.1/x"));
+  VORGEnvironment::setServerEnvironment(9);
+  EXPECT_TRUE(hosts.isServiceURL("http://test.vorg.test/v0.1/x")) << "9 keeps the base";
+  VORGEnvironment::setServerEnvironment(3);
+  VORGEnvironment::setServerEnvironment(2);
+  EXPECT_TRUE(hosts.isServiceURL("http://beta.vorg.test/x")) << "another module's base stays";
+  VORGEnvironment::setEnvironmentBase(5, "");
+  VORGEnvironment::setServerEnvironment(5);
+  EXPECT_FALSE(hosts.isServiceURL("http://test.vorg.test/v0.1/x")) << "an empty base signs nothing";
+  hosts.removeAllServiceBases();
 }
 
 TEST_F(VORGEnvironmentTest, ReleaseLoginURIAndCachedObjectsWithoutURI) {

@@ -32,8 +32,13 @@ Virtual organisation under /v0.1/virtual_organizations/<v_org_id>:
   GET  /organizations/<org>/orgnodes/<node>               one node
   GET  /users/<uid>?realm=                                as uc_peer's user read
 
+Organisation 8 answers the same routes with a small tree of its own.
+
 Control: POST /_control {"org_rows": {"nodes": [...], "users": [...]},
-  "fail_counts": bool, "touch_user": uid} in addition to uc_peer's.
+  "fail_counts": bool, "fail_increments": bool, "touch_user": uid,
+  "hold_increments": bool (held increment requests wait until released),
+  "wait_held": n (answers once n increment requests have been held)} in
+  addition to uc_peer's.
 """
 
 import base64
@@ -41,6 +46,7 @@ import hashlib
 import hmac
 import json
 import sys
+import threading
 from urllib.parse import urlsplit, parse_qs, unquote
 
 import uc_peer
@@ -81,6 +87,20 @@ class OrgState:
     def __init__(self):
         self.nodes, self.users, self.tick = build_tree()
         self.fail_counts = False
+        self.fail_increments = False
+        # Organisation 8, another organisation alice belongs to.
+        self.other = {"nodes": [{"org_id": 8, "node_id": 801, "parent_id": 0, "node_name": "Eight", "update_time": 1}],
+                      "users": [{"user_id": 8001 + i, "user_name": "eight%d" % i, "nick_name": "Nick 8-%d" % i,
+                                 "org__node_id": 801, "org__org_id": 8, "update_time": 2 + i} for i in range(3)]}
+        self.hold = threading.Event()  # set: increments pass
+        self.hold.set()
+        self.held = 0
+        self.held_changed = threading.Condition()
+
+    def rows(self, org):
+        if org == ORG:
+            return self.nodes, self.users
+        return self.other["nodes"], self.other["users"]
 
 
 ORGS = OrgState()
@@ -118,11 +138,22 @@ class Handler(uc_peer.Handler):
                     ORGS.users = command["org_rows"]["users"]
                 if "fail_counts" in command:
                     ORGS.fail_counts = bool(command["fail_counts"])
+                if "fail_increments" in command:
+                    ORGS.fail_increments = bool(command["fail_increments"])
+                if "hold_increments" in command:
+                    if command["hold_increments"]:
+                        ORGS.hold.clear()
+                    else:
+                        ORGS.hold.set()
                 if "touch_user" in command:
                     for user in ORGS.users:
                         if user["user_id"] == command["touch_user"]:
                             ORGS.tick[0] += 1
                             user["update_time"] = ORGS.tick[0]
+            if "wait_held" in command:
+                # Answers once that many increment requests are held (a deadlock guard of 30 s).
+                with ORGS.held_changed:
+                    ORGS.held_changed.wait_for(lambda: ORGS.held >= int(command["wait_held"]), timeout=30)
             return self.control(command)
         query = parse_qs(parts.query, keep_blank_values=True)
         if path.startswith("/v0.1/virtual_organizations/"):
@@ -148,14 +179,25 @@ class Handler(uc_peer.Handler):
             if name == VORG_NAME:
                 return self.answer(200, {"org_id": VORG_ID})
             return self.answer(200, {"org_id": ORG}) if name == "org-seven" else self.fail(404, "UC/ORG_NOT_EXIST")
-        if not segments or not segments[0].isdigit() or int(segments[0]) != ORG:
+        if not segments or not segments[0].isdigit() or int(segments[0]) not in (ORG, 8):
             return self.fail(404, "UC/ORG_NOT_EXIST")
+        org = int(segments[0])
         rest = segments[1:]
+        if rest[-2:] == ["actions", "increment"]:
+            with ORGS.held_changed:
+                ORGS.held += 0 if ORGS.hold.is_set() else 1
+                ORGS.held_changed.notify_all()
+            ORGS.hold.wait(30)
+            with uc_peer.STATE.lock:
+                if ORGS.fail_increments:
+                    return self.fail(500, "UC/INCREMENT_FAILURE")
         with uc_peer.STATE.lock:
-            nodes, users = list(ORGS.nodes), list(ORGS.users)
+            nodes, users = (list(rows) for rows in ORGS.rows(org))
             fail_counts = ORGS.fail_counts
         since = int(query.get("update_time", ["0"])[0] or 0)
         if rest == []:
+            if org == 8:
+                return self.answer(200, {"org_id": 8, "org_name": "org-eight", "org_full_name": "Organisation Eight"})
             return self.answer(200, {"org_id": ORG, "org_name": "org-seven", "org_full_name": "Organisation Seven"})
         if rest == ["orgnodes", "actions", "increment"]:
             changed = sorted((n for n in nodes if n["update_time"] > since), key=lambda n: n["update_time"])
