@@ -377,6 +377,14 @@ plat::Result<void> mergeFrom(Message& builder, const Message& other) {
     return {};
 }
 
+plat::Result<Shared<Message>> parseFromData(const Message& prototype, std::string_view data,
+                                            const ParseLimits& limits) {
+    std::shared_ptr<Message> message(prototype.New());
+    if (auto merged = detail::mergeData(*message, data, limits); !merged) return merged.error();
+    if (auto checked = detail::checkParsed(*message); !checked) return checked.error();
+    return Shared<Message>(std::move(message));
+}
+
 std::string data(const Message& message) { return message.SerializePartialAsString(); }
 
 void writeDescriptionTo(const Message& message, std::string& out, std::string_view indent) {

@@ -166,6 +166,12 @@ plat::Result<Shared<T>> parseFromCodedInputStream(google::protobuf::io::CodedInp
     return Shared<T>(std::move(message));
 }
 
+// The same for a message type known only at run time: the result is a new
+// message of the prototype's type (for example the inner message of an
+// envelope, chosen by its method id).
+plat::Result<Shared<Message>> parseFromData(const Message& prototype, std::string_view data,
+                                            const ParseLimits& limits = {});
+
 // The encoding: known fields in field-number order, then the unknown fields.
 std::string data(const Message& message);
 

@@ -1,0 +1,122 @@
+#pragma once
+// Helpers of the wire message tests: hexadecimal texts, the independent
+// readers (protoc over the repository's schema files, python3 with the
+// classes protoc generated) and a recorder of MUPLog lines.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MUPFoundationProfiler/MUPLogging.h"
+#include "MUPFoundationProfiler/tests/RecordingLogger.h"
+#include "plat/Json.h"
+#include "plat/Value.h"
+#include "support/RunProgram.h"
+
+namespace imsdk_test {
+
+// "18 DF C0 03" (blanks optional) to bytes.
+inline std::string bytesFromHex(std::string_view hex) {
+    std::string bytes;
+    int high = -1;
+    for (char c : hex) {
+        if (std::isspace(static_cast<unsigned char>(c))) continue;
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<char>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+// Bytes to "18 DF C0 03".
+inline std::string hexOf(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (!text.empty()) text.push_back(' ');
+        text.push_back(kDigits[c >> 4]);
+        text.push_back(kDigits[c & 0x0F]);
+    }
+    return text;
+}
+
+inline const std::vector<std::string>& schemaFiles() {
+    static const std::vector<std::string> files{"Package.proto", "UserAccessServerClientMethods.proto",
+                                                "ApnsProviderServerMethods.proto", "Common.proto", "Config.proto"};
+    return files;
+}
+
+// protoc's reading of `bytes`: "--decode=imsdk.pb.<type>" over the schema
+// files of the repository, or "--decode_raw" when `type` is empty. Answers the
+// text protoc printed (its notes on unused imports left out) and whether it
+// succeeded.
+struct ProtocResult {
+    bool ok = false;
+    std::string text;
+};
+inline ProtocResult protocDecode(const std::string& type, const std::string& bytes) {
+    std::vector<std::string> argv{IMSDK_PROTOC};
+    if (type.empty()) {
+        argv.push_back("--decode_raw");
+    } else {
+        argv.push_back("--decode=imsdk.pb." + type);
+        argv.push_back(std::string("--proto_path=") + IMSDK_PROTO_SOURCE_DIR);
+        for (const auto& file : schemaFiles()) argv.push_back(file);
+    }
+    auto result = plat::test::runProgram(argv, {.input = bytes, .mergeErrors = true});
+    ProtocResult answer{result.succeeded(), {}};
+    std::string_view rest = result.output;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+        if (line.find("warning: Import") == std::string_view::npos) answer.text.append(line);
+        rest.remove_prefix(line.size());
+    }
+    return answer;
+}
+
+// Runs the python3 reader and writer (wire_check.py) over a list of jobs and
+// answers its list of results.
+inline plat::Value runPythonJobs(const plat::Value& jobs) {
+    auto input = plat::Json::write(jobs);
+    EXPECT_TRUE(input.ok());
+    const std::string script = std::string(IMSDK_PROTO_SOURCE_DIR) + "/tests/wire_check.py";
+    auto result = plat::test::runProgram({IMSDK_PYTHON3, script, IMSDK_PROTO_PY_DIR}, {.input = *input});
+    EXPECT_TRUE(result.succeeded()) << result.output;
+    auto parsed = plat::Json::parse(result.output);
+    EXPECT_TRUE(parsed.ok()) << result.output;
+    return parsed.ok() ? *parsed : plat::Value();
+}
+
+inline plat::Value jsonValue(std::string_view text) {
+    auto parsed = plat::Json::parse(text);
+    EXPECT_TRUE(parsed.ok()) << text;
+    return parsed.ok() ? *parsed : plat::Value();
+}
+
+// Records every MUPLog line while it lives.
+class LogRecorder {
+public:
+    LogRecorder() { MUPLogging::addLogger(logger_); }
+    ~LogRecorder() { MUPLogging::removeLogger(logger_); }
+    LogRecorder(const LogRecorder&) = delete;
+    LogRecorder& operator=(const LogRecorder&) = delete;
+
+    // The records so far, after every pending line was written.
+    std::vector<RecordedMessage> records() const {
+        MUPLogging::flush();
+        return logger_->records();
+    }
+
+private:
+    std::shared_ptr<RecordingLogger> logger_ = RecordingLogger::make();
+};
+
+}  // namespace imsdk_test
