@@ -94,33 +94,33 @@ plat::Result<void> mergeStream(Message& target, std::istream& input, const Parse
 plat::Result<void> checkParsed(const Message& message);
 }  // namespace detail
 
-// Hands the message under construction over after the required-field check.
-// On failure the builder keeps its message and the error names the missing
-// fields.
-template <WireMessage T>
-plat::Result<Shared<T>> build(T& builder) {
-    if (auto checked = detail::checkBuild(builder); !checked) return checked.error();
-    auto message = std::make_shared<T>();
-    message->Swap(&builder);
-    return Shared<T>(std::move(message));
-}
-template <WireMessage T>
-    requires(!std::is_lvalue_reference_v<T>)
-plat::Result<Shared<T>> build(T&& builder) {
-    return build<T>(static_cast<T&>(builder));
-}
-
 // Hands the message under construction over without any check.
 template <WireMessage T>
 Shared<T> buildPartial(T& builder) {
-    auto message = std::make_shared<T>();
-    message->Swap(&builder);
+    // The builder's contents move into a new message of its type; the builder
+    // is left with the new message's empty contents.
+    std::shared_ptr<T> message(static_cast<T*>(builder.New()));
+    builder.GetReflection()->Swap(message.get(), &builder);
     return message;
 }
 template <WireMessage T>
     requires(!std::is_lvalue_reference_v<T>)
 Shared<T> buildPartial(T&& builder) {
     return buildPartial<T>(static_cast<T&>(builder));
+}
+
+// Hands the message under construction over after the required-field check.
+// On failure the builder keeps its message and the error names the missing
+// fields.
+template <WireMessage T>
+plat::Result<Shared<T>> build(T& builder) {
+    if (auto checked = detail::checkBuild(builder); !checked) return checked.error();
+    return buildPartial(builder);
+}
+template <WireMessage T>
+    requires(!std::is_lvalue_reference_v<T>)
+plat::Result<Shared<T>> build(T&& builder) {
+    return build<T>(static_cast<T&>(builder));
 }
 
 // A new builder pre-filled from a message (builderWithPrototype, toBuilder).
