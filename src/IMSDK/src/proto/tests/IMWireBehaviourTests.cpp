@@ -276,6 +276,26 @@ TEST(IMWireMerge, MergingFollowsFieldKinds) {
     EXPECT_EQ(pb::mergeFrom(uri, builder).error().code(), pb::IMProtobufErrorTypeMismatch);
 }
 
+TEST(IMWireMerge, ClearingAndPrefilledBuilders) {
+    pb::Body builder;
+    builder.mutable_from()->set_resource_type(1);
+    builder.add_targets()->set_service_type("disp");
+    builder.add_msgs("m");
+    auto built = pb::build(builder);
+    ASSERT_TRUE(built.ok());
+
+    // A builder from a built message starts with its contents; the message stays as it was.
+    pb::Body again = pb::toBuilder(**built);
+    again.clear_from();
+    again.clear_targets();
+    EXPECT_FALSE(again.has_from());
+    EXPECT_TRUE(pb::isEqual(again.from(), pb::Uri::default_instance()));
+    EXPECT_EQ(again.targets_size(), 0);
+    EXPECT_EQ(imsdk_test::hexOf(pb::data(again)), "52 01 6D");
+    EXPECT_TRUE((*built)->has_from());
+    EXPECT_EQ(imsdk_test::hexOf(pb::data(**built)), "0A 02 28 01 12 06 12 04 64 69 73 70 52 01 6D");
+}
+
 TEST(IMWireMerge, AFailedMergeLeavesTheBuilderAsItWas) {
     pb::RequestMsg builder;
     builder.set_seq(5);
