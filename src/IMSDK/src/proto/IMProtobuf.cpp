@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <type_traits>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/stubs/logging.h>
@@ -127,144 +128,107 @@ void writeUnknownFields(const UnknownFieldSet& unknown, std::string& out, std::s
     }
 }
 
-// The text of one scalar value (not a message) of a field, singular or element `index`.
-std::string scalarText(const Message& message, const FieldDescriptor* field, int index) {
+// Calls `visit` with the typed value of a field: the singular value, or
+// element `index` of a repeated field. Enums come as their number; texts and
+// byte strings as std::string (tell them apart by the field's type).
+template <class Visit>
+decltype(auto) visitValue(const Message& message, const FieldDescriptor* field, int index, Visit&& visit) {
     const Reflection* r = message.GetReflection();
     const bool repeated = field->is_repeated();
     switch (field->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32:
-        return std::to_string(repeated ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field));
+        return visit(repeated ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field));
     case FieldDescriptor::CPPTYPE_INT64:
-        return std::to_string(repeated ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field));
+        return visit(repeated ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field));
     case FieldDescriptor::CPPTYPE_UINT32:
-        return std::to_string(repeated ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field));
+        return visit(repeated ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field));
     case FieldDescriptor::CPPTYPE_UINT64:
-        return std::to_string(static_cast<std::int64_t>(repeated ? r->GetRepeatedUInt64(message, field, index)
-                                                                  : r->GetUInt64(message, field)));
+        return visit(repeated ? r->GetRepeatedUInt64(message, field, index) : r->GetUInt64(message, field));
     case FieldDescriptor::CPPTYPE_BOOL:
-        return (repeated ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field)) ? "1" : "0";
+        return visit(repeated ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field));
     case FieldDescriptor::CPPTYPE_ENUM:
-        return std::to_string(repeated ? r->GetRepeatedEnumValue(message, field, index)
-                                       : r->GetEnumValue(message, field));
+        return visit(repeated ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field));
     case FieldDescriptor::CPPTYPE_DOUBLE:
-        return plat::Value(repeated ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field))
-            .asString();
+        return visit(repeated ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field));
     case FieldDescriptor::CPPTYPE_FLOAT:
-        return plat::Value(repeated ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field))
-            .asString();
+        return visit(repeated ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field));
     case FieldDescriptor::CPPTYPE_STRING: {
         std::string scratch;
-        const std::string& value = repeated ? r->GetRepeatedStringReference(message, field, index, &scratch)
-                                            : r->GetStringReference(message, field, &scratch);
-        return field->type() == FieldDescriptor::TYPE_BYTES ? hexText(value) : value;
+        return visit(repeated ? r->GetRepeatedStringReference(message, field, index, &scratch)
+                              : r->GetStringReference(message, field, &scratch));
     }
     case FieldDescriptor::CPPTYPE_MESSAGE:
         break;
     }
-    return {};
+    return visit(repeated ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field));
 }
 
-plat::Value scalarValue(const Message& message, const FieldDescriptor* field, int index) {
-    const Reflection* r = message.GetReflection();
-    const bool repeated = field->is_repeated();
-    switch (field->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_INT32:
-        return repeated ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field);
-    case FieldDescriptor::CPPTYPE_INT64:
-        return repeated ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field);
-    case FieldDescriptor::CPPTYPE_UINT32:
-        return repeated ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field);
-    case FieldDescriptor::CPPTYPE_UINT64:
-        return static_cast<std::int64_t>(repeated ? r->GetRepeatedUInt64(message, field, index)
-                                                  : r->GetUInt64(message, field));
-    case FieldDescriptor::CPPTYPE_BOOL:
-        return repeated ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field);
-    case FieldDescriptor::CPPTYPE_ENUM:
-        return repeated ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field);
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        return repeated ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field);
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        return repeated ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field);
-    case FieldDescriptor::CPPTYPE_STRING: {
-        std::string scratch;
-        const std::string& value = repeated ? r->GetRepeatedStringReference(message, field, index, &scratch)
-                                            : r->GetStringReference(message, field, &scratch);
-        if (field->type() == FieldDescriptor::TYPE_BYTES) return plat::Value(plat::dataFromString(value));
-        return plat::Value(value);
-    }
-    case FieldDescriptor::CPPTYPE_MESSAGE:
-        return plat::Value(
-            dictionary(repeated ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field)));
-    }
-    return {};
+bool isBytes(const FieldDescriptor* field) { return field->type() == FieldDescriptor::TYPE_BYTES; }
+
+// The text of one value that is not a message.
+std::string scalarText(const Message& message, const FieldDescriptor* field, int index) {
+    return visitValue(message, field, index, [field]<class V>(const V& value) -> std::string {
+        if constexpr (std::is_same_v<V, std::string>) {
+            return isBytes(field) ? hexText(value) : value;
+        } else if constexpr (std::is_same_v<V, Message>) {
+            return {};
+        } else if constexpr (std::is_same_v<V, bool>) {
+            return value ? "1" : "0";
+        } else if constexpr (std::is_floating_point_v<V>) {
+            return plat::Value(value).asString();
+        } else if constexpr (std::is_same_v<V, std::uint64_t>) {
+            return std::to_string(static_cast<std::int64_t>(value));
+        } else {
+            return std::to_string(value);
+        }
+    });
 }
 
-// The hash of one value of a field: numbers by their value (as an unsigned
-// 64-bit word), texts and bytes by content, messages by their own hash.
+plat::Value dictionaryValue(const Message& message, const FieldDescriptor* field, int index) {
+    return visitValue(message, field, index, [field]<class V>(const V& value) -> plat::Value {
+        if constexpr (std::is_same_v<V, std::string>) {
+            return isBytes(field) ? plat::Value(plat::dataFromString(value)) : plat::Value(value);
+        } else if constexpr (std::is_same_v<V, Message>) {
+            return plat::Value(dictionary(value));
+        } else if constexpr (std::is_same_v<V, std::uint64_t>) {
+            return plat::Value(static_cast<std::int64_t>(value));
+        } else {
+            return plat::Value(value);
+        }
+    });
+}
+
+// The hash of one value: numbers by their value as an unsigned 64-bit word
+// (signed ones sign-extended), bools as 1 or 0, texts and bytes by content,
+// messages by their own hash.
 std::uint64_t valueHash(const Message& message, const FieldDescriptor* field, int index) {
-    const Reflection* r = message.GetReflection();
-    const bool repeated = field->is_repeated();
-    switch (field->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_INT32:
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(
-            repeated ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field)));
-    case FieldDescriptor::CPPTYPE_INT64:
-        return static_cast<std::uint64_t>(repeated ? r->GetRepeatedInt64(message, field, index)
-                                                   : r->GetInt64(message, field));
-    case FieldDescriptor::CPPTYPE_UINT32:
-        return repeated ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field);
-    case FieldDescriptor::CPPTYPE_UINT64:
-        return repeated ? r->GetRepeatedUInt64(message, field, index) : r->GetUInt64(message, field);
-    case FieldDescriptor::CPPTYPE_BOOL:
-        return (repeated ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field)) ? 1 : 0;
-    case FieldDescriptor::CPPTYPE_ENUM:
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(
-            repeated ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field)));
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        return std::hash<double>{}(repeated ? r->GetRepeatedDouble(message, field, index)
-                                            : r->GetDouble(message, field));
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        return std::hash<float>{}(repeated ? r->GetRepeatedFloat(message, field, index)
-                                           : r->GetFloat(message, field));
-    case FieldDescriptor::CPPTYPE_STRING: {
-        std::string scratch;
-        const std::string& value = repeated ? r->GetRepeatedStringReference(message, field, index, &scratch)
-                                            : r->GetStringReference(message, field, &scratch);
-        return std::hash<std::string_view>{}(value);
-    }
-    case FieldDescriptor::CPPTYPE_MESSAGE:
-        return hash(repeated ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field));
-    }
-    return 0;
+    return visitValue(message, field, index, []<class V>(const V& value) -> std::uint64_t {
+        if constexpr (std::is_same_v<V, std::string>) {
+            return std::hash<std::string_view>{}(value);
+        } else if constexpr (std::is_same_v<V, Message>) {
+            return hash(value);
+        } else if constexpr (std::is_floating_point_v<V>) {
+            return std::hash<V>{}(value);
+        } else if constexpr (std::is_signed_v<V>) {
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+        } else {
+            return static_cast<std::uint64_t>(value);
+        }
+    });
 }
 
 bool valuesEqual(const Message& a, const Message& b, const FieldDescriptor* field, int index) {
-    const Reflection* ra = a.GetReflection();
-    const Reflection* rb = b.GetReflection();
-    const bool repeated = field->is_repeated();
-    switch (field->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_STRING: {
-        std::string sa;
-        std::string sb;
-        const std::string& va = repeated ? ra->GetRepeatedStringReference(a, field, index, &sa)
-                                         : ra->GetStringReference(a, field, &sa);
-        const std::string& vb = repeated ? rb->GetRepeatedStringReference(b, field, index, &sb)
-                                         : rb->GetStringReference(b, field, &sb);
-        return va == vb;
-    }
-    case FieldDescriptor::CPPTYPE_MESSAGE:
-        return isEqual(repeated ? ra->GetRepeatedMessage(a, field, index) : ra->GetMessage(a, field),
-                       repeated ? rb->GetRepeatedMessage(b, field, index) : rb->GetMessage(b, field));
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        return (repeated ? ra->GetRepeatedDouble(a, field, index) : ra->GetDouble(a, field)) ==
-               (repeated ? rb->GetRepeatedDouble(b, field, index) : rb->GetDouble(b, field));
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        return (repeated ? ra->GetRepeatedFloat(a, field, index) : ra->GetFloat(a, field)) ==
-               (repeated ? rb->GetRepeatedFloat(b, field, index) : rb->GetFloat(b, field));
-    default:
-        // Integers, bools and enums: the value hash is the value itself.
-        return valueHash(a, field, index) == valueHash(b, field, index);
-    }
+    return visitValue(a, field, index, [&]<class V>(const V& left) -> bool {
+        return visitValue(b, field, index, [&]<class W>(const W& right) -> bool {
+            if constexpr (!std::is_same_v<V, W>) {
+                return false;
+            } else if constexpr (std::is_same_v<V, Message>) {
+                return isEqual(left, right);
+            } else {
+                return left == right;
+            }
+        });
+    });
 }
 
 }  // namespace
@@ -423,10 +387,10 @@ void storeInDictionary(const Message& message, plat::Dictionary& dictionary) {
             if (field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && count == 0) continue;
             plat::Array list;
             list.reserve(static_cast<std::size_t>(count));
-            for (int i = 0; i < count; ++i) list.push_back(scalarValue(message, field, i));
+            for (int i = 0; i < count; ++i) list.push_back(dictionaryValue(message, field, i));
             dictionary.set(field->json_name(), plat::Value(std::move(list)));
         } else if (reflection->HasField(message, field)) {
-            dictionary.set(field->json_name(), scalarValue(message, field, 0));
+            dictionary.set(field->json_name(), dictionaryValue(message, field, 0));
         }
     }
 }
