@@ -16,33 +16,14 @@
 #include "IMSDK/src/proto/IMProtobuf.h"
 #include "Package.pb.h"
 #include "UserAccessServerClientMethods.pb.h"
-#include "WireTestSupport.h"
+#include "GoldenTable.h"
 
 namespace pb = imsdk::pb;
 using imsdk_test::bytesFromHex;
-using imsdk_test::hexOf;
+using imsdk_test::GoldenCase;
+using imsdk_test::maker;
 
 namespace {
-
-struct GoldenCase {
-    const char* name;
-    const char* type;  // relative to the package: "RequestMsg", "NodisturbInfo.TimePoint"
-    std::function<std::unique_ptr<pb::Message>()> make;
-    const char* hex;
-    const char* protocText;
-    // The JSON form python reads from the bytes; nullptr when a required
-    // field is missing and every reader must refuse the bytes.
-    const char* pythonJson;
-};
-
-template <class T>
-std::function<std::unique_ptr<pb::Message>()> maker(std::function<void(T&)> fill) {
-    return [fill] {
-        auto message = std::make_unique<T>();
-        fill(*message);
-        return std::unique_ptr<pb::Message>(std::move(message));
-    };
-}
 
 pb::UserConfig registration(const char* token, const char* voip) {
     pb::UserConfig cfg;
@@ -221,35 +202,9 @@ const std::vector<GoldenCase>& goldenCases() {
     return cases;
 }
 
-TEST(IMWireGolden, EncodesParsesAndWritesBackTheSameBytes) {
-    for (const auto& c : goldenCases()) {
-        SCOPED_TRACE(c.name);
-        auto message = c.make();
-        const std::string bytes = pb::data(*message);
-        EXPECT_EQ(hexOf(bytes), hexOf(bytesFromHex(c.hex)));
-        EXPECT_EQ(static_cast<std::size_t>(message->ByteSizeLong()), bytes.size());
+TEST(IMWireGolden, EncodesParsesAndWritesBackTheSameBytes) { imsdk_test::checkRoundTrips(goldenCases()); }
 
-        auto parsed = pb::parseFromData(*message, bytes);
-        if (c.pythonJson == nullptr) {
-            ASSERT_FALSE(parsed.ok());
-            EXPECT_EQ(parsed.error().code(), pb::IMProtobufErrorUninitialized);
-            continue;
-        }
-        ASSERT_TRUE(parsed.ok()) << parsed.error().description();
-        EXPECT_TRUE(pb::isEqual(**parsed, *message));
-        EXPECT_EQ(pb::hash(**parsed), pb::hash(*message));
-        EXPECT_EQ(hexOf(pb::data(**parsed)), hexOf(bytes));
-    }
-}
-
-TEST(IMWireGolden, ProtocReadsEveryVectorWithTheSchemaFiles) {
-    for (const auto& c : goldenCases()) {
-        SCOPED_TRACE(c.name);
-        auto decoded = imsdk_test::protocDecode(c.type, bytesFromHex(c.hex));
-        ASSERT_TRUE(decoded.ok) << decoded.text;
-        EXPECT_EQ(decoded.text, c.protocText);
-    }
-}
+TEST(IMWireGolden, ProtocReadsEveryVectorWithTheSchemaFiles) { imsdk_test::checkProtocReadings(goldenCases()); }
 
 TEST(IMWireGolden, ProtocRawReadingShowsFieldNumbersAndTags) {
     // Field 100 of a body and the zigzag method id as protoc sees them without a schema.
@@ -262,40 +217,7 @@ TEST(IMWireGolden, ProtocRawReadingShowsFieldNumbersAndTags) {
 }
 
 TEST(IMWireGolden, PythonReadsOurBytesAndWritesBytesWeReadEqual) {
-    plat::Array decodeJobs;
-    for (const auto& c : goldenCases()) {
-        decodeJobs.push_back(plat::Value::dictionary(
-            {{"op", "decode"}, {"type", c.type}, {"hex", hexOf(bytesFromHex(c.hex))}}));
-    }
-    const plat::Value decoded = imsdk_test::runPythonJobs(plat::Value(decodeJobs));
-    ASSERT_EQ(decoded.size(), goldenCases().size());
-
-    plat::Array encodeJobs;
-    for (std::size_t i = 0; i < goldenCases().size(); ++i) {
-        const auto& c = goldenCases()[i];
-        SCOPED_TRACE(c.name);
-        if (c.pythonJson == nullptr) {
-            EXPECT_FALSE(decoded[i]["ok"].asBool()) << "python accepted bytes missing a required field";
-            continue;
-        }
-        ASSERT_TRUE(decoded[i]["ok"].asBool()) << decoded[i]["error"].asString();
-        EXPECT_EQ(decoded[i]["json"], imsdk_test::jsonValue(c.pythonJson)) << decoded[i]["json"].description();
-        encodeJobs.push_back(
-            plat::Value::dictionary({{"op", "encode"}, {"type", c.type}, {"json", imsdk_test::jsonValue(c.pythonJson)}}));
-    }
-
-    const plat::Value encoded = imsdk_test::runPythonJobs(plat::Value(encodeJobs));
-    std::size_t next = 0;
-    for (const auto& c : goldenCases()) {
-        if (c.pythonJson == nullptr) continue;
-        SCOPED_TRACE(c.name);
-        const std::string pythonBytes = bytesFromHex(encoded[next++]["hex"].asString());
-        auto ours = c.make();
-        auto parsed = pb::parseFromData(*ours, pythonBytes);
-        ASSERT_TRUE(parsed.ok()) << parsed.error().description();
-        EXPECT_TRUE(pb::isEqual(**parsed, *ours));
-        EXPECT_EQ(hexOf(pythonBytes), hexOf(bytesFromHex(c.hex)));
-    }
+    imsdk_test::checkPythonReadingsAndWritings(goldenCases());
 }
 
 }  // namespace

@@ -48,8 +48,16 @@ inline std::string hexOf(std::string_view bytes) {
 }
 
 inline const std::vector<std::string>& schemaFiles() {
-    static const std::vector<std::string> files{"Package.proto", "UserAccessServerClientMethods.proto",
-                                                "ApnsProviderServerMethods.proto", "Common.proto", "Config.proto"};
+    static const std::vector<std::string> files{"Package.proto",
+                                                "UserAccessServerClientMethods.proto",
+                                                "ApnsProviderServerMethods.proto",
+                                                "Common.proto",
+                                                "Config.proto",
+                                                "Persistence.proto",
+                                                "ConversationServerMethods.proto",
+                                                "InstantMessagingServerMethods.proto",
+                                                "Roam.proto",
+                                                "Statistics.proto"};
     return files;
 }
 
