@@ -13,7 +13,12 @@
 #include "ApnsProviderServerMethods.pb.h"
 #include "Common.pb.h"
 #include "Config.pb.h"
+#include "ConversationServerMethods.pb.h"
+#include "InstantMessagingServerMethods.pb.h"
 #include "Package.pb.h"
+#include "Persistence.pb.h"
+#include "Roam.pb.h"
+#include "Statistics.pb.h"
 #include "UserAccessServerClientMethods.pb.h"
 
 namespace {
@@ -129,6 +134,71 @@ const std::map<std::string, FileTable>& schemaTable() {
               {"1 serviceType required string", "2 serviceNumber required uint64", "3 info required bytes",
                "4 status optional bytes", "5 lastActivateTime required uint32", "6 available required bool"}},
          }},
+        {"Persistence.proto",
+         {
+             {"ConvMsg",
+              {"11 senderUid required string", "12 convMsgId required uint64", "13 msgTime required uint64",
+               "14 content required string", "15 recallFlag optional bool"}},
+         }},
+        {"ConversationServerMethods.proto",
+         {
+             {"CSMNO_RETURN", {}},
+             {"SendConvMsgRequest",
+              {"1 content required bytes", "2 qosFlag required uint32", "3 msgTime optional uint64",
+               "4 msgSeq optional uint64", "5 resendFlag optional uint32"}},
+             {"SendConvMsgResponse", {"1 msgId optional uint64", "2 msgTime required uint64"}},
+             {"MarkreadConvMsgRequest", {"1 convMsgId required uint64"}},
+             {"MarkreadConvMsgResponse", {}},
+             {"GetMaxReadConvMsgIDRequest", {}},
+             {"GetMaxReadConvMsgIDResponse", {"1 convMsgId required uint64"}},
+             {"ConvReadCursor", {"1 conv required imsdk.pb.ConversationID", "2 cursor required uint64"}},
+             {"GetConvReadCursorBatchRequest", {"1 conv repeated imsdk.pb.ConversationID"}},
+             {"GetConvReadCursorBatchResponse", {"1 cursors repeated imsdk.pb.ConvReadCursor"}},
+             {"GetConvMsgRequest", {"1 convMsgId optional uint64", "2 limit optional uint32"}},
+             {"GetConvMsgResponse", {"1 msgs repeated imsdk.pb.ConvMsg"}},
+             {"RecallMsgRequest", {"1 msgTime required uint64", "2 recallMsgTime optional uint64"}},
+             {"RecallMsgResponse", {"1 msgTime required uint64"}},
+             {"ConvMsgReadNotify", {"1 convMsgId required uint64"}},
+         }},
+        {"InstantMessagingServerMethods.proto",
+         {
+             {"IMSMNO_RETURN", {}},
+             {"InboxMsgArrivedNotify",
+              {"1 senderUaUri required imsdk.pb.Uri", "2 inboxMsgId optional uint64", "3 convMsgId required uint64",
+               "4 msgTime required uint64", "5 convtype required uint32", "6 read required bool",
+               "7 listen required bool", "8 ack required bool", "9 convid optional string",
+               "11 content required bytes", "12 recallFlag optional bool"}},
+             {"AckInboxMsgRequest", {"1 inboxMsgId required uint64"}},
+             {"AckInboxMsgResponse", {}},
+             {"ForwardConvMsgRequest",
+              {"1 senderUaUri required imsdk.pb.Uri", "2 convMsgId required uint64", "3 msgTime required uint64",
+               "4 ack required bool", "5 convtype required uint32", "6 listen required bool",
+               "11 content required bytes"}},
+             {"ForwardConvMsgResponse", {}},
+             {"InboxMsgArrivedNotifyBatch",
+              {"1 msg repeated imsdk.pb.InboxMsgArrivedNotify", "2 remain optional uint32",
+               "3 maxInboxId optional uint64"}},
+             {"GetInboxMsgRequest", {"1 inboxMsgId required uint64", "2 limit required uint32"}},
+             {"GetInboxMsgResponse", {"1 msg repeated imsdk.pb.InboxMsgArrivedNotify"}},
+             {"SyncUnreadTotalToServerRequest", {"1 unreadTotal required uint32"}},
+             {"SyncUnreadTotalToServerResponse", {}},
+             {"QueryOnlineInfoRequest", {"1 uid repeated string"}},
+             {"QueryOnlineInfoResponse", {"1 onlineInfos repeated imsdk.pb.OnlineInfo"}},
+             {"OnlineInfo",
+              {"1 uid required string", "2 onlinePlatformType repeated uint32", "3 iospushing optional bool"}},
+         }},
+        {"Roam.proto",
+         {
+             {"RoamMsgRequest", {"1 msg required imsdk.pb.ConvMsg"}},
+             {"RoamMsgResponse", {}},
+         }},
+        {"Statistics.proto",
+         {
+             {"StatisticsAddMsgLogNotify",
+              {"1 from required string", "2 target required string", "3 errorCode optional uint32",
+               "4 errorMsg optional string"}},
+             {"STATNO_RETURN", {}},
+         }},
     };
     return table;
 }
@@ -164,6 +234,11 @@ const FileDescriptor* fileNamed(const std::string& name) {
         {"ApnsProviderServerMethods.proto", imsdk::pb::UserConfig::descriptor()->file()},
         {"Common.proto", imsdk::pb::UriResourceUserPoint::descriptor()->file()},
         {"Config.proto", imsdk::pb::ServiceStatus::descriptor()->file()},
+        {"Persistence.proto", imsdk::pb::ConvMsg::descriptor()->file()},
+        {"ConversationServerMethods.proto", imsdk::pb::SendConvMsgRequest::descriptor()->file()},
+        {"InstantMessagingServerMethods.proto", imsdk::pb::InboxMsgArrivedNotify::descriptor()->file()},
+        {"Roam.proto", imsdk::pb::RoamMsgRequest::descriptor()->file()},
+        {"Statistics.proto", imsdk::pb::StatisticsAddMsgLogNotify::descriptor()->file()},
     };
     return files.at(name);
 }
@@ -204,6 +279,11 @@ TEST(IMWireSchema, ImportsFollowTheRootsOrder) {
         {"ApnsProviderServerMethods.proto", {"Package.proto"}},
         {"Common.proto", {"Package.proto"}},
         {"Config.proto", {}},
+        {"Persistence.proto", {"Package.proto", "Common.proto"}},
+        {"ConversationServerMethods.proto", {"Package.proto", "Common.proto", "Persistence.proto"}},
+        {"InstantMessagingServerMethods.proto", {"Package.proto", "Common.proto"}},
+        {"Roam.proto", {"Package.proto", "Common.proto", "Persistence.proto"}},
+        {"Statistics.proto", {"Package.proto", "Common.proto"}},
     };
     for (const auto& [fileName, imports] : expected) {
         const FileDescriptor* file = fileNamed(fileName);
