@@ -20,13 +20,8 @@ using imsdk_test::hexOf;
 
 namespace {
 
-plat::Array missingOf(const plat::Error& error) { return error.userInfo()[pb::kIMProtobufMissingFieldsKey].asArray(); }
-
-plat::Array names(std::initializer_list<const char*> list) {
-    plat::Array array;
-    for (const char* name : list) array.push_back(plat::Value(name));
-    return array;
-}
+using imsdk_test::missingOf;
+using imsdk_test::names;
 
 TEST(IMWireRequired, MissingRequiredFieldFailsWithALogRecordAndNothingOnStderr) {
     imsdk_test::LogRecorder log;
@@ -67,47 +62,28 @@ TEST(IMWireRequired, RuntimeLogLinesGoToMUPLogNotStderr) {
 }
 
 TEST(IMWireRequired, ParsedMessagesFailAsAWholeWhenAnEmbeddedMessageLacksAField) {
-    struct Case {
-        const char* name;
-        std::function<plat::Result<void>(const std::string&)> parse;
-        const char* hex;
-        plat::Array missing;
-    };
-    auto parser = [](auto prototype) {
-        return [](const std::string& bytes) -> plat::Result<void> {
-            auto parsed = pb::parseFromData<decltype(prototype)>(bytes);
-            if (!parsed) return parsed.error();
-            return {};
-        };
-    };
-    const std::vector<Case> cases{
-        {"body whose trace lacks uuid", parser(pb::Body{}), "A2 06 03 12 01 6D", names({"packageTrace.uuid"})},
-        {"body whose trace step lacks svcip", parser(pb::Body{}),
-         "A2 06 0C 08 01 1A 08 0A 01 61 20 01 2A 01 73", names({"packageTrace.trace[0].svcip"})},
-        {"status answer whose element lacks available", parser(pb::QueryStatusResponse{}),
-         "0A 09 0A 01 73 10 01 1A 00 28 00", names({"svcStatusList[0].available"})},
-        {"routing table whose second entry lacks its address", parser(pb::GetRoutingTableResponse{}),
-         "0A 0A 0A 01 61 10 01 1A 01 62 22 00 0A 07 0A 01 61 10 01 22 00",
+    imsdk_test::expectParsesUninitialized({
+        {"body whose trace lacks uuid", &pb::Body::default_instance(), bytesFromHex("A2 06 03 12 01 6D"), names({"packageTrace.uuid"})},
+        {"body whose trace step lacks svcip", &pb::Body::default_instance(),
+         bytesFromHex("A2 06 0C 08 01 1A 08 0A 01 61 20 01 2A 01 73"), names({"packageTrace.trace[0].svcip"})},
+        {"status answer whose element lacks available", &pb::QueryStatusResponse::default_instance(),
+         bytesFromHex("0A 09 0A 01 73 10 01 1A 00 28 00"), names({"svcStatusList[0].available"})},
+        {"routing table whose second entry lacks its address", &pb::GetRoutingTableResponse::default_instance(),
+         bytesFromHex("0A 0A 0A 01 61 10 01 1A 01 62 22 00 0A 07 0A 01 61 10 01 22 00"),
          names({"routingTable[1].routingAddress"})},
-        {"user id sent as a varint", parser(pb::UserID{}), "08 05", names({"uid"})},
-        {"policy member whose user lacks uid", parser(pb::PolicyMember{}), "0A 03 12 01 64", names({"user.uid"})},
-        {"push request without content", parser(pb::PushPersonalChatMsgRequest{}), "0A 00 10 01 18 02",
+        {"user id sent as a varint", &pb::UserID::default_instance(), bytesFromHex("08 05"), names({"uid"})},
+        {"policy member whose user lacks uid", &pb::PolicyMember::default_instance(), bytesFromHex("0A 03 12 01 64"), names({"user.uid"})},
+        {"push request without content", &pb::PushPersonalChatMsgRequest::default_instance(), bytesFromHex("0A 00 10 01 18 02"),
          names({"content"})},
-        {"open request from zero bytes", parser(pb::OpenRequest{}), "", names({"uaCliUri"})},
-        {"open response from zero bytes", parser(pb::OpenResponse{}), "", names({"openedSvcUri"})},
-        {"close request from zero bytes", parser(pb::CloseRequest{}), "", names({"uaCliUri"})},
-        {"close response from zero bytes", parser(pb::CloseResponse{}), "", names({"closedSvcUri"})},
-        {"service closed from zero bytes", parser(pb::ServiceClosedNotify{}), "", names({"uaCliUri"})},
-        {"open request with the address as a varint", parser(pb::OpenRequest{}), "08 01", names({"uaCliUri"})},
-        {"login answer without server time", parser(pb::AuthResponse{}), "08 01", names({"serverTime"})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto result = c.parse(bytesFromHex(c.hex));
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().code(), pb::IMProtobufErrorUninitialized);
-        EXPECT_EQ(missingOf(result.error()), c.missing);
-    }
+        {"open request from zero bytes", &pb::OpenRequest::default_instance(), bytesFromHex(""), names({"uaCliUri"})},
+        {"open response from zero bytes", &pb::OpenResponse::default_instance(), bytesFromHex(""), names({"openedSvcUri"})},
+        {"close request from zero bytes", &pb::CloseRequest::default_instance(), bytesFromHex(""), names({"uaCliUri"})},
+        {"close response from zero bytes", &pb::CloseResponse::default_instance(), bytesFromHex(""), names({"closedSvcUri"})},
+        {"service closed from zero bytes", &pb::ServiceClosedNotify::default_instance(), bytesFromHex(""), names({"uaCliUri"})},
+        {"open request with the address as a varint", &pb::OpenRequest::default_instance(), bytesFromHex("08 01"), names({"uaCliUri"})},
+        {"login answer without server time", &pb::AuthResponse::default_instance(), bytesFromHex("08 01"),
+         names({"serverTime"})},
+    });
 
     // The same body without field 100 parses.
     EXPECT_TRUE(pb::parseFromData<pb::Body>(bytesFromHex("18 01")).ok());
@@ -130,24 +106,11 @@ TEST(IMWireRequired, TimePointWithoutHourSpoilsEveryMessageHoldingIt) {
     pb::SetUserConfigRequest request;
     *request.mutable_cfg() = cfg;
 
-    struct Case {
-        const char* name;
-        pb::Message* builder;
-        plat::Array missing;
-    };
-    for (const auto& c : std::vector<Case>{{"time point", &point, names({"hour"})},
-                                           {"window", &window, names({"start.hour"})},
-                                           {"user config", &cfg, names({"noDisturb.start.hour"})},
-                                           {"request", &request, names({"cfg.noDisturb.start.hour"})}}) {
-        SCOPED_TRACE(c.name);
-        auto built = pb::build(*c.builder);
-        ASSERT_FALSE(built.ok());
-        EXPECT_EQ(built.error().code(), pb::IMProtobufErrorUninitialized);
-        EXPECT_EQ(missingOf(built.error()), c.missing);
-        // A failed build leaves the builder holding its message.
-        EXPECT_FALSE(c.builder->IsInitialized());
-        EXPECT_GT(c.builder->ByteSizeLong(), 0u);
-    }
+    // A failed build leaves the builder holding its message.
+    imsdk_test::expectBuildsFail({{"time point", &point, names({"hour"})},
+                                  {"window", &window, names({"start.hour"})},
+                                  {"user config", &cfg, names({"noDisturb.start.hour"})},
+                                  {"request", &request, names({"cfg.noDisturb.start.hour"})}});
 
     // With the hour set every level builds; the hour-only point reads minute 0.
     point.set_hour(22);

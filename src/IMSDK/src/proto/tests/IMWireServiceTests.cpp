@@ -20,13 +20,8 @@ using imsdk_test::hexOf;
 
 namespace {
 
-plat::Array names(std::initializer_list<const char*> list) {
-    plat::Array array;
-    for (const char* name : list) array.push_back(plat::Value(name));
-    return array;
-}
-
-plat::Array missingOf(const plat::Error& error) { return error.userInfo()[pb::kIMProtobufMissingFieldsKey].asArray(); }
+using imsdk_test::missingOf;
+using imsdk_test::names;
 
 // The arrival of the protocol's example without the fields whose bytes are left out.
 std::string arrivalWithout(std::initializer_list<const char*> parts) {
@@ -39,49 +34,29 @@ std::string arrivalWithout(std::initializer_list<const char*> parts) {
 std::string element(const std::string& bytes) { return std::string(1, '\x0A') + static_cast<char>(bytes.size()) + bytes; }
 
 TEST(IMWireServiceRequired, ReceivedMessagesFailAsAWholeWithoutTheirRequiredFields) {
-    struct Case {
-        const char* name;
-        std::function<plat::Result<void>(const std::string&)> parse;
-        std::string bytes;
-        plat::Array missing;
-    };
-    auto parser = [](auto prototype) {
-        return [](const std::string& bytes) -> plat::Result<void> {
-            auto parsed = pb::parseFromData<decltype(prototype)>(bytes);
-            if (!parsed) return parsed.error();
-            return {};
-        };
-    };
     const std::string arrival = arrivalWithout({});
-    const std::vector<Case> cases{
-        {"send answer without time", parser(pb::SendConvMsgResponse{}), bytesFromHex("08 2A"), names({"msgTime"})},
-        {"arrival without read", parser(pb::InboxMsgArrivedNotify{}), arrivalWithout({"30 00 "}), names({"read"})},
-        {"arrival without ack", parser(pb::InboxMsgArrivedNotify{}), arrivalWithout({"40 00 "}), names({"ack"})},
-        {"cursor without conversation", parser(pb::ConvReadCursor{}), bytesFromHex("10 05"), names({"conv"})},
-        {"cursor answer holding it", parser(pb::GetConvReadCursorBatchResponse{}), bytesFromHex("0A 02 10 05"),
+    imsdk_test::expectParsesUninitialized({
+        {"send answer without time", &pb::SendConvMsgResponse::default_instance(), bytesFromHex("08 2A"), names({"msgTime"})},
+        {"arrival without read", &pb::InboxMsgArrivedNotify::default_instance(), arrivalWithout({"30 00 "}), names({"read"})},
+        {"arrival without ack", &pb::InboxMsgArrivedNotify::default_instance(), arrivalWithout({"40 00 "}), names({"ack"})},
+        {"cursor without conversation", &pb::ConvReadCursor::default_instance(), bytesFromHex("10 05"), names({"conv"})},
+        {"cursor answer holding it", &pb::GetConvReadCursorBatchResponse::default_instance(), bytesFromHex("0A 02 10 05"),
          names({"cursors[0].conv"})},
-        {"cursor whose conversation lacks its id", parser(pb::ConvReadCursor{}), bytesFromHex("0A 02 1A 00 10 05"),
+        {"cursor whose conversation lacks its id", &pb::ConvReadCursor::default_instance(), bytesFromHex("0A 02 1A 00 10 05"),
          names({"conv.convid"})},
-        {"offline batch whose second element lacks content", parser(pb::InboxMsgArrivedNotifyBatch{}),
+        {"offline batch whose second element lacks content", &pb::InboxMsgArrivedNotifyBatch::default_instance(),
          element(arrival) + element(arrivalWithout({"5A 02 68 69"})) + bytesFromHex("10 00"),
          names({"msg[1].content"})},
-        {"inbox page answer with an element without time", parser(pb::GetInboxMsgResponse{}),
+        {"inbox page answer with an element without time", &pb::GetInboxMsgResponse::default_instance(),
          element(arrivalWithout({"20 80 80 80 80 10 "})), names({"msg[0].msgTime"})},
-        {"history answer with a message without content", parser(pb::GetConvMsgResponse{}),
+        {"history answer with a message without content", &pb::GetConvMsgResponse::default_instance(),
          bytesFromHex("0A 07 5A 01 39 60 2A 68 01"), names({"msgs[0].content"})},
-        {"presence answer with an entry without uid", parser(pb::QueryOnlineInfoResponse{}),
+        {"presence answer with an entry without uid", &pb::QueryOnlineInfoResponse::default_instance(),
          bytesFromHex("0A 02 10 01"), names({"onlineInfos[0].uid"})},
-        {"read notice without id", parser(pb::ConvMsgReadNotify{}), "", names({"convMsgId"})},
-        {"highest read id without id", parser(pb::GetMaxReadConvMsgIDResponse{}), "", names({"convMsgId"})},
-        {"recall answer without time", parser(pb::RecallMsgResponse{}), "", names({"msgTime"})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto result = c.parse(c.bytes);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().code(), pb::IMProtobufErrorUninitialized);
-        EXPECT_EQ(missingOf(result.error()), c.missing);
-    }
+        {"read notice without id", &pb::ConvMsgReadNotify::default_instance(), "", names({"convMsgId"})},
+        {"highest read id without id", &pb::GetMaxReadConvMsgIDResponse::default_instance(), "", names({"convMsgId"})},
+        {"recall answer without time", &pb::RecallMsgResponse::default_instance(), "", names({"msgTime"})},
+    });
 
     // The example arrival itself reads with convid and recallFlag absent.
     auto parsed = pb::parseFromData<pb::InboxMsgArrivedNotify>(arrival);
@@ -120,26 +95,16 @@ TEST(IMWireServiceRequired, RequestsMissingARequiredFieldDoNotBuild) {
     pb::AckInboxMsgRequest ack;
     pb::MarkreadConvMsgRequest mark;
 
-    struct Case {
-        const char* name;
-        pb::Message* builder;
-        plat::Array missing;
-    };
-    for (const auto& c : std::vector<Case>{{"recall with only the recall time", &recall, names({"msgTime"})},
-                                           {"inbox page with only its top", &page, names({"limit"})},
-                                           {"send without qos", &send, names({"qosFlag"})},
-                                           {"roaming message without content", &roam, names({"msg.content"})},
-                                           {"log entry without target", &log, names({"target"})},
-                                           {"cursor request with an id-less conversation", &cursors,
-                                            names({"conv[1].convid"})},
-                                           {"empty unread total", &unread, names({"unreadTotal"})},
-                                           {"empty acknowledgement", &ack, names({"inboxMsgId"})},
-                                           {"empty mark read", &mark, names({"convMsgId"})}}) {
-        SCOPED_TRACE(c.name);
-        auto built = pb::build(*c.builder);
-        ASSERT_FALSE(built.ok());
-        EXPECT_EQ(missingOf(built.error()), c.missing);
-    }
+    imsdk_test::expectBuildsFail({{"recall with only the recall time", &recall, names({"msgTime"})},
+                                  {"inbox page with only its top", &page, names({"limit"})},
+                                  {"send without qos", &send, names({"qosFlag"})},
+                                  {"roaming message without content", &roam, names({"msg.content"})},
+                                  {"log entry without target", &log, names({"target"})},
+                                  {"cursor request with an id-less conversation", &cursors,
+                                   names({"conv[1].convid"})},
+                                  {"empty unread total", &unread, names({"unreadTotal"})},
+                                  {"empty acknowledgement", &ack, names({"inboxMsgId"})},
+                                  {"empty mark read", &mark, names({"convMsgId"})}});
     // Field-less and all-optional messages always build.
     EXPECT_TRUE(pb::build(pb::GetConvMsgRequest()).ok());
     EXPECT_TRUE(pb::build(pb::QueryOnlineInfoRequest()).ok());

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "IMSDK/src/proto/IMProtobuf.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "MUPFoundationProfiler/tests/RecordingLogger.h"
 #include "plat/Json.h"
@@ -107,6 +108,54 @@ inline plat::Value jsonValue(std::string_view text) {
     auto parsed = plat::Json::parse(text);
     EXPECT_TRUE(parsed.ok()) << text;
     return parsed.ok() ? *parsed : plat::Value();
+}
+
+// A list of field paths, as an uninitialised error names them.
+inline plat::Array names(std::initializer_list<const char*> list) {
+    plat::Array array;
+    for (const char* name : list) array.push_back(plat::Value(name));
+    return array;
+}
+
+inline plat::Array missingOf(const plat::Error& error) {
+    return error.userInfo()[imsdk::pb::kIMProtobufMissingFieldsKey].asArray();
+}
+
+// Bytes that must fail to parse as a message of the prototype's type because
+// of the named missing fields.
+struct UninitializedCase {
+    const char* name;
+    const google::protobuf::Message* prototype;
+    std::string bytes;
+    plat::Array missing;
+};
+inline void expectParsesUninitialized(const std::vector<UninitializedCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = imsdk::pb::parseFromData(*c.prototype, c.bytes);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_EQ(parsed.error().code(), imsdk::pb::IMProtobufErrorUninitialized);
+        EXPECT_EQ(missingOf(parsed.error()), c.missing);
+    }
+}
+
+// Builders that must fail to build because of the named missing fields, and
+// keep their message.
+struct UnbuildableCase {
+    const char* name;
+    google::protobuf::Message* builder;
+    plat::Array missing;
+};
+inline void expectBuildsFail(const std::vector<UnbuildableCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = imsdk::pb::data(*c.builder);
+        auto built = imsdk::pb::build(*c.builder);
+        ASSERT_FALSE(built.ok());
+        EXPECT_EQ(built.error().code(), imsdk::pb::IMProtobufErrorUninitialized);
+        EXPECT_EQ(missingOf(built.error()), c.missing);
+        EXPECT_EQ(imsdk::pb::data(*c.builder), before);
+    }
 }
 
 // Records every MUPLog line while it lives.
