@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ApnsProviderServerMethods.pb.h"
 #include "Common.pb.h"
@@ -203,6 +205,39 @@ TEST(IMWireForms, HashFoldsFieldsInOrder) {
     ASSERT_TRUE(plain.ok() && carrying.ok());
     EXPECT_NE(pb::hash(**plain), pb::hash(**carrying));
     EXPECT_FALSE(pb::isEqual(**plain, **carrying));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IMWireForms, BuiltMessagesAreReadFromManyThreadsAtOnce) {
+    pb::Body builder;
+    builder.mutable_from()->set_resource_type(1);
+    for (int i = 0; i < 50; ++i) builder.add_msgs(std::string(static_cast<std::size_t>(i), 'x'));
+    builder.mutable_package_trace()->set_uuid(9);
+    auto built = pb::build(builder);
+    ASSERT_TRUE(built.ok());
+    const pb::Shared<pb::Body> shared = *built;
+
+    // Every thread sizes, writes, prints and hashes the same message for the first time together.
+    std::vector<std::string> encodings(8);
+    std::vector<std::uint64_t> hashes(8);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < encodings.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                encodings[t] = pb::data(*shared);
+                hashes[t] = pb::hash(*shared) ^ std::hash<std::string>{}(pb::description(*shared));
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (std::size_t t = 1; t < encodings.size(); ++t) {
+        EXPECT_EQ(encodings[t], encodings[0]);
+        EXPECT_EQ(hashes[t], hashes[0]);
+    }
+    EXPECT_EQ(encodings[0].size(), shared->ByteSizeLong());
 }
 
 }  // namespace
