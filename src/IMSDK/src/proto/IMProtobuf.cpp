@@ -287,6 +287,11 @@ plat::Result<void> mergeCodedStream(Message& target, google::protobuf::io::Coded
     return {};
 }
 
+void applyLimits(google::protobuf::io::CodedInputStream& input, const ParseLimits& limits) {
+    input.SetRecursionLimit(std::max(0, limits.depth));
+    input.SetTotalBytesLimit(static_cast<int>(std::clamp<std::int64_t>(limits.totalBytes, 0, INT_MAX)));
+}
+
 plat::Result<void> mergeData(Message& target, std::string_view data, const ParseLimits& limits) {
     installLogRouting();
     if (static_cast<std::uint64_t>(data.size()) > static_cast<std::uint64_t>(std::max<std::int64_t>(
@@ -296,7 +301,7 @@ plat::Result<void> mergeData(Message& target, std::string_view data, const Parse
     }
     google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(data.data()),
                                                  static_cast<int>(data.size()));
-    input.SetRecursionLimit(limits.depth);
+    applyLimits(input, limits);
     return mergeCodedStream(target, input, true);
 }
 
@@ -326,7 +331,9 @@ plat::Result<void> mergeFromInputStream(Message& builder, std::istream& input, c
     return detail::mergeStream(builder, input, limits);
 }
 
-plat::Result<void> mergeFromCodedInputStream(Message& builder, google::protobuf::io::CodedInputStream& input) {
+plat::Result<void> mergeFromCodedInputStream(Message& builder, google::protobuf::io::CodedInputStream& input,
+                                             const ParseLimits& limits) {
+    detail::applyLimits(input, limits);
     return detail::mergeCodedStream(builder, input, false);
 }
 

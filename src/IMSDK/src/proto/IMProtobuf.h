@@ -89,6 +89,7 @@ namespace detail {
 plat::Result<void> checkBuild(const Message& builder);
 plat::Result<void> mergeCodedStream(Message& target, google::protobuf::io::CodedInputStream& input,
                                     bool requireCleanEnd);
+void applyLimits(google::protobuf::io::CodedInputStream& input, const ParseLimits& limits);
 plat::Result<void> mergeData(Message& target, std::string_view data, const ParseLimits& limits);
 plat::Result<void> mergeStream(Message& target, std::istream& input, const ParseLimits& limits);
 plat::Result<void> checkParsed(const Message& message);
@@ -134,10 +135,11 @@ T toBuilder(const T& message) {
 plat::Result<void> mergeFromData(Message& builder, std::string_view data, const ParseLimits& limits = {});
 // The same from a byte stream read to its end.
 plat::Result<void> mergeFromInputStream(Message& builder, std::istream& input, const ParseLimits& limits = {});
-// Reads fields from a coded input stream up to its end or current limit,
-// under the stream's own depth and size limits. On failure the builder is
-// left as it was.
-plat::Result<void> mergeFromCodedInputStream(Message& builder, google::protobuf::io::CodedInputStream& input);
+// Reads fields from a coded input stream up to its end or current limit. The
+// limits are set on the stream (its size limit counts from the stream's
+// start). On failure the builder is left as it was.
+plat::Result<void> mergeFromCodedInputStream(Message& builder, google::protobuf::io::CodedInputStream& input,
+                                             const ParseLimits& limits = {});
 // Merges a message of the same type: present singular fields overwrite,
 // embedded messages merge, repeated lists are appended, unknown fields merged.
 plat::Result<void> mergeFrom(Message& builder, const Message& other);
@@ -159,7 +161,9 @@ plat::Result<Shared<T>> parseFromInputStream(std::istream& input, const ParseLim
     return Shared<T>(std::move(message));
 }
 template <WireMessage T>
-plat::Result<Shared<T>> parseFromCodedInputStream(google::protobuf::io::CodedInputStream& input) {
+plat::Result<Shared<T>> parseFromCodedInputStream(google::protobuf::io::CodedInputStream& input,
+                                                  const ParseLimits& limits = {}) {
+    detail::applyLimits(input, limits);
     auto message = std::make_shared<T>();
     if (auto merged = detail::mergeCodedStream(*message, input, false); !merged) return merged.error();
     if (auto checked = detail::checkParsed(*message); !checked) return checked.error();

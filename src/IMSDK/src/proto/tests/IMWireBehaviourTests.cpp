@@ -293,6 +293,23 @@ TEST(IMWireLimits, NestingDeeperThanTheLimitIsInvalid) {
     EXPECT_FALSE(pb::parseFromData<pb::Body>(body, {.depth = 0}).ok());
     std::istringstream stream(nestedGroups(65));
     EXPECT_FALSE(pb::parseFromInputStream<pb::RequestMsg>(stream).ok());
+
+    // A coded stream gets the same limits, and is read up to its current limit.
+    const std::string deepBytes = nestedGroups(65);
+    google::protobuf::io::CodedInputStream deepInput(reinterpret_cast<const std::uint8_t*>(deepBytes.data()),
+                                                    static_cast<int>(deepBytes.size()));
+    EXPECT_FALSE(pb::parseFromCodedInputStream<pb::RequestMsg>(deepInput).ok());
+    const std::string twoMessages = bytesFromHex("20 01 20 02");
+    google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(twoMessages.data()),
+                                                 static_cast<int>(twoMessages.size()));
+    const auto limit = input.PushLimit(2);
+    auto first = pb::parseFromCodedInputStream<pb::RequestMsg>(input);
+    input.PopLimit(limit);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ((*first)->seq(), 1u);
+    pb::RequestMsg rest;
+    ASSERT_TRUE(pb::mergeFromCodedInputStream(rest, input).ok());
+    EXPECT_EQ(rest.seq(), 2u);
 }
 
 // A body whose one envelope makes the whole encoding exactly `size` bytes.
