@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,6 +296,31 @@ TEST_F(AppExecutableTests, OnceShowsTheFirstScreenWritesItsPictureAndEndsWithZer
     // Nothing but the picture itself is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(root()), fs::directory_iterator()), 3);  // home, bundle, png
     EXPECT_NE(logText().find("app launch time"), std::string::npos);
+}
+
+TEST_F(AppExecutableTests, APictureThatDoesNotFitLeavesTheOldOneWhole) {
+    copyBundle();
+    writeText(root() + "/screen.png", "the old picture");
+    // Files may grow to 20 kB only (the picture takes more), as on a full
+    // disk; the program gets the write error rather than the signal.
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 20000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto result = runOnce();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result.exitStatus, 1) << result.output;
+    EXPECT_TRUE(std::regex_search(result.output, std::regex("\nlearning_app: cannot write " + root() +
+                                                            "/screen.png: .*File too large.*\n")))
+        << result.output;
+    EXPECT_EQ(readText(root() + "/screen.png"), "the old picture");
+    for (const auto& entry : fs::directory_iterator(root())) {
+        EXPECT_EQ(entry.path().filename().string().find(".screen.png"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(AppExecutableTests, ConfigurationFilesThatCannotBeReadOrParsedAreNamedOnceWithTheReason) {
