@@ -19,6 +19,7 @@
 #include "plat/HTTPURLResponse.h"
 #include "plat/Json.h"
 #include "plat/QueryString.h"
+#include "plat/SafePath.h"
 #include "plat/Sandbox.h"
 #include "plat/StringUtils.h"
 #include "plat/Uuid.h"
@@ -83,12 +84,20 @@ std::string remotePath(std::string format, const std::string& date, const std::s
     return format;
 }
 
+/// Only archives this program made ("<UUID>.zip", see compressLogFileWithResultPath) wait
+/// in the upload folder: other files there are never sent or deleted.
+bool isOwnArchiveName(const std::string& name) {
+    return plat::hasSuffix(name, ".zip") && plat::Uuid::fromString(std::string_view(name).substr(0, name.size() - 4));
+}
+
 std::vector<std::string> waitingZips(const std::string& folder) {
     std::vector<std::string> zips;
     auto names = plat::FileManager::contentsOfDirectory(folder);
     if (!names) return zips;
     for (const auto& name : names.value()) {
-        if (!name.empty() && name[0] != '.' && plat::hasSuffix(name, ".zip")) zips.push_back(folder + "/" + name);
+        if (!isOwnArchiveName(name)) continue;
+        const auto attributes = plat::FileManager::attributes(folder + "/" + name);
+        if (attributes && attributes->type == plat::FileAttributes::Type::Regular) zips.push_back(folder + "/" + name);
     }
     return zips;
 }
@@ -118,7 +127,12 @@ plat::Result<CSExceptionLogUploader::Settings> CSExceptionLogUploader::settingsF
     auto json = plat::Json::parse(text.value());
     if (!json || !json->isDictionary()) return settingsError("The log upload settings are not a JSON object.");
     Settings settings;
-    if (const auto* folder = (*json)["uploadFolder"].getString()) settings.uploadFolder = *folder;
+    if (const auto* folder = (*json)["uploadFolder"].getString()) {
+        if (!plat::SafePath::join(plat::Sandbox::documentsDirectory(), *folder)) {
+            return settingsError("The log upload folder \"" + *folder + "\" leaves the documents folder.");
+        }
+        settings.uploadFolder = *folder;
+    }
     if ((*json)["maxWaitingZips"].isInteger() && (*json)["maxWaitingZips"].asInt() > 0) {
         settings.maxWaitingZips = static_cast<std::size_t>((*json)["maxWaitingZips"].asInt());
     }
@@ -152,9 +166,16 @@ CSExceptionLogUploader::Settings CSExceptionLogUploader::settings() {
 }
 
 std::string CSExceptionLogUploader::uploadDirectory() {
-    const std::string folder = plat::Sandbox::documentsDirectory() + "/" + settings().uploadFolder;
-    (void)plat::FileManager::createDirectory(folder, true);
-    return folder;
+    const std::string documents = plat::Sandbox::documentsDirectory();
+    const std::string configured = settings().uploadFolder;
+    auto folder = plat::SafePath::join(documents, configured);
+    if (!folder) {
+        MUPLogError("exception log upload folder %@ refused (it leaves Documents); using %@", configured,
+                    std::string(kDefaultUploadFolder));
+        folder = plat::SafePath::join(documents, kDefaultUploadFolder);
+    }
+    (void)plat::FileManager::createDirectory(folder.value(), true);
+    return folder.value();
 }
 
 std::optional<std::string> CSExceptionLogUploader::compressLogFileWithResultPath(const std::string& folder) {

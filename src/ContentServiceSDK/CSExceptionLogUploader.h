@@ -11,7 +11,9 @@
 //
 // Passes run one after another on the shared recorder's serial queue. The
 // work is bounded: at most maxWaitingZips zips wait in the upload folder
-// (the oldest are dropped), and a pass tries each waiting zip once.
+// (the oldest are dropped), and a pass tries each waiting zip once. Only
+// archives this program made wait: files named "<UUID>.zip"; any other file
+// in the folder is neither sent nor deleted.
 //
 // Requests for a pass are bounded too. While a pass waits in the queue a
 // further request adds nothing (the waiting pass will zip whatever the log
@@ -40,24 +42,29 @@ class CSExceptionLogUploader {
 public:
     CSExceptionLogUploader() = delete;
 
+    static constexpr const char* kDefaultUploadFolder = "qj.kxp.cs/logs";
+
     struct Target {
         std::string pathFormat;  ///< two "%@": the date folder, then the time name
         std::string session;
     };
     struct Settings {
-        std::string uploadFolder = "qj.kxp.cs/logs";  ///< inside the documents directory
+        std::string uploadFolder = kDefaultUploadFolder;  ///< inside the documents directory
         std::size_t maxWaitingZips = 20;
         std::map<std::int64_t, Target> targets;         ///< by environment number
     };
 
-    /// Settings from a JSON file of the shipped form.
+    /// Settings from a JSON file of the shipped form. An "uploadFolder" that
+    /// leaves the documents directory (absolute, "..", a link out) is an error.
     static plat::Result<Settings> settingsFromFile(const std::string& path);
     /// The settings shipped in the main bundle.
     static plat::Result<Settings> shippedSettings();
     static void configure(Settings settings);
     static Settings settings();
 
-    /// The upload folder (made when missing).
+    /// The upload folder (made when missing): the settings' folder joined
+    /// safely to the documents directory; one that leaves it is refused with
+    /// a record and the default folder is used.
     static std::string uploadDirectory();
     /// Zips the exception log into `folder`: the zip's path, or nothing when
     /// there was nothing to send or the archive could not be made (the log

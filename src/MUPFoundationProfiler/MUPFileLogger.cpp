@@ -40,6 +40,7 @@ void MUPFileLogger::logMessage(const MUPLogMessage& logMessage) {
     if (!text) return;
     if (text->empty() || text->back() != '\n') text->push_back('\n');
 
+    if (unusable_) return;
     if (!current_ && !openCurrentFile()) return;
     const double frequency = rollingFrequency();
     if (frequency > 0 && plat::Clock::now() - createdAt_ >= frequency) {
@@ -79,7 +80,7 @@ bool MUPFileLogger::openCurrentFile() {
     if (!chosen) {
         auto created = logFileManager_->createNewLogFile();
         if (!created) {
-            MUPSystemConsole::print("MUPFileLogger: " + created.error().localizedDescription());
+            giveUp(created.error().localizedDescription());
             return false;
         }
         chosen = MUPLogFileInfo(*created);
@@ -90,7 +91,7 @@ bool MUPFileLogger::openCurrentFile() {
 
     const int fd = ::open(chosen->filePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        MUPSystemConsole::print("MUPFileLogger: could not open " + chosen->filePath() + ": " + std::strerror(errno));
+        giveUp("could not open " + chosen->filePath() + ": " + std::strerror(errno));
         return false;
     }
     struct stat st {};
@@ -101,6 +102,12 @@ bool MUPFileLogger::openCurrentFile() {
     fileSize_ = static_cast<std::uint64_t>(st.st_size) + buffer_.size();
     current_ = std::move(chosen);
     return true;
+}
+
+void MUPFileLogger::giveUp(const std::string& reason) {
+    unusable_ = true;
+    buffer_.clear();
+    MUPSystemConsole::print("MUPFileLogger: " + reason + "; logging continues without the log file");
 }
 
 bool MUPFileLogger::currentFileWasRemoved() const {
@@ -130,7 +137,11 @@ void MUPFileLogger::writeBuffer() {
         const auto n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            MUPSystemConsole::print("MUPFileLogger: write failed: " + std::string(std::strerror(errno)));
+            if (!writeFailureReported_) {
+                writeFailureReported_ = true;
+                MUPSystemConsole::print("MUPFileLogger: write failed: " + std::string(std::strerror(errno)) +
+                                        " (reported once; records that cannot be written are dropped)");
+            }
             break;
         }
         p += n;

@@ -24,6 +24,11 @@
 // queue runs empty, when it is full, before a roll and on flush(), so a
 // burst costs one write per buffer rather than one per line.
 //
+// When no log file can be made or opened (the log folder cannot be
+// written), the output says so once on the system console and drops every
+// later record: the process keeps running without the file. A failed write
+// is reported once as well.
+//
 // Thread safety: the settings may be changed from any thread; the file state
 // is touched on the logging queue only.
 class MUPFileLogger : public MUPLogger {
@@ -65,6 +70,8 @@ private:
     void writeBuffer();
     void rollNow();
     void closeCurrentFile();
+    // Reports `reason` once and stops the file output for good.
+    void giveUp(const std::string& reason);
 
     std::shared_ptr<MUPLogFileManager> logFileManager_;
     std::atomic<std::uint64_t> maximumFileSize_{kDefaultMaximumFileSize};
@@ -79,4 +86,6 @@ private:
     std::uint64_t fileSize_ = 0;   // bytes in the file plus bytes buffered
     double createdAt_ = 0;         // platform clock seconds
     std::string buffer_;
+    bool unusable_ = false;
+    bool writeFailureReported_ = false;
 };

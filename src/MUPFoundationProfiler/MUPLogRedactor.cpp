@@ -116,12 +116,40 @@ std::optional<Span> valueAfter(std::string_view text, std::size_t pos, ValueKind
     return Span{pos, end};
 }
 
+bool endsAuthority(char c) {
+    return c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '\r' ||
+           c == '\n' || c == '<' || c == '>';
+}
+
+// The password of an address's user information ("scheme://user:password@host"),
+// when `pos` is at its "://".
+std::optional<Span> passwordAfter(std::string_view text, std::size_t pos) {
+    if (text.substr(pos, 3) != "://") return std::nullopt;
+    const auto n = text.size();
+    std::size_t end = pos + 3;
+    std::size_t colon = std::string_view::npos;
+    std::size_t at = std::string_view::npos;
+    for (; end < n && !endsAuthority(text[end]); ++end) {
+        if (text[end] == '@') at = end;
+        if (text[end] == ':' && at == std::string_view::npos && colon == std::string_view::npos) colon = end;
+    }
+    if (at == std::string_view::npos || colon == std::string_view::npos || colon + 1 >= at) return std::nullopt;
+    return Span{colon + 1, at};
+}
+
 // Calls found(span) for every secret value, in order.
 template <class F>
 void scan(std::string_view text, F&& found) {
     std::size_t i = 0;
     const auto n = text.size();
     while (i < n) {
+        if (text[i] == ':') {
+            if (auto span = passwordAfter(text, i)) {
+                if (!found(*span)) return;
+                i = span->end;
+                continue;
+            }
+        }
         if (!isWordChar(text[i])) {
             ++i;
             continue;

@@ -15,7 +15,8 @@
 //                  sign, sid, password, refresh_token, client_secret,
 //                  package_key, app_key (the value runs to the next
 //                  delimiter: & ; , # blank quote or bracket);
-//   the path segment after "/tokens/".
+//   the path segment after "/tokens/";
+//   the password of an address's user information ("http://user:***@host").
 // The bare JSON literals null, true and false are left as they are. Keys stay
 // in place, so readers of a record still parse it.
 //

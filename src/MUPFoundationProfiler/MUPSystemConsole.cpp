@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "MUPFoundationProfiler/MUPLogRedactor.h"
+
 namespace {
 
 std::mutex& consoleMutex() {
@@ -18,7 +20,8 @@ std::function<void(const std::string&)>& consoleHandler() {
 
 }  // namespace
 
-void MUPSystemConsole::print(const std::string& text) {
+void MUPSystemConsole::print(const std::string& raw) {
+    const std::string text = MUPLogRedactor::isClean(raw) ? raw : MUPLogRedactor::redact(raw);
     std::lock_guard lock(consoleMutex());
     if (auto& handler = consoleHandler()) {
         handler(text);

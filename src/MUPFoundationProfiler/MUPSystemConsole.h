@@ -5,7 +5,8 @@
 
 // The system console: diagnostics of the logging machinery itself go here,
 // straight to standard error, never through the logging framework (so they
-// never reach the log files).
+// never reach the log files). Texts pass the redaction of MUPLogRedactor,
+// as records do.
 //
 // Thread safety: print() and setHandler() may be called from any thread.
 class MUPSystemConsole {

@@ -22,20 +22,29 @@ plat::Result<AppOptions> AppCommandLine::parse(const std::vector<std::string>& a
             options.help = true;
             continue;
         }
+        // "--name value" or "--name=value".
+        const auto equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
         std::optional<std::string>* target = nullptr;
-        if (argument == "--bundle") {
+        if (name == "--bundle") {
             target = &options.bundlePath;
-        } else if (argument == "--home") {
+        } else if (name == "--home") {
             target = &options.homePath;
-        } else if (argument == "--png") {
+        } else if (name == "--png") {
             target = &options.pngPath;
         } else {
             return plat::Error::make(kDomain, 1, "unknown option " + argument);
         }
-        if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-            return plat::Error::make(kDomain, 2, "option " + argument + " needs a value");
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
         }
-        *target = arguments[++i];
+        if (value.empty()) {
+            return plat::Error::make(kDomain, 2, "option " + name + " needs a value");
+        }
+        *target = std::move(value);
     }
     return options;
 }

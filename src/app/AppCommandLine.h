@@ -10,6 +10,7 @@
 //
 //   learning_app [--bundle DIR] [--home DIR] [--png FILE] [--once] [--help]
 //
+// A value may also follow its option after "=" ("--home=DIR").
 //   --bundle  the application bundle (default: the "bundle" folder of the
 //             source tree, found from the executable's location)
 //   --home    the home folder of the sandbox (default: "learning_app/home"
@@ -29,6 +30,17 @@ class AppCommandLine {
 public:
     static constexpr const char* kUsage =
         "usage: learning_app [--bundle DIR] [--home DIR] [--png FILE] [--once] [--help]";
+    // The usage line and one line per option (what --help prints).
+    static constexpr const char* kHelp =
+        "usage: learning_app [--bundle DIR] [--home DIR] [--png FILE] [--once] [--help]\n"
+        "  --bundle DIR  the application bundle (default: the repository's bundle/ folder)\n"
+        "  --home DIR    the home folder; logs go to DIR/Library/Caches/Logs\n"
+        "                (default: $XDG_DATA_HOME or ~/.local/share, then learning_app/home)\n"
+        "  --png FILE    where the picture of the first screen goes (default: DIR/first_screen.png)\n"
+        "  --once        exit after the first screen is shown\n"
+        "  --help, -h    print this help and exit\n"
+        "Values may also be given as --home=DIR. Exit codes: 0 done, 1 a failure after start, 2 bad\n"
+        "arguments, bundle or home (also when another instance uses the home).";
 
     AppCommandLine() = delete;
 

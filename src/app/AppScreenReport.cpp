@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "plat/FileManager.h"
+#include "plat/Image.h"
 #include "plat/Renderer.h"
 #include "plat/RunLoop.h"
 #include "plat/TestDriver.h"
@@ -66,5 +68,15 @@ plat::Status AppScreenReport::writePNG(const std::shared_ptr<plat::Window>& wind
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, error);
     }
-    return plat::Renderer::renderViewToPNG(*window, path);
+    const auto image = plat::Renderer::renderView(*window);
+    const auto png = image ? image->pngData() : std::nullopt;
+    if (!png) {
+        return plat::Error::make("AppScreenReport", 2, "the screen could not be drawn as PNG");
+    }
+    // Written beside the target and renamed over it: a full disk leaves the
+    // old picture (or none), never a truncated one.
+    if (auto written = plat::FileManager::writeFile(path, *png); !written) {
+        return written.error();
+    }
+    return plat::Status::success();
 }

@@ -23,6 +23,7 @@ public:
     static bool isSettled();
     // The tree of the window's visible views, one line per view.
     static std::string viewTree(const std::shared_ptr<plat::Window>& window);
-    // Draws the window into a PNG file (its folder is made when missing).
+    // Draws the window into a PNG file (its folder is made when missing),
+    // written under a temporary name and renamed into place.
     static plat::Status writePNG(const std::shared_ptr<plat::Window>& window, const std::string& path);
 };

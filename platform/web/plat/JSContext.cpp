@@ -99,9 +99,24 @@ public:
     // Allocations carry their size in a header, for the memory limit.
     static constexpr std::size_t kHeader = alignof(std::max_align_t);
 
+    // A built-in that works on large values (joining, repeating or
+    // concatenating long strings) can run for a long time between two
+    // instruction checks, but it allocates as it goes: allocations past the
+    // deadline fail, so it ends with an out-of-memory RangeError soon after.
+    // The clock is read for large allocations and every 256th small one.
+    static constexpr std::size_t kClockCheckBytes = 4096;
+    bool pastDeadline(std::size_t size) {
+        if (!armed_) return false;
+        if (timedOut_) return true;
+        if (size < kClockCheckBytes && (++allocationsSinceCheck_ & 0xff) != 0) return false;
+        if (std::chrono::steady_clock::now() >= deadline_) timedOut_ = true;
+        return timedOut_;
+    }
+
     static void* allocate(void* udata, duk_size_t size) {
         auto* self = engine(udata);
         if (size > self->memoryLimit_ - std::min(self->memoryLimit_, self->used_)) return nullptr;
+        if (self->pastDeadline(size)) return nullptr;
         auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
         if (block == nullptr) return nullptr;
         std::memcpy(block, &size, sizeof size);
@@ -115,6 +130,7 @@ public:
         std::size_t old;
         std::memcpy(&old, block, sizeof old);
         if (size > old && size - old > self->memoryLimit_ - std::min(self->memoryLimit_, self->used_)) return nullptr;
+        if (size > old && self->pastDeadline(size - old)) return nullptr;
         auto* grown = static_cast<unsigned char*>(std::realloc(block, kHeader + size));
         if (grown == nullptr) return nullptr;
         std::memcpy(grown, &size, sizeof size);
@@ -139,6 +155,7 @@ private:
     std::chrono::steady_clock::time_point deadline_{};
     bool armed_ = false;
     bool timedOut_ = false;
+    std::uint32_t allocationsSinceCheck_ = 0;
 };
 
 Error makeJSError(JSErrorCode code, std::string_view description) {

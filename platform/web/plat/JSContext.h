@@ -8,7 +8,9 @@
 // Limits: every outermost entry into the engine (evaluating a script,
 // calling a function, reading or writing a property) may run for at most
 // `timeLimitSeconds` of real time (checked every 256K bytecode
-// instructions, so one long call of a built-in can overrun it a little):
+// instructions, and by the allocations made once it is over, so one long
+// call of a built-in that builds large values fails with an out-of-memory
+// error soon after the limit):
 // past that the engine throws a RangeError
 // that no script can catch for good, and the entry fails with
 // JSErrorTimedOut; the context stays usable. The heap may hold at most

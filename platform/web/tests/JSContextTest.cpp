@@ -146,6 +146,22 @@ TEST(JSContextTest, RunawayScriptsAreStoppedAndTheContextStaysUsable) {
     EXPECT_EQ(eval(*js, "'still alive'"), Value("still alive"));
 }
 
+TEST(JSContextTest, ScriptsBusyInsideBuiltInsAreStoppedByTheirAllocations) {
+    // Each turn is a few instructions around one long join, so the
+    // instruction count alone would let tens of thousands of joins run past
+    // the limit; the joins' own allocations stop it after a few hundred.
+    auto js = makeContext(0.05);
+    auto r = js->evaluateScript(
+        "var turns = 0; var parts = ['x'.repeat(1 << 20), 'y'.repeat(1 << 20)];"
+        "for (;;) { parts.join(''); turns++; }");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code(), JSErrorTimedOut) << r.error().description();
+    const auto turns = js->evaluateScript("turns");
+    ASSERT_TRUE(turns);
+    EXPECT_LT(turns->asInt(), 5000);
+    EXPECT_EQ(eval(*js, "parts.join('').length"), Value(2 << 20));
+}
+
 TEST(JSContextTest, MemoryLimitStopsAllocatingScripts) {
     JSLimits limits;
     limits.memoryLimitBytes = 8 << 20;

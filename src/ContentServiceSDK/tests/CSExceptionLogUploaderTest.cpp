@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "plat/HTTPResponseSerializer.h"
 #include "plat/Json.h"
 #include "plat/NotificationCenter.h"
+#include "plat/Sandbox.h"
 #include "plat/Uuid.h"
 #include "support/OffMain.h"
 #include "support/RunLoopPump.h"
@@ -147,6 +149,48 @@ TEST_F(ExceptionLogUploadTest, WaitingZipsAreBounded) {
         offMain([&] { CSExceptionLogUploader::compressUpload(); });
     }
     EXPECT_EQ(plat::FileManager::contentsOfDirectory(CSExceptionLogUploader::uploadDirectory())->size(), 2u);
+}
+
+TEST_F(ExceptionLogUploadTest, OnlyTheProgramsOwnArchivesAreBoundedOrSent) {
+    auto settings = CSExceptionLogUploader::settings();
+    settings.maxWaitingZips = 1;
+    CSExceptionLogUploader::configure(settings);
+    CSEnvironment::setServiceEnvironment(0);
+    const std::string folder = CSExceptionLogUploader::uploadDirectory();
+    const std::vector<std::string> foreign = {"holiday.zip", "E621E1F8-C36C-495A-93FC.zip", "notes.txt"};
+    for (const auto& name : foreign) ASSERT_TRUE(plat::FileManager::writeFile(folder + "/" + name, "user data"));
+    for (int i = 0; i < 3; ++i) {
+        writeLog("a.log", "record " + std::to_string(i) + "|\n");
+        offMain([&] { CSExceptionLogUploader::compressUpload(); });
+    }
+    for (const auto& name : foreign) EXPECT_TRUE(plat::FileManager::exists(folder + "/" + name)) << name;
+    EXPECT_EQ(plat::FileManager::contentsOfDirectory(folder)->size(), foreign.size() + 1);
+
+    CSEnvironment::setServiceEnvironment(2);
+    offMain([&] { CSExceptionLogUploader::reUpload(); });
+    EXPECT_EQ(uploads().size(), 1u);
+    for (const auto& name : foreign) EXPECT_TRUE(plat::FileManager::exists(folder + "/" + name)) << name;
+}
+
+TEST_F(ExceptionLogUploadTest, AnUploadFolderLeavingDocumentsIsRefused) {
+    const std::string documents = plat::Sandbox::documentsDirectory();
+    const std::string outside = homePath() + "/outside";
+    ASSERT_TRUE(plat::FileManager::createDirectory(outside, true));
+    std::error_code error;
+    std::filesystem::create_directory_symlink(outside, documents + "/link", error);
+    ASSERT_FALSE(error);
+    for (const std::string folder : {"../outside", "/tmp", "link", "qj/../../outside"}) {
+        const std::string path = homePath() + "/settings.json";
+        ASSERT_TRUE(plat::FileManager::writeFile(path, "{\"uploadFolder\": \"" + folder + "\"}"));
+        EXPECT_FALSE(CSExceptionLogUploader::settingsFromFile(path)) << folder;
+
+        // Settings given directly are refused when used: the default folder takes the zips.
+        auto settings = CSExceptionLogUploader::settings();
+        settings.uploadFolder = folder;
+        CSExceptionLogUploader::configure(settings);
+        EXPECT_EQ(CSExceptionLogUploader::uploadDirectory(), documents + "/qj.kxp.cs/logs") << folder;
+    }
+    EXPECT_TRUE(plat::FileManager::contentsOfDirectory(outside)->empty());
 }
 
 // Each trigger queues one pass; a pass with a log to send stores one zip.

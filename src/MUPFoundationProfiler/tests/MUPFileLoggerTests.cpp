@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "LogFolderHelpers.h"
@@ -209,6 +210,20 @@ TEST_F(MUPFileLoggerTests, AFileDeletedOrMovedUnderTheOutputIsReplaced) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(readAll(files[0]), "third\n");
     EXPECT_EQ(readAll(moved), "second\n");
+}
+
+TEST_F(MUPFileLoggerTests, AnUnusableLogFolderIsReportedOnceAndTheFileOutputStops) {
+    // A file where the folder should be: nothing can be made in it (also for root).
+    { std::ofstream(folder()) << "not a folder"; }
+    auto logger = makeLogger(MUPLogFileManager::initWithLogsDirectory(folder()));
+    for (int i = 0; i < 17; ++i) {
+        write("record " + std::to_string(i));
+        MUPLogging::flush();
+    }
+    const auto reports = console_.linesStartingWith("MUPFileLogger: ");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("logging continues without the log file"), std::string::npos) << reports[0];
+    EXPECT_EQ(readAll(folder()), "not a folder");
 }
 
 TEST_F(MUPFileLoggerTests, PruningKeepsFiveFilesAndTheQuota) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "MUPFoundationProfiler/MUPLogRedactor.h"
+#include "MUPFoundationProfiler/MUPSystemConsole.h"
 
 namespace {
 
@@ -34,6 +38,10 @@ const Case kCases[] = {
     {"X-Vorn-Authorization: Bearer x", "X-Vorn-Authorization: ***"},
     {"Set-Cookie: a=b; Path=/", "Set-Cookie: ***; Path=/"},
     {"cookie: k=v", "cookie: ***"},
+    // Passwords in addresses; the user and host stay.
+    {"cannot load https://bob:s3cr%40t@h.example:8080/a?x=1", "cannot load https://bob:***@h.example:8080/a?x=1"},
+    {"\"host\":\"ftp://u:p@h\"", "\"host\":\"ftp://u:***@h\""},
+    {"https://bob@h/x and http://h:80/y@z", "https://bob@h/x and http://h:80/y@z"},
     // Token path segments.
     {"/v1/tokens/abcDEF/actions/valid", "/v1/tokens/***/actions/valid"},
     {"/v1/tokens/abc?x=1", "/v1/tokens/***?x=1"},
@@ -48,6 +56,15 @@ TEST(MUPLogRedactorTests, MasksSecretValuesAndKeepsKeys) {
         EXPECT_EQ(MUPLogRedactor::redact(c.input), c.expected) << c.input;
         EXPECT_EQ(MUPLogRedactor::isClean(c.input), std::string(c.input) == c.expected) << c.input;
     }
+}
+
+TEST(MUPLogRedactorTests, TheSystemConsoleIsRedactedToo) {
+    std::vector<std::string> lines;
+    MUPSystemConsole::setHandler([&](const std::string& line) { lines.push_back(line); });
+    MUPSystemConsole::print("load failed: https://bob:s3cret@h/x?session=abc");
+    MUPSystemConsole::setHandler({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "load failed: https://bob:***@h/x?session=***");
 }
 
 }  // namespace

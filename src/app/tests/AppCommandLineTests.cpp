@@ -24,6 +24,12 @@ TEST(AppCommandLine, OptionsAndTheirValues) {
     EXPECT_FALSE(none->once);
     EXPECT_FALSE(none->homePath);
     EXPECT_TRUE(AppCommandLine::parse({"-h"})->help);
+
+    const auto joined = AppCommandLine::parse({"--home=/h=1", "--bundle=/b", "--png=/p.png"});
+    ASSERT_TRUE(joined.ok());
+    EXPECT_EQ(joined->homePath, "/h=1");
+    EXPECT_EQ(joined->bundlePath, "/b");
+    EXPECT_EQ(joined->pngPath, "/p.png");
 }
 
 TEST(AppCommandLine, BadArgumentsAreErrorsNamingThem) {
@@ -32,6 +38,8 @@ TEST(AppCommandLine, BadArgumentsAreErrorsNamingThem) {
         {{"--home"}, "option --home needs a value"},
         {{"--bundle", ""}, "option --bundle needs a value"},
         {{"--once", "extra"}, "unknown option extra"},
+        {{"--home="}, "option --home needs a value"},
+        {{"--once=yes"}, "unknown option --once=yes"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto parsed = AppCommandLine::parse(arguments);
