@@ -305,10 +305,11 @@ TEST_F(DownloadTest, PauseAndResumeAskForTheRest) {
   auto gate = server_.makeGate();
   plat::test::Resource resource;
   resource.content = source;
-  std::atomic<int> answered{0};
   server_.on("GET", "/p.bin", [&](const plat::test::RecordedRequest& request) {
     auto reply = resource.answer(request, 0);
-    if (answered++ == 0) reply.heldBy(gate);  // the first answer waits until the pause
+    // The first request's answer waits until the pause. Chosen by arrival order: under load
+    // the second request's handler can run before the first one's.
+    if (request.index == 0) reply.heldBy(gate);
     return reply;
   });
   auto op = make("/p.bin", true);
