@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
+#include "WFMKit/WFMReachabilityManager.h"
+#include "plat/NetworkReachability.h"
+#include "plat/NotificationCenter.h"
+#include "support/RunLoopPump.h"
+
+namespace {
+
+// The framework's and the HTTP client's shared facades watch the process's
+// one monitor; each posts its own notification under its own names.
+TEST(WFMReachabilityManager, SharedFacadesPostTheirOwnNotificationsOfTheOneMonitor) {
+    const auto& framework = WFMReachabilityManager::sharedManager();
+    const auto& client = MUPNetworkReachabilityManager::sharedManager();
+    std::vector<std::int64_t> frameworkPosts, clientPosts;
+    auto& center = plat::NotificationCenter::defaultCenter();
+    auto a = center.observe(WFMReachabilityManager::kDidChangeNotification, framework, nullptr,
+                            [&](const plat::Notification& n) {
+                                frameworkPosts.push_back(n.userInfo[WFMReachabilityManager::kStatusKey].asInt());
+                            });
+    auto b = center.observe(MUPNetworkReachabilityManager::kDidChangeNotification, client, nullptr,
+                            [&](const plat::Notification& n) {
+                                clientPosts.push_back(n.userInfo[MUPNetworkReachabilityManager::kStatusKey].asInt());
+                            });
+
+    plat::NetworkReachability::shared()->setStatus(plat::ReachabilityStatus::ReachableViaWWAN);
+    framework->simulateStatusChange(WFMReachabilityManager::StatusNotReachable);
+    plat::test::runPending();
+    EXPECT_EQ(frameworkPosts, (std::vector<std::int64_t>{1, 0}));
+    EXPECT_EQ(clientPosts, (std::vector<std::int64_t>{1, 0}));
+    EXPECT_EQ(client->networkReachabilityStatus(), MUPNetworkReachabilityManager::Status::NotReachable);
+
+    // Started by one facade, the monitor still gives the other its report at start.
+    framework->startMonitoring();
+    client->startMonitoring();
+    plat::test::runPending();
+    EXPECT_EQ(frameworkPosts.size(), 3u);
+    EXPECT_EQ(clientPosts.size(), 3u);
+    EXPECT_EQ(frameworkPosts.back(), clientPosts.back());
+    framework->stopMonitoring();
+    EXPECT_FALSE(client->isMonitoring());
+}
+
+// A facade made on its own has a monitor of its own.
+TEST(WFMReachabilityManager, AFacadeOfItsOwnDoesNotReachTheSharedOne) {
+    plat::NetworkReachability::shared()->setStatus(plat::ReachabilityStatus::NotReachable);
+    const auto own = WFMReachabilityManager::make();
+    own->simulateStatusChange(WFMReachabilityManager::StatusReachableViaWiFi);
+    EXPECT_EQ(own->networkReachabilityStatus(), WFMReachabilityManager::StatusReachableViaWiFi);
+    EXPECT_EQ(WFMReachabilityManager::sharedManager()->networkReachabilityStatus(),
+              WFMReachabilityManager::StatusNotReachable);
+    plat::test::runPending();
+}
+
+}  // namespace
