@@ -7,7 +7,6 @@
 #include "WFMH5/WFMFileManagerBridge.h"
 #include "WFMH5/WFMH5AppManagerUtils.h"
 #include "WFMH5/WFMJsModuleInjectProtocol.h"
-#include "WFMH5/WFMWebComponentActivityViewController.h"
 #include "WFMH5/WFMWebContainerModuleJSBridge.h"
 #include "WFMH5/WFMWeftmillJsBridge.h"
 #include "WFMKit/WFMPageUri.h"
@@ -137,7 +136,6 @@ std::shared_ptr<WFMPageWrapper> WFMH5AppManager::getPage(const std::shared_ptr<W
         navigationBar->setShowActionButton(true);
         if (menuIds) navigationBar->setMenuIds(commaSeparated(rewriteMenuIds(*menuIds)));
     }
-    navigationBar->setActionButtonTouchHandler(WFMWebComponentActivityViewController::actionButtonHandler(navigationBar));
     if (buttonIds) navigationBar->setButtonIds(commaSeparated(*buttonIds));
     if (title) screen->setInitialTitle(*title);
 
@@ -170,7 +168,16 @@ void WFMH5AppManager::afterBuild(const WFMComponentEntries&) {
     WFMWebViewContainer::injectToJs(std::make_shared<WFMWeftmillJsBridge>(), WFMWeftmillJsBridge::kJsName);
     WFMWebViewContainer::injectToJs(WFMWebNetworkBridge::init(), "kxp.network");
     WFMWebViewContainer::injectToJs(std::make_shared<WFMFileManagerBridge>(), WFMFileManagerBridge::kJsName);
-    injectJSModule(WFMWebContainerModuleJSBridge::shared());
+    // Through the factory, which hands modules to its "html" handler: this
+    // manager when the factory built it, else (a manager made on its own)
+    // straight here.
+    const auto& factory = WFMWeftmill::instance();
+    const auto html = factory ? factory->getProtocol(WFMWeftmill::kHtmlProtocol) : nullptr;
+    if (html.get() == static_cast<WFMResourceProtocol*>(this)) {
+        factory->injectJSModule(WFMWebContainerModuleJSBridge::shared());
+    } else {
+        injectJSModule(WFMWebContainerModuleJSBridge::shared());
+    }
 }
 
 bool WFMH5AppManager::injectJSModule(const std::shared_ptr<plat::Object>& module) {
