@@ -9,6 +9,7 @@
 #include "WFMH5/WFMJsModuleInjectProtocol.h"
 #include "WFMH5/WFMWebContainerModuleJSBridge.h"
 #include "WFMH5/WFMWeftmillJsBridge.h"
+#include "WFMKit/UIViewController+WFMKitHelper.h"
 #include "WFMKit/WFMPageUri.h"
 #include "WFMKit/WFMPageWrapper.h"
 #include "WFMKit/WFMValueBox.h"
@@ -151,6 +152,9 @@ void WFMH5AppManager::goPage(const plat::Dictionary& context, const std::shared_
     const auto* source = context.find(WFMWeftmill::kSourceControllerKey);
     auto caller = source ? std::dynamic_pointer_cast<plat::ViewController>(source->asObject()) : nullptr;
     if (!caller) return;
+    // A page screen takes the skin's status-bar style however it is shown,
+    // as the screens the factory builds for page URIs do.
+    wfm_setEnableStatusBarStyleFromSkin(*screen, true);
     if (auto* navigation = caller->navigationController()) {
         screen->setHidesBottomBarWhenPushed(true);
         navigation->pushViewController(screen, true);

@@ -23,6 +23,7 @@
 #include "WFMWebKit/WFMNavigationBarDecorator.h"
 #include "WFMWebKit/WFMPureWebViewController.h"
 #include "WFMWebKit/WFMWebViewProtocol.h"
+#include "plat/Application.h"
 #include "plat/Image.h"
 #include "plat/Sandbox.h"
 #include "plat/TestDriver.h"
@@ -353,6 +354,26 @@ TEST_F(H5PageTest, TheShippedBundlesDressTheWebPageScreen) {
         }
     }
     EXPECT_TRUE(dark) << "see " << png;
+}
+
+// A web page presented on its own (its caller in no navigation stack) still
+// shows the skin's status-bar style.
+TEST_F(H5PageTest, APresentedWebPageTakesTheSkinsStatusBarStyle) {
+    std::ofstream(bundlePath() + "/default_skin.bundle/color.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+           R"(<key>status_bar_style</key><string>#FFFFFF</string></dict></plist>)";
+    restart();
+    auto caller = std::make_shared<plat::ViewController>();
+    showInWindow(caller);
+    plat::Application::shared().setStatusBarStyle(plat::StatusBarStyle::Default);
+    WFMWeftmill::instance()->goPage(plat::Dictionary{{WFMWeftmill::kSourceControllerKey, plat::Value(caller)}},
+                                    server.url("/app/a.html"));
+    driver.settle();
+    auto screen = std::dynamic_pointer_cast<WFMPureWebViewController>(caller->presentedViewController());
+    ASSERT_NE(screen, nullptr) << driver.dump();
+    EXPECT_EQ(screen->navigationController(), nullptr);
+    EXPECT_EQ(screen->preferredStatusBarStyle(), plat::StatusBarStyle::LightContent);
+    EXPECT_EQ(plat::Application::shared().statusBarStyle(), plat::StatusBarStyle::LightContent);
 }
 
 TEST(WFMRegisteActionActivityTest, OfferAndPrepareFollowTheSheetItems) {
