@@ -7,6 +7,7 @@
 
 #include "TDWDataLayer/TDWJSSyncExport.h"
 #include "WFMH5/WFMH5AppManagerUtils.h"
+#include "WFMH5/WFMJsModuleInjectProtocol.h"
 #include "WFMWebKit/WFMWebComponentActivityViewController.h"
 #include "WFMH5TestSupport.h"
 #include "plat/ScrollView.h"
@@ -54,6 +55,14 @@ public:
         });
     }
     std::string tag_;
+};
+
+// A bridge that names itself as a module.
+class NamedModule : public NamedBridge, public WFMJsModuleInjectProtocol {
+public:
+    NamedModule(std::string tag, std::optional<std::string> entry) : NamedBridge(std::move(tag)), entry_(std::move(entry)) {}
+    std::optional<std::string> getEntryName() const override { return entry_; }
+    std::optional<std::string> entry_;
 };
 
 class H5AppManagerTest : public H5Test {
@@ -152,6 +161,18 @@ TEST_F(H5AppManagerTest, PagesAreBuiltFromTheirParameters) {
     EXPECT_TRUE(names.contains("webcontainer"));
     EXPECT_EQ(WFMWebViewContainer::injectedBridges().count("kxp.filemanager"), 1u);
     EXPECT_EQ(WFMWebViewContainer::injectedBridges().count("Weftmill,kxp.weftmill"), 1u);
+}
+
+// Modules reach the web-application manager through the factory.
+TEST_F(H5AppManagerTest, ModulesAreInjectedThroughTheFactory) {
+    const auto& factory = WFMWeftmill::instance();
+    EXPECT_TRUE(factory->injectJSModule(std::make_shared<NamedModule>("m", "kxp.module")));
+    EXPECT_EQ(manager()->helper()->allJsBridges().count("kxp.module"), 1u);
+    EXPECT_TRUE(factory->injectJSModule(std::make_shared<NamedModule>("m", std::nullopt)));  // accepted, not visible
+    EXPECT_FALSE(factory->injectJSModule(std::make_shared<NamedBridge>("no entry name")));
+    EXPECT_FALSE(factory->injectJSModule(nullptr));
+    // The container module of the start went the same way.
+    EXPECT_EQ(manager()->helper()->allJsBridges().count("webcontainer"), 1u);
 }
 
 TEST_F(H5AppManagerTest, RegistrationsByEvent) {
