@@ -158,19 +158,24 @@ ReachabilityNotifier::~ReachabilityNotifier() {
 
 void ReachabilityNotifier::attach(std::weak_ptr<Object> sender) {
     sender_ = std::move(sender);
-    poster_ = monitor_->addListener([this](ReachabilityStatus status) { post(status); });
+    // The listener holds copies only: a report under way on the monitor's
+    // thread never reaches into a notifier that is going away.
+    poster_ = monitor_->addListener([sender = sender_, name = name_, key = key_](ReachabilityStatus status) {
+        post(sender, name, key, status);
+    });
 }
 
 void ReachabilityNotifier::startMonitoring() {
     const bool running = monitor_->isMonitoring();
     monitor_->startMonitoring();
-    if (running) post(monitor_->status());
+    if (running) post(sender_, name_, key_, monitor_->status());
 }
 
 void ReachabilityNotifier::stopMonitoring() { monitor_->stopMonitoring(); }
 
-void ReachabilityNotifier::post(ReachabilityStatus status) const {
-    DispatchQueue::main()->async([sender = sender_, name = name_, key = key_, status] {
+void ReachabilityNotifier::post(const std::weak_ptr<Object>& sender, const std::string& name, const std::string& key,
+                                ReachabilityStatus status) {
+    DispatchQueue::main()->async([sender, name, key, status] {
         if (const auto self = sender.lock()) {
             NotificationCenter::defaultCenter().post(
                 name, self, Value(Dictionary{{key, Value(static_cast<std::int64_t>(status))}}));

@@ -106,7 +106,7 @@ private:
 // Thread safety: as NetworkReachability.
 class ReachabilityNotifier {
 public:
-    // `sender` is the facade (held weakly); names are copied.
+    // Names are copied; attach() gives the facade (held weakly).
     ReachabilityNotifier(std::shared_ptr<NetworkReachability> monitor, std::string notificationName,
                          std::string statusKey);
     ~ReachabilityNotifier();
@@ -127,7 +127,8 @@ public:
     const std::shared_ptr<NetworkReachability>& monitor() const { return monitor_; }
 
 private:
-    void post(ReachabilityStatus status) const;
+    static void post(const std::weak_ptr<Object>& sender, const std::string& name, const std::string& key,
+                     ReachabilityStatus status);
 
     std::shared_ptr<NetworkReachability> monitor_;
     std::string name_;
