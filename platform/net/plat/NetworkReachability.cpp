@@ -160,15 +160,19 @@ void ReachabilityNotifier::attach(std::weak_ptr<Object> sender) {
     sender_ = std::move(sender);
     // The listener holds copies only: a report under way on the monitor's
     // thread never reaches into a notifier that is going away.
-    poster_ = monitor_->addListener([sender = sender_, name = name_, key = key_](ReachabilityStatus status) {
-        post(sender, name, key, status);
-    });
+    poster_ = monitor_->addListener(
+        [sender = sender_, name = name_, key = key_, heard = heard_](ReachabilityStatus status) {
+            heard->store(true);
+            post(sender, name, key, status);
+        });
 }
 
 void ReachabilityNotifier::startMonitoring() {
     const bool running = monitor_->isMonitoring();
     monitor_->startMonitoring();
-    if (running) post(sender_, name_, key_, monitor_->status());
+    // A monitor that another facade started reported before this facade
+    // listened: this facade still posts its one report of the start.
+    if (running && !heard_->exchange(true)) post(sender_, name_, key_, monitor_->status());
 }
 
 void ReachabilityNotifier::stopMonitoring() { monitor_->stopMonitoring(); }

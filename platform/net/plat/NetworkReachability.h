@@ -100,8 +100,9 @@ private:
 // or one of its own), a listener on it, and the facade's change notification,
 // posted on the main queue by the facade with {statusKey: status number}.
 // When monitoring had already started (by another facade of the shared
-// monitor), starting reports the current status to this facade alone, so
-// each facade posts once at start.
+// monitor) and no report has reached this facade yet, starting posts the
+// current status for this facade alone, so each facade posts at least once
+// by the time it has started.
 //
 // Thread safety: as NetworkReachability.
 class ReachabilityNotifier {
@@ -134,6 +135,7 @@ private:
     std::string name_;
     std::string key_;
     std::weak_ptr<Object> sender_;
+    std::shared_ptr<std::atomic<bool>> heard_ = std::make_shared<std::atomic<bool>>(false);  // a report reached it
     Subscription poster_;
 };
 

@@ -33,13 +33,28 @@ TEST(WFMReachabilityManager, SharedFacadesPostTheirOwnNotificationsOfTheOneMonit
     EXPECT_EQ(clientPosts, (std::vector<std::int64_t>{1, 0}));
     EXPECT_EQ(client->networkReachabilityStatus(), MUPNetworkReachabilityManager::Status::NotReachable);
 
-    // Started by one facade, the monitor still gives the other its report at start.
+    // Started by one facade, the one monitor reports the start to both.
     framework->startMonitoring();
     client->startMonitoring();
     plat::test::runPending();
     EXPECT_EQ(frameworkPosts.size(), 3u);
     EXPECT_EQ(clientPosts.size(), 3u);
     EXPECT_EQ(frameworkPosts.back(), clientPosts.back());
+    framework->stopMonitoring();
+
+    // A facade of its own reports its start once, however often it is started.
+    auto lateObserver = WFMReachabilityManager::make();
+    std::vector<std::int64_t> latePosts;
+    auto c = center.observe(WFMReachabilityManager::kDidChangeNotification, lateObserver, nullptr,
+                            [&](const plat::Notification& n) {
+                                latePosts.push_back(n.userInfo[WFMReachabilityManager::kStatusKey].asInt());
+                            });
+    lateObserver->startMonitoring();
+    lateObserver->startMonitoring();  // started twice: still one report
+    plat::test::runPending();
+    EXPECT_EQ(latePosts.size(), 1u);
+    lateObserver->stopMonitoring();
+    framework->startMonitoring();
     framework->stopMonitoring();
     EXPECT_FALSE(client->isMonitoring());
 }
