@@ -15,6 +15,9 @@ namespace {
 TEST(WFMReachabilityManager, SharedFacadesPostTheirOwnNotificationsOfTheOneMonitor) {
     const auto& framework = WFMReachabilityManager::sharedManager();
     const auto& client = MUPNetworkReachabilityManager::sharedManager();
+    // Earlier tests of the process may have started the monitor.
+    plat::NetworkReachability::shared()->stopMonitoring();
+    plat::test::runPending();
     std::vector<std::int64_t> frameworkPosts, clientPosts;
     auto& center = plat::NotificationCenter::defaultCenter();
     auto a = center.observe(WFMReachabilityManager::kDidChangeNotification, framework, nullptr,
