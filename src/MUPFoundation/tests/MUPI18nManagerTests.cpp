@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MUPFoundation/MUPI18nManager.h"
+#include "MUPFoundation/tests/I18nTestSupport.h"
 #include "MUPFoundation/NSBundle+MUPPrivate.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "MUPFoundationProfiler/tests/RecordingLogger.h"
@@ -101,16 +102,6 @@ protected:
         mup_resetI18nBundlesForTesting();
         MUPI18nManager::resetSharedManagerForTesting();
     }
-    std::shared_ptr<MUPI18nManager> managerWithLanguages() {
-        auto manager = MUPI18nManager::sharedManager();
-        manager->setSupportedLanguageWithDescription({{"zh-CN", "中文"}, {"en", "English"}});
-        return manager;
-    }
-    void switchTo(std::int64_t type) {
-        auto manager = MUPI18nManager::sharedManager();
-        manager->setLanguageType(type);
-        ASSERT_TRUE(plat::test::runUntil([&] { return manager->currentLanguageType() == type; }));
-    }
 
     plat::test::TestHome home_;
 };
@@ -124,7 +115,7 @@ TEST_F(MUPI18nManagerTest, FreshInstallationFollowsTheSystem) {
 }
 
 TEST_F(MUPI18nManagerTest, ChangeTellsObserversWillOnDidOnTheMainQueue) {
-    auto manager = managerWithLanguages();
+    auto manager = mup::test::managerWithLanguages();
     auto observer = std::make_shared<RecordingObserver>();
     auto didOnly = std::make_shared<DidOnlyObserver>();
     manager->addHandler(observer);
@@ -161,12 +152,12 @@ TEST_F(MUPI18nManagerTest, ChangeTellsObserversWillOnDidOnTheMainQueue) {
     // A removed or destroyed observer hears nothing more.
     manager->removeHandler(observer);
     didOnly.reset();
-    switchTo(MUPLanguageTypeChinese);
+    mup::test::switchLanguageTo(MUPLanguageTypeChinese);
     EXPECT_EQ(observer->events.size(), 3u);
 }
 
 TEST_F(MUPI18nManagerTest, UnsupportedTypeIsRefusedWithOneErrorRecord) {
-    auto manager = managerWithLanguages();
+    auto manager = mup::test::managerWithLanguages();
     Records log;
     manager->setLanguageType(MUPLanguageTypeIndonesian);
     plat::test::runPending();
@@ -176,8 +167,8 @@ TEST_F(MUPI18nManagerTest, UnsupportedTypeIsRefusedWithOneErrorRecord) {
 }
 
 TEST_F(MUPI18nManagerTest, LookUpsFallBackFromComponentToDefaultToKey) {
-    managerWithLanguages();
-    switchTo(MUPLanguageTypeEnglish);
+    mup::test::managerWithLanguages();
+    mup::test::switchLanguageTo(MUPLanguageTypeEnglish);
     EXPECT_EQ(MUPI18nManager::localizedStringWithKey("greeting", std::string_view(kComponent)), "Hello from main");
     EXPECT_EQ(MUPI18nManager::localizedStringWithKey("only_default", std::string_view(kComponent)), "Default only");
     EXPECT_EQ(MUPI18nManager::localizedStringWithKey("missing_key", std::string_view(kComponent)), "missing_key");
@@ -187,14 +178,14 @@ TEST_F(MUPI18nManagerTest, LookUpsFallBackFromComponentToDefaultToKey) {
     EXPECT_EQ(MUPI18nManager::localizedStringWithKey("greeting", std::string_view("com.qj.test.none")),
               "Hello (default)");
 
-    switchTo(MUPLanguageTypeChinese);
+    mup::test::switchLanguageTo(MUPLanguageTypeChinese);
     EXPECT_EQ(MUPI18nManager::localizedStringWithKey("greeting", std::string_view(kComponent)), "主组件你好");
     EXPECT_EQ(MUPI18nManager::localizedStringWithKey("only_default", std::string_view(kComponent)), "仅默认");
 }
 
 TEST_F(MUPI18nManagerTest, NewProcessStartsInTheStoredLanguage) {
-    managerWithLanguages();
-    switchTo(MUPLanguageTypeChinese);
+    mup::test::managerWithLanguages();
+    mup::test::switchLanguageTo(MUPLanguageTypeChinese);
     restart();
     auto manager = MUPI18nManager::sharedManager();
     EXPECT_EQ(manager->currentLanguageType(), MUPLanguageTypeChinese);

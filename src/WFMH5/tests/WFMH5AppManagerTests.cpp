@@ -216,6 +216,15 @@ protected:
         server.on("GET", "/app/a.html", html(std::string("<html><head><title>App page</title></head><body>") + kListen));
         other.on("GET", "/app/a.html", html(std::string("<html><head><title>Other</title></head><body>") + kListen));
     }
+    // Taps the action button of the shown page; the menu sheet it presents (null when none).
+    std::shared_ptr<WFMWebComponentActivityViewController> openSheet() {
+        auto more = driver.findByAccessibilityIdentifier(WFMNavigationBarDecorator::kMoreButtonIdentifier);
+        EXPECT_NE(more, nullptr) << driver.dump();
+        if (!more || !driver.tap(*more)) return nullptr;
+        auto sheet = std::dynamic_pointer_cast<WFMWebComponentActivityViewController>(driver.presentedAlert());
+        EXPECT_NE(sheet, nullptr) << driver.dump();
+        return sheet;
+    }
     static constexpr const char* kListen =
         "<script>window.heard = []; window.addEventListener('app_event', function (e) { heard.push(e.detail); });"
         "</script></body></html>";
@@ -257,11 +266,8 @@ TEST_F(H5PageTest, RegisteredMenuShowsInTheSheetAndClicksThroughItsEvent) {
                   {"key_menu_verifier", Value(WFMValueBox::box(WFMMenuItem::Verifier([](const plat::URL&) { return false; })))}});
     auto screen = open(server.url("/app/a.html?_kiv_menu_ids=test.share,test.never"));
     ASSERT_NE(screen, nullptr);
-    auto more = driver.findByAccessibilityIdentifier(WFMNavigationBarDecorator::kMoreButtonIdentifier);
-    ASSERT_NE(more, nullptr) << driver.dump();
-    ASSERT_TRUE(driver.tap(*more));
-    auto sheet = std::dynamic_pointer_cast<WFMWebComponentActivityViewController>(driver.presentedAlert());
-    ASSERT_NE(sheet, nullptr) << driver.dump();
+    auto sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->shownActivities().size(), 1u);
     EXPECT_EQ(sheet->shownActivities().front()->activityCategory(), WFMRegisteActionActivity::Category::Share);
     EXPECT_EQ(driver.findByText("Never offered"), nullptr);
@@ -295,11 +301,8 @@ TEST_F(H5PageTest, SheetWithoutMenuIdsOffersEveryRegisteredItem) {
         SCOPED_TRACE(c.query);
         auto screen = open(server.url("/app/a.html" + c.query));
         ASSERT_NE(screen, nullptr);
-        auto more = driver.findByAccessibilityIdentifier(WFMNavigationBarDecorator::kMoreButtonIdentifier);
-        ASSERT_NE(more, nullptr) << driver.dump();
-        ASSERT_TRUE(driver.tap(*more));
-        auto sheet = std::dynamic_pointer_cast<WFMWebComponentActivityViewController>(driver.presentedAlert());
-        ASSERT_NE(sheet, nullptr) << driver.dump();
+        auto sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
         std::vector<std::string> titles;
         for (const auto& activity : sheet->shownActivities()) titles.push_back(activity->activityTitle());
         if (c.query.empty() || c.query.find("all") != std::string::npos) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MUPFoundation/MUPI18nManager.h"
+#include "MUPFoundation/tests/I18nTestSupport.h"
 #include "WFMKit/NSBundle+WFMPrivate.h"
 #include "WFMKit/WFMI18n.h"
 #include "WFMKit/WFMKitHelper.h"
@@ -21,19 +22,7 @@ struct FakeComponent {
     std::optional<std::string> id;
 };
 
-class WFMI18nTest : public WFMTestEnvironment {
-protected:
-    std::shared_ptr<MUPI18nManager> managerWithLanguages() {
-        auto manager = MUPI18nManager::sharedManager();
-        manager->setSupportedLanguageWithDescription({{"zh-CN", "中文"}, {"en", "English"}});
-        return manager;
-    }
-    void switchTo(std::int64_t type) {
-        auto manager = MUPI18nManager::sharedManager();
-        manager->setLanguageType(type);
-        ASSERT_TRUE(plat::test::runUntil([&] { return manager->currentLanguageType() == type; }));
-    }
-};
+class WFMI18nTest : public WFMTestEnvironment {};
 
 // The in-app language itself is tested with the foundation (MUPI18nManager);
 // these are the framework's facade and bundles over it.
@@ -44,8 +33,8 @@ TEST_F(WFMI18nTest, FreshInstallationFollowsTheSystem) {
 }
 
 TEST_F(WFMI18nTest, LookUpsFallBackFromComponentToDefaultToKey) {
-    managerWithLanguages();
-    switchTo(MUPLanguageTypeEnglish);
+    mup::test::managerWithLanguages();
+    mup::test::switchLanguageTo(MUPLanguageTypeEnglish);
     EXPECT_EQ(WFMI18n::localizedStringWithKey("greeting", kComponent), "Hello from main");
     EXPECT_EQ(WFMI18n::localizedStringWithKey("only_default", kComponent), "Default only");
     EXPECT_EQ(WFMI18n::localizedStringWithKey("missing_key", kComponent), "missing_key");
@@ -58,7 +47,7 @@ TEST_F(WFMI18nTest, LookUpsFallBackFromComponentToDefaultToKey) {
     EXPECT_EQ(WFMI18n::localizedStringWithKey("greeting", component),
               WFMI18n::localizedStringWithKey("greeting", kComponent));
 
-    switchTo(MUPLanguageTypeChinese);
+    mup::test::switchLanguageTo(MUPLanguageTypeChinese);
     EXPECT_EQ(WFMI18n::localizedStringWithKey("greeting", kComponent), "主组件你好");
     EXPECT_EQ(WFMI18n::localizedStringWithKey("only_default", kComponent), "仅默认");
     EXPECT_EQ(WFMKitHelper::getLocalConfig(), "zh-CN");
