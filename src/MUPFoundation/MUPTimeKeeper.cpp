@@ -4,21 +4,6 @@
 
 #include "plat/Clock.h"
 
-namespace {
-
-// Ticks to nanoseconds, as numerator and denominator.
-struct Timebase {
-    std::uint32_t numer;
-    std::uint32_t denom;
-};
-
-const Timebase& timebase() {
-    static const Timebase base{1, 1};
-    return base;
-}
-
-}  // namespace
-
 MUPTimeKeeper::MUPTimeKeeper() : startTime_(currentTicks()) {}
 
 const std::shared_ptr<MUPTimeKeeper>& MUPTimeKeeper::sharedInstance() {
@@ -29,7 +14,7 @@ const std::shared_ptr<MUPTimeKeeper>& MUPTimeKeeper::sharedInstance() {
 std::shared_ptr<MUPTimeKeeper> MUPTimeKeeper::init() { return std::shared_ptr<MUPTimeKeeper>(new MUPTimeKeeper()); }
 
 std::uint64_t MUPTimeKeeper::currentTicks() {
-    return static_cast<std::uint64_t>(std::llround(plat::Clock::monotonic() * 1e9));
+    return static_cast<std::uint64_t>(std::llround(plat::Clock::monotonic() * (1e9 / kNanosecondsPerTick))) + 1;
 }
 
 void MUPTimeKeeper::stopKeeper() { startTime_.store(0); }
@@ -53,16 +38,19 @@ void MUPTimeKeeper::setConvertFormat(std::uint16_t format) {
     convertFormat_ = format;
 }
 
-double MUPTimeKeeper::convertFactor() {
-    const auto& base = timebase();
-    std::lock_guard lock(mutex_);
-    const double ratio = static_cast<double>(base.numer) / static_cast<double>(base.denom);
-    switch (convertFormat_) {
-        case Milliseconds: convertFactor_ = ratio / 1e6; break;
-        case Microseconds: convertFactor_ = ratio / 1e3; break;
-        case Nanoseconds: convertFactor_ = ratio; break;
-        default: convertFactor_ = ratio / 1e9; break;
+double MUPTimeKeeper::factorForFormat(std::uint16_t format) {
+    const double nanosecondsPerTick = static_cast<double>(kNanosecondsPerTick);
+    switch (format) {
+        case Milliseconds: return nanosecondsPerTick / 1e6;
+        case Microseconds: return nanosecondsPerTick / 1e3;
+        case Nanoseconds: return nanosecondsPerTick;
+        default: return nanosecondsPerTick / 1e9;
     }
+}
+
+double MUPTimeKeeper::convertFactor() {
+    std::lock_guard lock(mutex_);
+    convertFactor_ = factorForFormat(convertFormat_);
     return convertFactor_;
 }
 

@@ -376,6 +376,8 @@ void MUPDownloadRequestOperation::taskDidReceiveResponse(std::uint64_t task,
   std::lock_guard<std::mutex> lock(mutex_);
   if (!task_ || task_->taskIdentifier() != task) return;
   response_ = response;
+  statusRejected_ = false;
+  errorBody_.clear();
   auto http = std::dynamic_pointer_cast<plat::HTTPURLResponse>(response);
   if (!http) return;
 
@@ -396,6 +398,8 @@ void MUPDownloadRequestOperation::taskDidReceiveResponse(std::uint64_t task,
       }
     }
   } else if (status != 200) {
+    // Neither the file nor its stream is touched; the body is kept for the error.
+    statusRejected_ = true;
     return;
   }
   totalBytesReadPerDownload_ = 0;
@@ -417,11 +421,16 @@ void MUPDownloadRequestOperation::taskDidReceiveResponse(std::uint64_t task,
 
 void MUPDownloadRequestOperation::taskDidReceiveData(std::uint64_t task, const plat::Data& data) {
   ProgressBlock progress;
-  std::int64_t totalRead = 0, expected = -1, fileSoFar = 0, whole = 0;
+  std::int64_t totalRead = 0, expected = -1, fileSoFar = 0, whole = 0, readThisRequest = -1;
   std::shared_ptr<plat::URLSessionDataTask> cancelling;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!task_ || task_->taskIdentifier() != task) return;
+    if (statusRejected_) {
+      std::size_t room = kMaxErrorBodyBytes - std::min(kMaxErrorBodyBytes, errorBody_.size());
+      errorBody_.insert(errorBody_.end(), data.begin(), data.begin() + std::min(room, data.size()));
+      return;
+    }
     plat::Error validation;
     if (!serializer_->validateResponse(response_.get(), data, &validation)) {
       fileError_ = validation;
@@ -439,15 +448,32 @@ void MUPDownloadRequestOperation::taskDidReceiveData(std::uint64_t task, const p
       expected = response_ ? response_->expectedContentLength() : -1;
       fileSoFar = totalBytesReadPerDownload_ + offsetContentLength_;
       whole = totalContentLength_;
+      readThisRequest = totalBytesReadPerDownload_;
     }
   }
   if (cancelling) cancelling->cancel();
+  if (readThisRequest < 0) return;
+  deliverProgress(false, data.size(), readThisRequest, expected);
   if (!progress) return;
   auto self = std::static_pointer_cast<MUPDownloadRequestOperation>(shared_from_this());
   std::uint64_t bytes = data.size();
   progressQueue()->async([self, progress, bytes, totalRead, expected, fileSoFar, whole] {
     progress(self, bytes, totalRead, expected, fileSoFar, whole);
   });
+}
+
+plat::Error MUPDownloadRequestOperation::rejectedStatusError() const {
+  // Called with mutex_ held. The reader's own check, narrowed to the two
+  // answers that carry the file, so the error has the reader's form.
+  auto strict = serializer_->copy();
+  strict->setAcceptableStatusCodes({{200, 200}, {206, 206}});
+  plat::Error validation;
+  if (!strict->validateResponse(response_.get(), errorBody_, &validation) && !validation.domain().empty()) {
+    return validation;
+  }
+  auto http = std::dynamic_pointer_cast<plat::HTTPURLResponse>(response_);
+  return plat::Error::make(plat::kResponseSerializationErrorDomain, plat::URLErrorBadServerResponse,
+                           "Request failed: " + std::to_string(http ? http->statusCode() : 0));
 }
 
 void MUPDownloadRequestOperation::taskDidComplete(std::uint64_t task, const std::optional<plat::Error>& error) {
@@ -457,6 +483,7 @@ void MUPDownloadRequestOperation::taskDidComplete(std::uint64_t task, const std:
     task_.reset();
     output_.reset();
     if (error && !loadError_) loadError_ = error;
+    if (statusRejected_ && !fileError_) fileError_ = rejectedStatusError();
   }
   finish();
 }

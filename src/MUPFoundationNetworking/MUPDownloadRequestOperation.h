@@ -10,7 +10,14 @@
 // are used only when they are safe file names; otherwise the MD5 name is
 // used, so no download writes outside its folder. A 416 answer means the
 // partial file does not match the resource: the partial file is discarded,
-// the operation fails, and the next attempt starts from zero.
+// the operation fails, and the next attempt starts from zero. Any other
+// answer but 200 and 206 fails the operation with the response reader's
+// validation error, whatever its body (which the error keeps, bounded, under
+// the response-data key): nothing is written and the target is not touched.
+//
+// Progress goes to both blocks: the download progress block of the base
+// (bytes of the step, bytes read by this request, bytes it announced) on the
+// completion queue, and the progressive block with the six values below.
 //
 // The operation loads through the platform's URL loading system (so the
 // URL protocol interceptor applies), on the request operations' session.
@@ -44,6 +51,8 @@ class MUPDownloadRequestOperation : public MUPHTTPRequestOperation {
   using Failure = std::function<void(const std::shared_ptr<MUPDownloadRequestOperation>&, const plat::Error&)>;
 
   static constexpr const char* kIncompleteFolderName = "Incomplete";
+  /// The most of a refused answer's body that its error keeps.
+  static constexpr std::size_t kMaxErrorBodyBytes = 256 * 1024;
 
   /// The same as the form below without a file identifier.
   static std::shared_ptr<MUPDownloadRequestOperation> initWithRequest(const plat::URLRequest& request,
@@ -137,6 +146,7 @@ class MUPDownloadRequestOperation : public MUPHTTPRequestOperation {
   void taskDidReceiveResponse(std::uint64_t task, const std::shared_ptr<plat::URLResponse>& response);
   void taskDidReceiveData(std::uint64_t task, const plat::Data& data);
   void taskDidComplete(std::uint64_t task, const std::optional<plat::Error>& error);
+  plat::Error rejectedStatusError() const;
   void discardStalePartialFile(const std::shared_ptr<plat::HTTPURLResponse>& response);
   std::shared_ptr<plat::DispatchQueue> progressQueue() const;
 
@@ -163,6 +173,8 @@ class MUPDownloadRequestOperation : public MUPHTTPRequestOperation {
   std::int64_t offsetContentLength_ = 0;
   std::int64_t totalBytesReadPerDownload_ = 0;
   std::int64_t totalBytesRead_ = 0;
+  bool statusRejected_ = false;  // the current answer is neither 200 nor 206: its body is the error's
+  plat::Data errorBody_;         // that body, up to kMaxErrorBodyBytes
   std::shared_ptr<plat::DispatchQueue> progressQueue_;
   ProgressBlock progress_;
 };

@@ -1,30 +1,31 @@
 #include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
 
-#include "plat/DispatchQueue.h"
-#include "plat/NotificationCenter.h"
 #include "plat/Value.h"
 
 const std::shared_ptr<MUPNetworkReachabilityManager>& MUPNetworkReachabilityManager::sharedManager() {
-    static const std::shared_ptr<MUPNetworkReachabilityManager> shared = manager();
+    static const std::shared_ptr<MUPNetworkReachabilityManager> shared = make(plat::NetworkReachability::shared());
     return shared;
 }
 
 std::shared_ptr<MUPNetworkReachabilityManager> MUPNetworkReachabilityManager::manager() {
-    std::shared_ptr<MUPNetworkReachabilityManager> made(new MUPNetworkReachabilityManager());
-    made->poster_ = made->monitor_.addListener([weak = std::weak_ptr<MUPNetworkReachabilityManager>(made)](Status s) {
-        if (const auto self = weak.lock()) self->post(s);
-    });
+    return make(std::make_shared<plat::NetworkReachability>());
+}
+
+MUPNetworkReachabilityManager::MUPNetworkReachabilityManager(std::shared_ptr<plat::NetworkReachability> monitor)
+    : notifier_(std::move(monitor), kDidChangeNotification, kStatusKey) {}
+
+std::shared_ptr<MUPNetworkReachabilityManager> MUPNetworkReachabilityManager::make(
+    std::shared_ptr<plat::NetworkReachability> monitor) {
+    std::shared_ptr<MUPNetworkReachabilityManager> made(new MUPNetworkReachabilityManager(std::move(monitor)));
+    made->notifier_.attach(made);
     return made;
 }
 
-MUPNetworkReachabilityManager::~MUPNetworkReachabilityManager() {
-    poster_.reset();
-    monitor_.stopMonitoring();
-}
+MUPNetworkReachabilityManager::~MUPNetworkReachabilityManager() = default;
 
-void MUPNetworkReachabilityManager::startMonitoring() { monitor_.startMonitoring(); }
+void MUPNetworkReachabilityManager::startMonitoring() { notifier_.startMonitoring(); }
 
-void MUPNetworkReachabilityManager::stopMonitoring() { monitor_.stopMonitoring(); }
+void MUPNetworkReachabilityManager::stopMonitoring() { notifier_.stopMonitoring(); }
 
 std::string MUPNetworkReachabilityManager::stringFromNetworkReachabilityStatus(Status status) {
     switch (status) {
@@ -53,17 +54,7 @@ MUPNetworkReachabilityManager::Status MUPNetworkReachabilityManager::statusFromN
 }
 
 plat::Subscription MUPNetworkReachabilityManager::addStatusListener(plat::NetworkReachability::Listener listener) {
-    return monitor_.addListener(std::move(listener));
+    return notifier_.addListener(std::move(listener));
 }
 
-void MUPNetworkReachabilityManager::simulateStatusChange(Status status) { monitor_.setStatus(status); }
-
-void MUPNetworkReachabilityManager::post(Status status) {
-    plat::DispatchQueue::main()->async([weak = weakSelf<MUPNetworkReachabilityManager>(), status] {
-        if (const auto self = weak.lock()) {
-            plat::NotificationCenter::defaultCenter().post(
-                kDidChangeNotification, self,
-                plat::Value(plat::Dictionary{{kStatusKey, plat::Value(static_cast<std::int64_t>(status))}}));
-        }
-    });
-}
+void MUPNetworkReachabilityManager::simulateStatusChange(Status status) { notifier_.setStatus(status); }

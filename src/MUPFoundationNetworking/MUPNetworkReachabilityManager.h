@@ -8,8 +8,9 @@
 #include "plat/Subscription.h"
 
 // The HTTP client's network reachability: the platform's interface monitor
-// (plat::NetworkReachability) with the client's status texts and its change
-// notification.
+// (plat::NetworkReachability; the shared manager uses the process's one
+// monitor, which the component framework's facade shares) with the client's
+// status texts and its change notification.
 //
 // On every change of the status, and once when monitoring starts, the
 // notification kDidChangeNotification is posted on the main queue by the
@@ -35,12 +36,13 @@ public:
 
     std::string className() const override { return "MUPNetworkReachabilityManager"; }
 
-    // Starting twice is harmless.
+    // Starting twice is harmless. The shared manager's monitor is the
+    // process's one: stopping it stops it for every shared facade.
     void startMonitoring();
     void stopMonitoring();
-    bool isMonitoring() const { return monitor_.isMonitoring(); }
+    bool isMonitoring() const { return notifier_.isMonitoring(); }
 
-    Status networkReachabilityStatus() const { return monitor_.status(); }
+    Status networkReachabilityStatus() const { return notifier_.status(); }
     bool isReachable() const { return isReachableViaWWAN() || isReachableViaWiFi(); }
     bool isReachableViaWWAN() const { return networkReachabilityStatus() == Status::ReachableViaWWAN; }
     bool isReachableViaWiFi() const { return networkReachabilityStatus() == Status::ReachableViaWiFi; }
@@ -60,10 +62,8 @@ public:
     void simulateStatusChange(Status status);
 
 private:
-    MUPNetworkReachabilityManager() = default;
+    explicit MUPNetworkReachabilityManager(std::shared_ptr<plat::NetworkReachability> monitor);
+    static std::shared_ptr<MUPNetworkReachabilityManager> make(std::shared_ptr<plat::NetworkReachability> monitor);
 
-    void post(Status status);
-
-    plat::NetworkReachability monitor_;
-    plat::Subscription poster_;
+    plat::ReachabilityNotifier notifier_;
 };

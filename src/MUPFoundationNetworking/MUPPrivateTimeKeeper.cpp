@@ -1,16 +1,6 @@
 #include "MUPFoundationNetworking/MUPPrivateTimeKeeper.h"
 
-#include <cmath>
-
-#include "plat/Clock.h"
-
-namespace {
-// The host timebase: a tick is one microsecond, 1000/1 nanoseconds (finer
-// ticks would let double rounding of the clock reading shift an elapsed time
-// by a tick).
-constexpr double kTimebaseNumerator = 1000.0;
-constexpr double kTimebaseDenominator = 1.0;
-}  // namespace
+#include "MUPFoundation/MUPTimeKeeper.h"
 
 const std::shared_ptr<MUPPrivateTimeKeeper>& MUPPrivateTimeKeeper::sharedInstance() {
   static const std::shared_ptr<MUPPrivateTimeKeeper> keeper = init();
@@ -21,20 +11,9 @@ std::shared_ptr<MUPPrivateTimeKeeper> MUPPrivateTimeKeeper::init() { return std:
 
 MUPPrivateTimeKeeper::MUPPrivateTimeKeeper() : factor_(factorForFormat(Seconds)), start_(currentTick()) {}
 
-std::uint64_t MUPPrivateTimeKeeper::currentTick() {
-  // +1 keeps a reading at the clock's origin apart from "stopped" (0).
-  return static_cast<std::uint64_t>(std::llround(plat::Clock::monotonic() * 1e6)) + 1;
-}
+std::uint64_t MUPPrivateTimeKeeper::currentTick() { return MUPTimeKeeper::currentTicks(); }
 
-double MUPPrivateTimeKeeper::factorForFormat(std::uint16_t format) {
-  double perTick = kTimebaseNumerator / kTimebaseDenominator;  // nanoseconds per tick
-  switch (format) {
-    case Milliseconds: return perTick / 1e6;
-    case Microseconds: return perTick / 1e3;
-    case Nanoseconds: return perTick;
-    default: return perTick / 1e9;
-  }
-}
+double MUPPrivateTimeKeeper::factorForFormat(std::uint16_t format) { return MUPTimeKeeper::factorForFormat(format); }
 
 void MUPPrivateTimeKeeper::stopKeeper() { start_.store(0); }
 

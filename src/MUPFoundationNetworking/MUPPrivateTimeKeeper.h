@@ -1,8 +1,9 @@
 #pragma once
 // A stopwatch on the platform's monotonic clock (so tests move it with the
-// virtual clock). Readings are ticks of one microsecond; `timeElapsed()`
-// converts the ticks since the start into seconds, milliseconds,
-// microseconds or nanoseconds as `convertFormat` asks.
+// virtual clock). Readings are the ticks of MUPTimeKeeper (the process's one
+// tick source); `timeElapsed()` converts the ticks since the start into
+// seconds, milliseconds, microseconds or nanoseconds as `convertFormat` asks,
+// with MUPTimeKeeper's factors.
 //
 // Thread safety: `convertFormat` is guarded by the keeper's own lock; the
 // start tick and the factor are atomics, so every member may be called from

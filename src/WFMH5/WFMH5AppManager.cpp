@@ -7,9 +7,9 @@
 #include "WFMH5/WFMFileManagerBridge.h"
 #include "WFMH5/WFMH5AppManagerUtils.h"
 #include "WFMH5/WFMJsModuleInjectProtocol.h"
-#include "WFMH5/WFMWebComponentActivityViewController.h"
 #include "WFMH5/WFMWebContainerModuleJSBridge.h"
 #include "WFMH5/WFMWeftmillJsBridge.h"
+#include "WFMKit/UIViewController+WFMKitHelper.h"
 #include "WFMKit/WFMPageUri.h"
 #include "WFMKit/WFMPageWrapper.h"
 #include "WFMKit/WFMValueBox.h"
@@ -137,7 +137,6 @@ std::shared_ptr<WFMPageWrapper> WFMH5AppManager::getPage(const std::shared_ptr<W
         navigationBar->setShowActionButton(true);
         if (menuIds) navigationBar->setMenuIds(commaSeparated(rewriteMenuIds(*menuIds)));
     }
-    navigationBar->setActionButtonTouchHandler(WFMWebComponentActivityViewController::actionButtonHandler(navigationBar));
     if (buttonIds) navigationBar->setButtonIds(commaSeparated(*buttonIds));
     if (title) screen->setInitialTitle(*title);
 
@@ -153,6 +152,9 @@ void WFMH5AppManager::goPage(const plat::Dictionary& context, const std::shared_
     const auto* source = context.find(WFMWeftmill::kSourceControllerKey);
     auto caller = source ? std::dynamic_pointer_cast<plat::ViewController>(source->asObject()) : nullptr;
     if (!caller) return;
+    // A page screen takes the skin's status-bar style however it is shown,
+    // as the screens the factory builds for page URIs do.
+    wfm_setEnableStatusBarStyleFromSkin(*screen, true);
     if (auto* navigation = caller->navigationController()) {
         screen->setHidesBottomBarWhenPushed(true);
         navigation->pushViewController(screen, true);
@@ -170,7 +172,16 @@ void WFMH5AppManager::afterBuild(const WFMComponentEntries&) {
     WFMWebViewContainer::injectToJs(std::make_shared<WFMWeftmillJsBridge>(), WFMWeftmillJsBridge::kJsName);
     WFMWebViewContainer::injectToJs(WFMWebNetworkBridge::init(), "kxp.network");
     WFMWebViewContainer::injectToJs(std::make_shared<WFMFileManagerBridge>(), WFMFileManagerBridge::kJsName);
-    injectJSModule(WFMWebContainerModuleJSBridge::shared());
+    // Through the factory, which hands modules to its "html" handler: this
+    // manager when the factory built it, else (a manager made on its own)
+    // straight here.
+    const auto& factory = WFMWeftmill::instance();
+    const auto html = factory ? factory->getProtocol(WFMWeftmill::kHtmlProtocol) : nullptr;
+    if (html.get() == static_cast<WFMResourceProtocol*>(this)) {
+        factory->injectJSModule(WFMWebContainerModuleJSBridge::shared());
+    } else {
+        injectJSModule(WFMWebContainerModuleJSBridge::shared());
+    }
 }
 
 bool WFMH5AppManager::injectJSModule(const std::shared_ptr<plat::Object>& module) {

@@ -73,7 +73,7 @@ public:
     void receive_event_regist_js2objc(const plat::Value& source, const plat::Value& param);
     void receive_event_regist_menuitem(const plat::Value& source, const plat::Value& param);
     // A module following WFMJsModuleInjectProtocol and a bridge export kind.
-    bool injectJSModule(const std::shared_ptr<plat::Object>& module);
+    bool injectJSModule(const std::shared_ptr<plat::Object>& module) override;
 
     const std::shared_ptr<WFMWeftmillConfig>& configuration() const { return configuration_; }
     const std::shared_ptr<WFMH5AppManagerHelper>& helper() const { return helper_; }

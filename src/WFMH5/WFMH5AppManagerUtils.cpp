@@ -1,7 +1,6 @@
 #include "WFMH5/WFMH5AppManagerUtils.h"
 
 #include <filesystem>
-#include <mutex>
 #include <regex>
 
 #include "MUPFoundationProfiler/MUPLog.h"
@@ -10,6 +9,8 @@
 #include "WFMKit/NSBundle+WFMPrivate.h"
 #include "WFMKit/WFMAlertDialogInjection.h"
 #include "WFMKit/WFMConfigManager.h"
+#include "WFMKit/WFMWebAddressMatch.h"
+#include "WFMWebKit/WFMWebKitStrings.h"
 #include "plat/Bundle.h"
 #include "plat/ClassRegistry.h"
 #include "plat/SafePath.h"
@@ -17,15 +18,6 @@
 #include "plat/URLCharacterSet.h"
 
 namespace {
-
-struct AlertState {
-    std::mutex mutex;
-    std::shared_ptr<WFMAlertDialogClass> dialogClass;
-};
-AlertState& alertState() {
-    static AlertState state;
-    return state;
-}
 
 // The text after "<scheme>://": host, path and whatever follows them.
 std::optional<std::string> afterScheme(const std::string& address) {
@@ -85,11 +77,17 @@ std::optional<plat::URL> WFMH5AppManagerUtils::dealBundleAndLocalURL(const std::
     const std::string scheme = url->scheme().value_or("");
     const std::string host = url->host().value_or("");
     if (scheme != "http" && scheme != "https") return url;
+    // The path is relative to the bundle (or Documents) as written, but only
+    // files of the web-application folder there may be named: the shipped
+    // one for "bundle", the downloaded one for "local".
     std::string root;
+    std::shared_ptr<plat::Bundle> webApplications;
     if (host == "bundle") {
         root = getMainBundlePath();
+        webApplications = wfm_h5AppEmbeddedBundle();
     } else if (host == "local") {
         root = getDownloadPath();
+        webApplications = wfm_h5AppDownloadBundle();
     } else {
         return url;
     }
@@ -99,7 +97,9 @@ std::optional<plat::URL> WFMH5AppManagerUtils::dealBundleAndLocalURL(const std::
     if (encodedPath.starts_with("/")) encodedPath.erase(0, 1);
     auto relative = decodedRelativePath(encodedPath);
     auto joined = relative ? plat::SafePath::join(root, *relative) : plat::Result<std::string>(plat::Error());
-    if (!relative || !joined) {
+    const bool inside = joined && webApplications &&
+                        !WFMWebAddressMatch::pathBelow(*joined, webApplications->bundlePath()).value_or("").empty();
+    if (!relative || !joined || !inside) {
         MUPLogError("refused web address outside its folder: %@", url->absoluteString());
         return std::nullopt;
     }
@@ -156,25 +156,13 @@ std::string WFMH5AppManagerUtils::getMainBundlePath() {
 
 std::string WFMH5AppManagerUtils::getDownloadPath() { return plat::Sandbox::documentsDirectory(); }
 
-std::shared_ptr<plat::Bundle> WFMH5AppManagerUtils::getI18nBundle() {
-    if (auto bundle = wfm_i18nBundleWithComponentId(kMainComponentId)) return bundle;
-    if (auto bundle = wfm_defaultI18nBundle()) return bundle;
-    return plat::Bundle::mainBundle();
-}
+std::shared_ptr<plat::Bundle> WFMH5AppManagerUtils::getI18nBundle() { return WFMWebKitStrings::getI18nBundle(); }
 
-bool WFMH5AppManagerUtils::setAlertDialogClass(std::shared_ptr<WFMAlertDialogClass> dialogClass) {
-    auto& state = alertState();
-    std::lock_guard lock(state.mutex);
-    state.dialogClass = std::move(dialogClass);
-    return true;
+bool WFMH5AppManagerUtils::setAlertDialogClass(std::string_view className) {
+    return WFMAlertDialogInjection::setAlertDialogClass(className);
 }
 
 std::shared_ptr<WFMAlertDialogClass> WFMH5AppManagerUtils::getAlertDialogClass() {
-    {
-        auto& state = alertState();
-        std::lock_guard lock(state.mutex);
-        if (state.dialogClass) return state.dialogClass;
-    }
     auto name = WFMAlertDialogInjection::alertDialogClass();
     if (!name) return nullptr;
     return std::dynamic_pointer_cast<WFMAlertDialogClass>(plat::ClassRegistry::shared().create(*name));

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "WFMWebKit/WFMWebKitStrings.h"
 #include "plat/URL.h"
 
 class WFMAlertDialogClass;
@@ -36,7 +37,7 @@ class WFMH5AppManagerUtils {
 public:
     static constexpr const char* kFrameworkParameterPattern = "(_kiv[^&=]+=[^&=#]*&?)";
     static constexpr const char* kWebApplicationFolder = "weft_mill/h5_app";
-    static constexpr const char* kMainComponentId = "com.qj.tidewell.weftmill.main_component";
+    static constexpr const char* kMainComponentId = WFMWebKitStrings::kMainComponentId;
 
     WFMH5AppManagerUtils() = delete;
 
@@ -50,9 +51,11 @@ public:
     static std::string getDownloadPath();
     static std::shared_ptr<plat::Bundle> getI18nBundle();
 
-    // The dialog class pages' alerts use. When none was set here, the class
-    // injected into the factory by name (WFMWeftmill::injectAlertDialogClass)
-    // is made through the class registry.
-    static bool setAlertDialogClass(std::shared_ptr<WFMAlertDialogClass> dialogClass);
+    // The dialog class pages' alerts use, kept by its registered name in the
+    // framework's one store (WFMAlertDialogInjection, which the factory's
+    // injectAlertDialogClass fills too); false for a name the class registry
+    // does not know. The getter makes the class through the registry (none
+    // before a class was set, or for a class that is no dialog class).
+    static bool setAlertDialogClass(std::string_view className);
     static std::shared_ptr<WFMAlertDialogClass> getAlertDialogClass();
 };

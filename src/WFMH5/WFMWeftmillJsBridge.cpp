@@ -5,6 +5,7 @@
 #include "WFMH5/WFMAlertDialogClass.h"
 #include "WFMH5/WFMH5AppManagerUtils.h"
 #include "WFMKit/WFMConfigManager.h"
+#include "WFMKit/WFMSkinCache.h"
 #include "WFMKit/WFMSkinManager.h"
 #include "WFMKit/WFMWeftmill.h"
 #include "WFMWebKit/WFMNavigationBarDecorator.h"
@@ -198,13 +199,19 @@ Value WFMWeftmillJsBridge::navigationBar(const Context& context, const Value& pa
     return Value();
 }
 
+// The current dynamic style's folder, relative to Documents: its stored root
+// joined with the style. The shipped style has no folder.
 Value WFMWeftmillJsBridge::getApplicationSkinInformation(const Context&, const Value&) {
-    const std::string root = WFMSkinManager::dynamicSkinRootDirectory();
     const std::string style = WFMSkinManager::sharedManager()->getCurrentSkinStyle();
-    if (root.empty() || style.empty()) return Value(plat::Dictionary{});
-    return Value::dictionary({{"path", root + "/" + style}});
+    if (style.empty() || style == "default") return Value(plat::Dictionary{});
+    const auto root = WFMSkinCache::dynamicSkinRootDirectoryWithStyle(style);
+    if (!root) return Value(plat::Dictionary{});
+    return Value::dictionary({{"path", root->empty() ? style : *root + "/" + style}});
 }
 
+// The folder is the page's data folder joined with "path"; its last
+// component is the style and the rest its root, stored relative to
+// Documents as every dynamic skin root is.
 void WFMWeftmillJsBridge::setApplicationSkin(const Context& context, const Value& param) {
     if (!isTrustedCall(context)) return;
     const std::string dataPath = textOf(context->getContextObjectWithKey("data_path"));
@@ -214,15 +221,17 @@ void WFMWeftmillJsBridge::setApplicationSkin(const Context& context, const Value
     }
     std::string path = textOf(param["path"]);
     if (path.empty()) path = "default";
-    auto dataFolder = plat::SafePath::join(plat::Sandbox::documentsDirectory(), dataPath);
+    const std::string documents = plat::Sandbox::documentsDirectory();
+    auto dataFolder = plat::SafePath::join(documents, dataPath);
     auto skinFolder = dataFolder ? plat::SafePath::join(*dataFolder, path) : dataFolder;
-    if (!skinFolder || *skinFolder == *dataFolder) {
+    if (!skinFolder || *skinFolder == *dataFolder || !skinFolder->starts_with(documents + "/")) {
         context->handleFailWithMessage(kNoSkinRoot, std::string());
         return;
     }
-    const auto slash = skinFolder->rfind('/');
-    const std::string style = skinFolder->substr(slash + 1);
-    const std::string root = skinFolder->substr(0, slash);
+    const std::string relative = skinFolder->substr(documents.size() + 1);
+    const auto slash = relative.rfind('/');
+    const std::string style = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    const std::string root = slash == std::string::npos ? std::string() : relative.substr(0, slash);
     WFMSkinManager::sharedManager()->applySkinWithStyle(style, root);
     context->handleSuccessResult(plat::Dictionary{});
 }

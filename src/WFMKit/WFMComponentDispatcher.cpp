@@ -47,7 +47,7 @@ bool WFMComponentDispatcher::isRefusedEvent(std::string_view eventName) {
 
 bool WFMComponentDispatcher::triggerEvent(const plat::Value& caller, const std::string& eventName,
                                           const plat::Dictionary& param) const {
-    if (!trusted_ || isRefusedEvent(eventName)) {
+    if (isRefusedEvent(eventName)) {
         MUPLogError("page event refused: %@", eventName);
         return false;
     }

@@ -1,45 +1,33 @@
 #include "WFMKit/WFMReachabilityManager.h"
 
-#include "plat/DispatchQueue.h"
-#include "plat/NotificationCenter.h"
-
 const std::shared_ptr<WFMReachabilityManager>& WFMReachabilityManager::sharedManager() {
-    static const std::shared_ptr<WFMReachabilityManager> manager = make();
+    static const std::shared_ptr<WFMReachabilityManager> manager = make(plat::NetworkReachability::shared());
     return manager;
 }
 
 std::shared_ptr<WFMReachabilityManager> WFMReachabilityManager::make() {
-    std::shared_ptr<WFMReachabilityManager> manager(new WFMReachabilityManager());
-    manager->listener_ = manager->monitor_.addListener(
-        [weak = std::weak_ptr<WFMReachabilityManager>(manager)](plat::ReachabilityStatus status) {
-            if (const auto self = weak.lock()) self->post(status);
-        });
+    return make(std::make_shared<plat::NetworkReachability>());
+}
+
+WFMReachabilityManager::WFMReachabilityManager(std::shared_ptr<plat::NetworkReachability> monitor)
+    : notifier_(std::move(monitor), kDidChangeNotification, kStatusKey) {}
+
+std::shared_ptr<WFMReachabilityManager> WFMReachabilityManager::make(std::shared_ptr<plat::NetworkReachability> monitor) {
+    std::shared_ptr<WFMReachabilityManager> manager(new WFMReachabilityManager(std::move(monitor)));
+    manager->notifier_.attach(manager);
     return manager;
 }
 
-WFMReachabilityManager::~WFMReachabilityManager() {
-    listener_.reset();
-    monitor_.stopMonitoring();
-}
+WFMReachabilityManager::~WFMReachabilityManager() = default;
 
 WFMReachabilityManager::Status WFMReachabilityManager::currentInterfaceStatus() {
     return static_cast<Status>(plat::NetworkReachability::currentInterfaceStatus());
 }
 
-void WFMReachabilityManager::startMonitoring() { monitor_.startMonitoring(); }
+void WFMReachabilityManager::startMonitoring() { notifier_.startMonitoring(); }
 
-void WFMReachabilityManager::stopMonitoring() { monitor_.stopMonitoring(); }
+void WFMReachabilityManager::stopMonitoring() { notifier_.stopMonitoring(); }
 
 void WFMReachabilityManager::simulateStatusChange(Status status) {
-    monitor_.setStatus(static_cast<plat::ReachabilityStatus>(status));
-}
-
-void WFMReachabilityManager::post(plat::ReachabilityStatus status) {
-    plat::DispatchQueue::main()->async([weak = weakSelf<WFMReachabilityManager>(), status] {
-        if (const auto self = weak.lock()) {
-            plat::NotificationCenter::defaultCenter().post(
-                kDidChangeNotification, self,
-                plat::Value(plat::Dictionary{{kStatusKey, plat::Value(static_cast<std::int64_t>(status))}}));
-        }
-    });
+    notifier_.setStatus(static_cast<plat::ReachabilityStatus>(status));
 }

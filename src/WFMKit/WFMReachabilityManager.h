@@ -9,7 +9,8 @@
 // The component framework's view of network reachability, over the
 // platform's monitor (plat::NetworkReachability: the machine's interfaces,
 // watched over netlink; mobile-data interfaces count as wide-area, every
-// other one as Wi-Fi).
+// other one as Wi-Fi). The shared manager uses the process's one monitor,
+// which the HTTP client's facade shares.
 //
 // On every change of the status, and once when monitoring starts, the
 // notification kDidChangeNotification is posted on the main queue with the
@@ -35,12 +36,13 @@ public:
     static std::shared_ptr<WFMReachabilityManager> make();
     ~WFMReachabilityManager() override;
 
-    // Starting twice is harmless.
+    // Starting twice is harmless. The shared manager's monitor is the
+    // process's one: stopping it stops it for every shared facade.
     void startMonitoring();
     void stopMonitoring();
-    bool isMonitoring() const { return monitor_.isMonitoring(); }
+    bool isMonitoring() const { return notifier_.isMonitoring(); }
 
-    Status networkReachabilityStatus() const { return static_cast<Status>(monitor_.status()); }
+    Status networkReachabilityStatus() const { return static_cast<Status>(notifier_.status()); }
     bool isReachable() const { return isReachableViaWWAN() || isReachableViaWiFi(); }
     bool isReachableViaWWAN() const { return networkReachabilityStatus() == StatusReachableViaWWAN; }
     bool isReachableViaWiFi() const { return networkReachabilityStatus() == StatusReachableViaWiFi; }
@@ -53,10 +55,8 @@ public:
     void simulateStatusChange(Status status);
 
 private:
-    WFMReachabilityManager() = default;
+    explicit WFMReachabilityManager(std::shared_ptr<plat::NetworkReachability> monitor);
+    static std::shared_ptr<WFMReachabilityManager> make(std::shared_ptr<plat::NetworkReachability> monitor);
 
-    void post(plat::ReachabilityStatus status);
-
-    plat::NetworkReachability monitor_;
-    plat::Subscription listener_;
+    plat::ReachabilityNotifier notifier_;
 };

@@ -46,4 +46,8 @@ public:
                                const std::string& responseMethodName) = 0;
     virtual void registerEvent(const std::string& eventName, const std::string& componentId,
                                const std::string& responseMethodName, bool isSyn) = 0;
+
+    // Makes a JavaScript module visible to web pages; only the "html"
+    // handler takes modules, every other handler refuses them.
+    virtual bool injectJSModule(const std::shared_ptr<plat::Object>& module) { return false; }
 };

@@ -409,6 +409,11 @@ std::shared_ptr<WFMDataCenter> WFMWeftmill::getDataCenter() {
 
 // ---- Injection and configuration changes ---------------------------------------------------
 
+bool WFMWeftmill::injectJSModule(const std::shared_ptr<plat::Object>& module) {
+    const auto html = getProtocol(kHtmlProtocol);
+    return html ? html->injectJSModule(module) : false;
+}
+
 bool WFMWeftmill::injectAlertDialogClass(std::string_view className) {
     return WFMAlertDialogInjection::setAlertDialogClass(className);
 }

@@ -112,6 +112,9 @@ public:
     std::shared_ptr<WFMDataCenter> getDataCenter();
 
     // Injection points ------------------------------------------------------------
+    // Hands a JavaScript module to the "html" handler; its answer, or false
+    // without one.
+    bool injectJSModule(const std::shared_ptr<plat::Object>& module);
     // Records the class (by registered name) that web pages use for alert
     // dialogs; false for a class the registry does not know.
     bool injectAlertDialogClass(std::string_view className);

@@ -15,8 +15,9 @@ class WFMWebViewContainer;
 
 // Makes a bridge object's exported operations callable from pages.
 //
-// Each call gets a WFMNativeContext. A call of a page the web view did not
-// trust is refused before anything else happens: the page receives
+// Each call gets a WFMNativeContext. Only trusted pages get the object; a
+// call that still carries no trust (the page changed its trust under a kept
+// reference) is refused before anything else happens: the page receives
 // {"message", "recoverySuggestion", "result": false} (as the synchronous
 // answer, and through its failure callback for an asynchronous operation),
 // and neither the invoke dispatcher nor the operation is asked. For a trusted

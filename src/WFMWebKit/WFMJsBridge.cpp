@@ -32,7 +32,7 @@ void WFMJsBridge::injectToJs(const BridgeMap& bridges) {
         if (!object) continue;
         for (const auto& name : splitNames(names)) {
             auto bridge = std::make_shared<WFMJSExportBridge>(name, object, container_);
-            if (auto status = webView->injectBridge(name, bridge, plat::BridgeExposure::AllPages); !status) {
+            if (auto status = webView->injectBridge(name, bridge, plat::BridgeExposure::TrustedPages); !status) {
                 MUPLogError("bridge %@ not injected: %@", name, status.error().localizedDescription());
                 continue;
             }
@@ -45,7 +45,7 @@ void WFMJsBridge::injectIntoCurrentPage() {
     auto webView = webView_.lock();
     if (!webView) return;
     for (const auto& [name, bridge] : bridges_) {
-        if (auto status = webView->currentPage()->injectBridge(name, bridge, plat::BridgeExposure::AllPages); !status) {
+        if (auto status = webView->currentPage()->injectBridge(name, bridge, plat::BridgeExposure::TrustedPages); !status) {
             MUPLogError("bridge %@ not injected: %@", name, status.error().localizedDescription());
         }
     }

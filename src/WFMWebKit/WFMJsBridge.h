@@ -16,9 +16,8 @@ class WFMWebViewContainer;
 // The bridge of one web view: the bridge objects its pages reach by name.
 // A name may hold several names separated by "," ("Weftmill,kxp.weftmill"):
 // the object is reachable under each. Objects are put into the current page
-// and into every page the web view commits later; every page sees the
-// object, and calls of pages the web view did not trust are refused (see
-// WFMJSExportBridge).
+// and into every page the web view commits later that it trusted: a page it
+// did not trust gets no object at all (its script sees no such name).
 //
 // Main thread only.
 class WFMJsBridge {

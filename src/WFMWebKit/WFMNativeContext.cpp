@@ -57,14 +57,14 @@ plat::Value WFMNativeContext::handleFailWithMessage(const std::optional<std::str
 }
 
 plat::Value WFMNativeContext::handleSuccessResult(const plat::Value& result) {
-    plat::Dictionary answer;
-    if (result.isDictionary()) {
-        answer = result.asDictionary();
-    } else if (!result.isNil()) {
-        answer.set("data", result);
+    // A dictionary (or nothing) gets "result": true unless it has one; any
+    // other value (a text, a list) is the page's answer as it is.
+    plat::Value value = result;
+    if (result.isNil() || result.isDictionary()) {
+        plat::Dictionary answer = result.isDictionary() ? result.asDictionary() : plat::Dictionary();
+        if (!answer.contains("result")) answer.set("result", true);
+        value = plat::Value(std::move(answer));
     }
-    if (!answer.contains("result")) answer.set("result", true);
-    plat::Value value(std::move(answer));
     if (async_) success(value);
     return value;
 }

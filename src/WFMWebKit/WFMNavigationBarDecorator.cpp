@@ -9,9 +9,12 @@
 #include "WFMWebKit/WFMBarButtonItem.h"
 #include "WFMWebKit/WFMMenuItem.h"
 #include "WFMWebKit/WFMPureWebViewController.h"
+#include "WFMWebKit/WFMRegisteActionActivity.h"
+#include "WFMWebKit/WFMWebComponentActivityViewController.h"
 #include "WFMWebKit/WFMWebLoadingView.h"
 #include "WFMWebKit/WFMWebViewProtocol.h"
 #include "plat/Button.h"
+#include "plat/Image.h"
 #include "plat/NavigationBar.h"
 #include "plat/NavigationController.h"
 #include "plat/NavigationItem.h"
@@ -443,12 +446,99 @@ void WFMNavigationBarDecorator::onClose() {
     }
 }
 
-void WFMNavigationBarDecorator::onAction(plat::Object*) {
+void WFMNavigationBarDecorator::onAction(plat::Object* sender) {
     auto screen = controller();
     if (!screen) return;
     if (actionButtonTouchHandler_) {
         actionButtonTouchHandler_(screen);
         return;
     }
-    MUPLogInfo("no menu sheet for %@", screen->webView()->URL());
+    const std::string address = screen->webView()->URL();
+    if (address.empty()) return;
+    presentActivityControllerWithItem(plat::Value(address), screen->currentWebpageTitle(), sender);
+}
+
+// Menu sheet -----------------------------------------------------------------------------
+
+namespace {
+
+bool isImageItem(const plat::Value& item) {
+    return item.isObject() && std::dynamic_pointer_cast<plat::Image>(item.asObject()) != nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<WFMRegisteActionActivity> WFMNavigationBarDecorator::newActivity(
+    const std::shared_ptr<WFMMenuItem>& item) const {
+    auto activity = WFMRegisteActionActivity::activityWithMenuItem(item);
+    if (activity) activity->setWebViewController(controller());
+    return activity;
+}
+
+std::map<std::string, std::shared_ptr<WFMRegisteActionActivity>> WFMNavigationBarDecorator::defaultMenuItems() {
+    if (defaultMenuItems_) return *defaultMenuItems_;
+    std::map<std::string, std::shared_ptr<WFMRegisteActionActivity>> items;
+    const auto menu = lowercaseMenuItems();
+    for (const auto& key : defaultMenuItemKeys_) {
+        auto found = menu.find(key);
+        if (found == menu.end()) continue;
+        if (auto activity = newActivity(found->second)) items.emplace(key, std::move(activity));
+    }
+    return items;
+}
+
+WFMNavigationBarDecorator::Activities WFMNavigationBarDecorator::applicationActivitiesForItem(const plat::Value& item) {
+    Activities activities;
+    if (isImageItem(item)) return activities;
+    const auto menu = lowercaseMenuItems();
+    const auto defaults = defaultMenuItems();
+    auto isDefaultKey = [this](const std::string& id) {
+        return std::find(defaultMenuItemKeys_.begin(), defaultMenuItemKeys_.end(), id) != defaultMenuItemKeys_.end();
+    };
+    if (!menuIds_ || menuIds_->empty()) {
+        // The defaults in their own order, then every other registered item.
+        for (const auto& key : defaultMenuItemKeys_) {
+            if (auto found = defaults.find(key); found != defaults.end()) activities.push_back(found->second);
+        }
+        for (const auto& [id, menuItem] : menu) {
+            if (isDefaultKey(id)) continue;
+            if (auto activity = newActivity(menuItem)) activities.push_back(std::move(activity));
+        }
+        return activities;
+    }
+    for (const auto& id : *menuIds_) {
+        auto found = menu.find(id);
+        if (found == menu.end()) continue;
+        if (isDefaultKey(id)) {
+            if (auto preset = defaults.find(id); preset != defaults.end()) activities.push_back(preset->second);
+        } else if (auto activity = newActivity(found->second)) {
+            activities.push_back(std::move(activity));
+        }
+    }
+    return activities;
+}
+
+std::vector<std::string> WFMNavigationBarDecorator::excludedActivityTypesForItem(const plat::Value& item) const {
+    if (isImageItem(item)) return {};
+    return {"plat.activity.CopyToPasteboard", "plat.activity.SaveToCameraRoll",
+            "plat.activity.PostToPhotoService", "plat.activity.Print",
+            "plat.activity.AssignToContact"};
+}
+
+void WFMNavigationBarDecorator::presentActivityControllerWithItem(const plat::Value& item,
+                                                                  const std::optional<std::string>& title,
+                                                                  plat::Object*) {
+    auto screen = controller();
+    if (!screen || item.isNil() || item.isNull()) return;
+    auto activities = applicationActivitiesForItem(item);
+    const auto excluded = excludedActivityTypesForItem(item);
+    std::erase_if(activities, [&](const auto& activity) {
+        return std::find(excluded.begin(), excluded.end(), activity->activityType()) != excluded.end();
+    });
+    plat::Array items;
+    if (title) items.push_back(plat::Value(*title));
+    items.push_back(item);
+    auto sheet = WFMWebComponentActivityViewController::initWithActivityItems(std::move(items), std::move(activities));
+    if (title) sheet->setSubject(*title);
+    screen->presentViewController(sheet, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "plat/Value.h"
 
 class WFMMenuItem;
+class WFMRegisteActionActivity;
 class WFMWebLoadingView;
 
 // Dresses the navigation bar of a web page screen: the page title, the back
@@ -91,6 +93,24 @@ public:
     // The screen's menu items by lower-cased identifier.
     std::map<std::string, std::shared_ptr<WFMMenuItem>> lowercaseMenuItems() const;
 
+    // Menu sheet. The activities offered for an item (none for an image):
+    // without menu identifiers the registered default items, then every other
+    // registered item; otherwise the items the identifiers name, in order.
+    using Activities = std::vector<std::shared_ptr<WFMRegisteActionActivity>>;
+    Activities applicationActivitiesForItem(const plat::Value& item);
+    // The platform activities the sheet leaves out (none for an image).
+    std::vector<std::string> excludedActivityTypesForItem(const plat::Value& item) const;
+    // Presents the sheet for the item (the page address) with the title as
+    // its subject; nothing without an item.
+    void presentActivityControllerWithItem(const plat::Value& item, const std::optional<std::string>& title,
+                                           plat::Object* sender);
+    // The set default activities, else worked out on each use: an activity
+    // for each default identifier that is registered.
+    std::map<std::string, std::shared_ptr<WFMRegisteActionActivity>> defaultMenuItems();
+    void setDefaultMenuItems(std::optional<std::map<std::string, std::shared_ptr<WFMRegisteActionActivity>>> items) {
+        defaultMenuItems_ = std::move(items);
+    }
+
     // The page's visibility filter of the right bar buttons.
     void setMenuButtonFilter(const plat::Dictionary& filter);
     // Button key ("_kiv_menu" for the action button, else the menu item's
@@ -136,6 +156,7 @@ private:
     std::shared_ptr<plat::BarButtonItem> makeImageItem(const char* normal, const char* pressed, const char* identifier,
                                                        bool asBackground, std::function<void()> action);
     std::string keyOf(const plat::BarButtonItem& item) const;
+    std::shared_ptr<WFMRegisteActionActivity> newActivity(const std::shared_ptr<WFMMenuItem>& item) const;
     bool isTopScreen() const;
 
     LoadingProgressState loadingProgressState_;
@@ -155,6 +176,7 @@ private:
     std::shared_ptr<plat::BarButtonItem> closeButtonItem_;
     std::shared_ptr<plat::BarButtonItem> moreButtonItem_;
     std::vector<std::string> defaultMenuItemKeys_;
+    std::optional<std::map<std::string, std::shared_ptr<WFMRegisteActionActivity>>> defaultMenuItems_;
     std::optional<plat::Color> navigationBarButtonItemColor_;
     std::optional<std::vector<std::shared_ptr<plat::BarButtonItem>>> filteredBarButtons_;
     std::optional<plat::Dictionary> menuButtonStatus_;

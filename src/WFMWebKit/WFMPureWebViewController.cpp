@@ -6,7 +6,9 @@
 #include "TDWDataLayer/TDWInvokeDelegate.h"
 #include "WFMKit/WFMComponentDispatcher.h"
 #include "WFMKit/WFMConfigManager.h"
+#include "WFMKit/UIViewController+WFMKitHelper.h"
 #include "WFMKit/WFMKitHelper.h"
+#include "WFMKit/WFMSkin.h"
 #include "WFMWebKit/WFMJsBridge.h"
 #include "WFMWebKit/WFMJsEventCenterManager.h"
 #include "WFMWebKit/WFMNativeContext.h"
@@ -214,7 +216,7 @@ void WFMPureWebViewController::handleInvoke(const std::shared_ptr<TDWNativeConte
 void WFMPureWebViewController::setup() {
     if (webviewContainer_) return;
     webviewContainer_ = WFMWebViewContainer::initWithViewController(sharedController(), WFMWebViewFactoryImp::make());
-    webviewContainer_->setDispatcher(WFMComponentDispatcher::initWithTrustedPage(true));
+    webviewContainer_->setDispatcher(WFMComponentDispatcher::init());
     setModalPresentationStyle(plat::ModalPresentationStyle::FullScreen);
     if (decoratorController_) decoratorController_->setup();
 }
@@ -256,6 +258,18 @@ void WFMPureWebViewController::viewWillAppear(bool animated) {
     if (navigation) navigation->setNavigationBarHidden(false, animated);
     if (url_ && webView()->request().url().empty()) loadRequest(plat::URLRequest(url_->absoluteString()));
     if (decoratorController_) decoratorController_->viewWillAppear(animated);
+    // A marked screen shows the skin's style also where no base navigation
+    // stack asks it (presented on its own, or in another stack).
+    if (wfm_enableStatusBarStyleFromSkin(*this) || !navigation) {
+        setNeedsStatusBarAppearanceUpdate();
+    } else {
+        navigation->setNeedsStatusBarAppearanceUpdate();
+    }
+}
+
+plat::StatusBarStyle WFMPureWebViewController::preferredStatusBarStyle() const {
+    if (wfm_enableStatusBarStyleFromSkin(*this)) return static_cast<plat::StatusBarStyle>(WFMSkin::statusBarStyle());
+    return plat::ViewController::preferredStatusBarStyle();
 }
 
 void WFMPureWebViewController::runPageScript(const char* script) {

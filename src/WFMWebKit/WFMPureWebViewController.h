@@ -130,6 +130,10 @@ public:
         return plat::InterfaceOrientation::Portrait;
     }
 
+    // The skin's style when the screen is marked to take it from the skin
+    // (every screen built for a page URI is), wherever it is shown.
+    plat::StatusBarStyle preferredStatusBarStyle() const override;
+
     // View lifecycle ----------------------------------------------------------------
     void loadView() override;
     void viewDidLoad() override;

@@ -23,7 +23,9 @@ bool isWebApplicationFile(const std::string& url) {
 bool WFMWebTrustPolicy::isTrustedPage(const plat::PageOrigin& origin, const std::string& url) {
     if (origin.isOpaque()) return false;
     if (origin.scheme() == "file") return isWebApplicationFile(url);
-    if (origin.scheme() != "http" && origin.scheme() != "https") return false;
+    // Bridges hold the user's data and credentials: an announced host counts
+    // only over https, where its answer cannot be changed on the way.
+    if (origin.scheme() != "https") return false;
     return WFMConfigManager::sharedManager()->getComponentIdWithHost(url).has_value();
 }
 

@@ -10,12 +10,12 @@
 //  - it is a file inside one of the application's web-application folders
 //    ("weft_mill/h5_app" under the documents directory, or shipped in the
 //    framework's bundle), compared as canonical paths; or
-//  - its address lies under the host of an announced web application
-//    (scheme, host and port equal, path on a "/" boundary; never a text
-//    prefix).
+//  - it is an https page whose address lies under the host of an announced
+//    web application (scheme, host and port equal, path on a "/" boundary;
+//    never a text prefix). Plain http pages are never trusted.
 // Every other page (other hosts, about:blank, other files) is untrusted: it
-// may load, but its bridge calls are refused, it triggers no framework
-// event, it receives none, and its "cmp" links open nothing.
+// may load, but it gets no bridge object, triggers no framework event,
+// receives none, and its "cmp" links open nothing.
 //
 // Thread safety: callable from any thread.
 class WFMWebTrustPolicy {

@@ -65,10 +65,6 @@ void WFMWebViewContainer::resetInjectedBridgesForTesting() {
     table.bridges.clear();
 }
 
-bool WFMWebViewContainer::isEventRefusedForPages(const std::string& eventName) {
-    return WFMComponentDispatcher::isRefusedEvent(eventName);
-}
-
 std::shared_ptr<WFMWebViewProtocol> WFMWebViewContainer::getWebview() {
     plat::MainThread::assertCurrent("WFMWebViewContainer::getWebview");
     if (webView_ || !factory_) return webView_;
@@ -96,7 +92,7 @@ void WFMWebViewContainer::installDispatcherBridge() {
         return container->dispatchFromPage(param, responder->context().trusted);
     });
     if (auto status = webView_->platformWebView()->injectBridge(kDispatcherBridgeName, bridge,
-                                                                plat::BridgeExposure::AllPages);
+                                                                plat::BridgeExposure::TrustedPages);
         !status) {
         MUPLogError("dispatcher bridge not injected: %@", status.error().localizedDescription());
     }
@@ -109,10 +105,6 @@ plat::Value WFMWebViewContainer::dispatchFromPage(const plat::Value& param, bool
     const std::string* name = param["eventName"].getString();
     if (!name || plat::trimWhitespaceAndNewlines(*name).empty()) {
         return failure("invalid params", "invalid params:eventName");
-    }
-    if (isEventRefusedForPages(*name)) {
-        MUPLogWarn("a page tried to trigger the event %@", *name);
-        return failure(kEventRefusedMessage, *name);
     }
     if (!dispatcher_) return failure("no dispatcher", "the page's container has no dispatcher");
     plat::Value caller;

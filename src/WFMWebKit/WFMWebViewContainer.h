@@ -28,8 +28,9 @@ class WFMWebViewProtocol;
 //     kxp.dispatcher.triggerEvent({eventName: "name", param: {...}})
 // answers {"result": true} once the event went to the dispatcher, and
 // {"message", "recoverySuggestion", "result": false} when it did not: for a
-// page the web view did not trust, for an event name on the refusal list
-// (isEventRefusedForPages), for a missing name and without a dispatcher.
+// page the web view did not trust (which gets no dispatcher object at all),
+// for an event the dispatcher refuses (WFMComponentDispatcher::
+// isRefusedEvent), for a missing name and without a dispatcher.
 //
 // Main thread only, except the process-wide bridge table (injectToJs), which
 // is guarded by a lock.
@@ -62,8 +63,7 @@ public:
     static void resetInjectedBridgesForTesting();
 
     // The object through which the container's trusted pages trigger
-    // framework events. The container judges every call by the calling
-    // page, so the dispatcher is one made for trusted pages.
+    // framework events (it refuses the events no page may raise).
     void setDispatcher(std::shared_ptr<WFMComponentDispatcher> dispatcher) { dispatcher_ = std::move(dispatcher); }
     const std::shared_ptr<WFMComponentDispatcher>& dispatcher() const { return dispatcher_; }
 
@@ -84,12 +84,6 @@ public:
     const std::shared_ptr<TDWWebViewContainerListenerProtocol>& containerListener() const { return listener_; }
     void stopContainerRerfresh();
     bool isRefreshing() const { return refreshing_; }
-
-    // Whether pages may never trigger the event: the network change and
-    // every event the component dispatcher refuses (sign-in and sign-out,
-    // application delegate events, bridge and menu registration, events that
-    // act in the user's name).
-    static bool isEventRefusedForPages(const std::string& eventName);
 
     // plat::ScrollViewDelegate: a drag released far enough down starts a refresh.
     void scrollViewDidEndDragging(plat::ScrollView& scrollView, bool willDecelerate) override;

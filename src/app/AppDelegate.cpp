@@ -13,6 +13,7 @@
 #include "WFMKit/WFMSystemEventCom.h"
 #include "WFMH5/WFMH5AppManager.h"
 #include "WFMKit/WFMWeftmill.h"
+#include "app/AppBridgeServices.h"
 #include "app/UIScreen+MUI.h"
 #include "plat/Color.h"
 #include "plat/DispatchQueue.h"
@@ -97,6 +98,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(plat::Application& ap
     // Web pages ("http", "https", "local", "online") are served by the
     // web-application manager, the factory's "html" handler.
     WFMH5AppManager::installAsHtmlHandler();
+    // The content-service bridge of web pages reaches the content service.
+    app_installContentServiceBridgeServices();
     const auto& factory = WFMWeftmill::instance();
     factory->initialize();
     startContentServiceLogUpload();

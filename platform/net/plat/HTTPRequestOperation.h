@@ -101,11 +101,14 @@ class HTTPRequestOperation : public Operation {
 
  protected:
   void main() override;
+  /// Hands one step to the upload or download progress block, when one is
+  /// set, on the completion queue. Subclasses that run their own transfer
+  /// report through it.
+  void deliverProgress(bool upload, std::uint64_t bytes, std::int64_t total, std::int64_t expected);
 
  private:
   class TaskDelegate;
   friend class TaskDelegate;
-  void deliverProgress(bool upload, std::uint64_t bytes, std::int64_t total, std::int64_t expected);
   void taskDidComplete(std::shared_ptr<URLResponse> response, std::optional<Error> error);
   std::shared_ptr<DispatchQueue> deliveryQueue() const;
 

@@ -1,5 +1,9 @@
 #include "plat/NetworkReachability.h"
 
+#include "plat/DispatchQueue.h"
+#include "plat/NotificationCenter.h"
+#include "plat/Value.h"
+
 #include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -16,6 +20,11 @@
 namespace plat {
 
 NetworkReachability::~NetworkReachability() { stopMonitoring(); }
+
+const std::shared_ptr<NetworkReachability>& NetworkReachability::shared() {
+    static const std::shared_ptr<NetworkReachability> monitor = std::make_shared<NetworkReachability>();
+    return monitor;
+}
 
 bool NetworkReachability::isWideAreaInterface(std::string_view name) {
     for (std::string_view prefix : {"wwan", "ppp", "rmnet", "ccmni"}) {
@@ -135,6 +144,47 @@ void NetworkReachability::report(Status status, bool always) {
     for (const auto& entry : entries) {
         if (!entry->removed.load()) entry->listener(status);
     }
+}
+
+ReachabilityNotifier::ReachabilityNotifier(std::shared_ptr<NetworkReachability> monitor, std::string notificationName,
+                                           std::string statusKey)
+    : monitor_(std::move(monitor)), name_(std::move(notificationName)), key_(std::move(statusKey)) {}
+
+ReachabilityNotifier::~ReachabilityNotifier() {
+    poster_.reset();
+    // A monitor of the facade's own ends with it; the shared one runs on.
+    if (monitor_ != NetworkReachability::shared()) monitor_->stopMonitoring();
+}
+
+void ReachabilityNotifier::attach(std::weak_ptr<Object> sender) {
+    sender_ = std::move(sender);
+    // The listener holds copies only: a report under way on the monitor's
+    // thread never reaches into a notifier that is going away.
+    poster_ = monitor_->addListener(
+        [sender = sender_, name = name_, key = key_, heard = heard_](ReachabilityStatus status) {
+            heard->store(true);
+            post(sender, name, key, status);
+        });
+}
+
+void ReachabilityNotifier::startMonitoring() {
+    const bool running = monitor_->isMonitoring();
+    monitor_->startMonitoring();
+    // A monitor that another facade started reported before this facade
+    // listened: this facade still posts its one report of the start.
+    if (running && !heard_->exchange(true)) post(sender_, name_, key_, monitor_->status());
+}
+
+void ReachabilityNotifier::stopMonitoring() { monitor_->stopMonitoring(); }
+
+void ReachabilityNotifier::post(const std::weak_ptr<Object>& sender, const std::string& name, const std::string& key,
+                                ReachabilityStatus status) {
+    DispatchQueue::main()->async([sender, name, key, status] {
+        if (const auto self = sender.lock()) {
+            NotificationCenter::defaultCenter().post(
+                name, self, Value(Dictionary{{key, Value(static_cast<std::int64_t>(status))}}));
+        }
+    });
 }
 
 }  // namespace plat

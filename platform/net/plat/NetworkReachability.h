@@ -6,9 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 
+#include "plat/Object.h"
 #include "plat/Subscription.h"
 
 namespace plat {
@@ -41,6 +43,11 @@ class NetworkReachability {
 public:
     using Status = ReachabilityStatus;
     using Listener = std::function<void(Status)>;
+
+    // The process's one monitor, behind every shared reachability facade (the
+    // HTTP client's and the component framework's), so one thread and one
+    // netlink socket watch the network for the whole process.
+    static const std::shared_ptr<NetworkReachability>& shared();
 
     NetworkReachability() = default;
     ~NetworkReachability();
@@ -87,6 +94,49 @@ private:
     std::mutex threadMutex_;  // serialises start and stop
     std::thread thread_;
     int wakeFd_ = -1;
+};
+
+// The part every reachability facade shares: a monitor (the process's one,
+// or one of its own), a listener on it, and the facade's change notification,
+// posted on the main queue by the facade with {statusKey: status number}.
+// When monitoring had already started (by another facade of the shared
+// monitor) and no report has reached this facade yet, starting posts the
+// current status for this facade alone, so each facade posts at least once
+// by the time it has started.
+//
+// Thread safety: as NetworkReachability.
+class ReachabilityNotifier {
+public:
+    // Names are copied; attach() gives the facade (held weakly).
+    ReachabilityNotifier(std::shared_ptr<NetworkReachability> monitor, std::string notificationName,
+                         std::string statusKey);
+    ~ReachabilityNotifier();
+    ReachabilityNotifier(const ReachabilityNotifier&) = delete;
+    ReachabilityNotifier& operator=(const ReachabilityNotifier&) = delete;
+
+    // Posts the facade's notifications from now on.
+    void attach(std::weak_ptr<Object> sender);
+
+    void startMonitoring();
+    void stopMonitoring();
+    bool isMonitoring() const { return monitor_->isMonitoring(); }
+    ReachabilityStatus status() const { return monitor_->status(); }
+    void setStatus(ReachabilityStatus status) { monitor_->setStatus(status); }
+    [[nodiscard]] Subscription addListener(NetworkReachability::Listener listener) {
+        return monitor_->addListener(std::move(listener));
+    }
+    const std::shared_ptr<NetworkReachability>& monitor() const { return monitor_; }
+
+private:
+    static void post(const std::weak_ptr<Object>& sender, const std::string& name, const std::string& key,
+                     ReachabilityStatus status);
+
+    std::shared_ptr<NetworkReachability> monitor_;
+    std::string name_;
+    std::string key_;
+    std::weak_ptr<Object> sender_;
+    std::shared_ptr<std::atomic<bool>> heard_ = std::make_shared<std::atomic<bool>>(false);  // a report reached it
+    Subscription poster_;
 };
 
 }  // namespace plat

@@ -158,7 +158,7 @@ TEST(MUPTimeKeeperTests, ElapsedTimeInTheChosenUnit) {
     EXPECT_DOUBLE_EQ(keeper->timeElapsed(), 2e9);
     keeper->setConvertFormat(7);
     EXPECT_DOUBLE_EQ(keeper->timeElapsed(), 2.0);
-    EXPECT_DOUBLE_EQ(keeper->convertFactor(), 1e-9);
+    EXPECT_DOUBLE_EQ(keeper->convertFactor(), 1e-6);  // ticks of a microsecond
     keeper->stopKeeper();
     EXPECT_EQ(keeper->timeElapsed(), 0.0);
     plat::test::advance(1);

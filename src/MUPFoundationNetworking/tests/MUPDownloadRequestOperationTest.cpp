@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -293,6 +294,73 @@ TEST_F(DownloadTest, RejectedAnswerIsNotWritten) {
   EXPECT_TRUE(op->responseObject().isNil());
   EXPECT_EQ(MUPDownloadRequestOperation::fileSizeForPath(*op->tempPath()), 0u);
   EXPECT_FALSE(fs::exists(folder_ + "/missing.bin"));
+}
+
+// Any answer but 200/206 fails, whatever its body; with overwrite on (as the
+// data-transfer downloader sets it) a good target file stays byte for byte.
+TEST_F(DownloadTest, RefusedAnswerFailsAndLeavesTheTargetUnchanged) {
+  struct Case {
+    const char* name;
+    plat::test::Reply reply;
+    std::string body;
+  };
+  const std::string longBody = pseudoRandomBytes(3 * 64 * 1024);
+  std::vector<Case> cases = {
+      {"404 empty", plat::test::Reply::empty(404), ""},
+      {"500 empty", plat::test::Reply::empty(500), ""},
+      {"204 empty", plat::test::Reply::empty(204), ""},
+      {"503 long body", plat::test::Reply::bytes(longBody), longBody},
+  };
+  cases[3].reply.status = 503;
+  const std::string target = folder_ + "/good.bin";
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(target, "the good file");
+    const std::string before = pythonSha256(target);
+    server_.on("GET", "/good.bin", c.reply);
+    auto op = make("/good.bin", false);
+    ASSERT_TRUE(op);
+    op->setShouldOverwrite(true);
+    bool failed = false, succeeded = false;
+    op->setCompletionBlockWithSuccess([&](const auto&, const plat::Value&) { succeeded = true; },
+                                      [&](const auto&, const plat::Error&) { failed = true; });
+    run(op);
+    ASSERT_TRUE(plat::test::runUntil([&] { return failed || succeeded; }, 30));
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(succeeded);
+    auto error = op->error();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), plat::kResponseSerializationErrorDomain);
+    EXPECT_TRUE(op->responseObject().isNil());
+    EXPECT_EQ(pythonSha256(target), before);
+    // The error keeps the whole body (bounded), not its last chunk.
+    const plat::Value* data = error->userInfo().find(plat::kResponseSerializationErrorDataKey);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(plat::stringFromData(data->asData()), c.body);
+    EXPECT_TRUE(progress_.empty());
+  }
+}
+
+// Both progress blocks see every step; the last totals are the whole file.
+TEST_F(DownloadTest, ProgressBlocksReachTheWholeSize) {
+  const std::string source = pseudoRandomBytes(50000);
+  server_.serve("/fifty.bin", plat::test::Resource{source});
+  auto op = make("/fifty.bin", false);
+  ASSERT_TRUE(op);
+  std::vector<std::array<std::int64_t, 3>> steps;
+  op->setDownloadProgressBlock([&](std::uint64_t bytes, std::int64_t total, std::int64_t expected) {
+    steps.push_back({static_cast<std::int64_t>(bytes), total, expected});
+  });
+  run(op);
+  EXPECT_EQ(op->responseObject().asString(), folder_ + "/fifty.bin");
+  ASSERT_FALSE(steps.empty());
+  std::int64_t sum = 0;
+  for (const auto& step : steps) sum += step[0];
+  EXPECT_EQ(sum, 50000);
+  EXPECT_EQ(steps.back()[1], 50000);
+  EXPECT_EQ(steps.back()[2], 50000);
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_EQ(progress_.back().fileSoFar, 50000);
 }
 
 TEST_F(DownloadTest, PauseAndResumeAskForTheRest) {

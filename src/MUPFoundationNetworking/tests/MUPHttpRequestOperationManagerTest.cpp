@@ -3,6 +3,9 @@
 #include <thread>
 
 #include "ManagerFixture.h"
+#include "MUPFoundation/MUPI18nManager.h"
+#include "plat/Bundle.h"
+#include "support/RunLoopPump.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "MUPFoundationProfiler/MUPLogger.h"
@@ -330,11 +333,58 @@ TEST(MUPHttpRequestOperationManagerBasics, SecureBaseURL) {
   EXPECT_EQ(MUPHttpRequestOperationManager::initWithBaseURL("ftp://h.test/")->secureBaseURL(), "ftp://h.test/");
 }
 
-TEST(MUPHttpRequestOperationManagerBasics, LocalizedStringsForCodes) {
-  EXPECT_EQ(MUPHTTPRequestOperation::localizedStringForCode(-1001), "MUPHTTPRequestOperationError_TimedOut");
-  EXPECT_EQ(MUPHTTPRequestOperation::localizedStringForCode(-1016), "MUPHTTPRequestOperationError_CannotDecodeContentData");
+// The networking error texts ship in the application bundle's string tables
+// and follow the in-app language; codes without an entry get the status text.
+class NetworkingErrorTexts : public plat::test::TestHomeFixture {
+ protected:
+  void SetUp() override {
+    plat::Bundle::setMainBundlePath(std::string(APP_SOURCE_DIR) + "/bundle");
+    MUPI18nManager::resetSharedManagerForTesting();
+    MUPI18nManager::sharedManager()->setSupportedLanguages({"zh-CN", "en"});
+  }
+  void TearDown() override {
+    MUPI18nManager::resetSharedManagerForTesting();
+    plat::Bundle::setMainBundlePath("");
+  }
+  void use(const char* code) {
+    MUPI18nManager::sharedManager()->setLanguageType(MUPI18nManager::languageTypeWithCode(code));
+    plat::test::runPending();
+  }
+};
+
+TEST_F(NetworkingErrorTexts, EachCodeReadsInBothLanguages) {
+  struct Row {
+    long code;
+    const char* english;
+    const char* chinese;
+  };
+  const Row rows[] = {
+      {-1, "An unknown network error occurred.", "发生未知网络错误"},
+      {-1001, "The request timed out.", "请求超时"},
+      {-1003, "The server could not be found.", "找不到服务器"},
+      {-1004, "Could not connect to the server.", "无法连接到服务器"},
+      {-1005, "The network connection was lost.", "网络连接已中断"},
+      {-1006, "The server address could not be resolved.", "无法解析服务器地址"},
+      {-1007, "The server redirected too many times.", "服务器重定向次数过多"},
+      {-1008, "The requested resource is unavailable.", "请求的资源不可用"},
+      {-1009, "The network is not connected.", "网络未连接"},
+      {-1010, "The server redirected to a location that does not exist.", "服务器重定向到不存在的地址"},
+      {-1011, "The server answered with an error.", "服务器响应异常"},
+      {-1016, "The server's answer could not be read.", "无法解析服务器返回的数据"},
+  };
+  use("en");
+  for (const auto& row : rows) EXPECT_EQ(MUPHTTPRequestOperation::localizedStringForCode(row.code), row.english);
+  use("zh-CN");
+  for (const auto& row : rows) EXPECT_EQ(MUPHTTPRequestOperation::localizedStringForCode(row.code), row.chinese);
+  // Codes outside the table are HTTP status texts, in any language.
   EXPECT_EQ(MUPHTTPRequestOperation::localizedStringForCode(404), "not found");
   EXPECT_EQ(MUPHTTPRequestOperation::localizedStringForCode(-1002), "server error");
+}
+
+TEST(MUPHttpRequestOperationManagerBasics, CodesWithoutAStringTableAnswerTheirKey) {
+  plat::Bundle::setMainBundlePath(testing::TempDir());
+  EXPECT_EQ(MUPHTTPRequestOperation::localizedStringForCode(-1001), "MUPHTTPRequestOperationError_TimedOut");
+  plat::Bundle::setMainBundlePath("");
 }
 
 }  // namespace

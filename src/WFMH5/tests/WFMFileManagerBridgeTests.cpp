@@ -80,7 +80,7 @@ TEST_F(FileManagerBridgeTest, WritesReadsCreatesListsCopiesAndDeletesInsideTheDa
               Value::dictionary({{"result", true}}));
     EXPECT_EQ(slurp(data + "/notes/a.txt"), "héllo\n");
     // "/notes/a.txt" and "notes/a.txt" name the same file.
-    EXPECT_EQ(succeeds("readFile", Value::dictionary({{"path", "notes/a.txt"}}))["data"], Value("héllo\n"));
+    EXPECT_EQ(succeeds("readFile", Value::dictionary({{"path", "notes/a.txt"}})), Value("héllo\n"));
     write("notes/a.txt", "second");
     EXPECT_EQ(slurp(data + "/notes/a.txt"), "second");
 
@@ -91,17 +91,17 @@ TEST_F(FileManagerBridgeTest, WritesReadsCreatesListsCopiesAndDeletesInsideTheDa
     EXPECT_EQ(failure("create", Value::dictionary({{"path", "notes/a.txt"}})), Value("文件已存在。"));
 
     write("notes/with space.txt", "x");
-    Value listing = succeeds("getFileInfo", Value::dictionary({{"path", "notes"}, {"showChildFile", true}}))["data"];
+    Value listing = succeeds("getFileInfo", Value::dictionary({{"path", "notes"}, {"showChildFile", true}}));
     ASSERT_TRUE(listing.isArray());
     std::set<std::string> listed;
     for (const auto& item : listing.asArray()) listed.insert(item["path"].asString() + "|" + item["name"].asString() + "|" + item["type"].asString());
     EXPECT_EQ(listed, (std::set<std::string>{"notes/a.txt|a.txt|file", "notes/with%20space.txt|with%20space.txt|file"}));
-    Value root = succeeds("getFileInfo", Value::dictionary({{"path", "/"}, {"showChildFile", true}}))["data"];
+    Value root = succeeds("getFileInfo", Value::dictionary({{"path", "/"}, {"showChildFile", true}}));
     bool sawFolder = false;
     for (const auto& item : root.asArray()) sawFolder |= item == Value::dictionary({{"name", "logs"}, {"path", "logs/"}, {"type", "dir"}});
     EXPECT_TRUE(sawFolder) << root.description();
     // Without "showChildFile" the type follows the given text.
-    EXPECT_EQ(succeeds("getFileInfo", Value::dictionary({{"path", "notes"}}))["data"],
+    EXPECT_EQ(succeeds("getFileInfo", Value::dictionary({{"path", "notes"}})),
               Value::array({Value::dictionary({{"name", "notes"}, {"path", "notes"}, {"type", "file"}})}));
     EXPECT_EQ(failure("getFileInfo", Value::dictionary({{"path", "missing"}})),
               Value("GetFileInfo Fail: file/dir not exists"));
@@ -120,7 +120,7 @@ TEST_F(FileManagerBridgeTest, WritesReadsCreatesListsCopiesAndDeletesInsideTheDa
     EXPECT_EQ(failure("delete", Value::dictionary({{"path", "notes"}})),
               Value("Can't delete a folders (with sub files) without deleteChildFile set to true"));
     EXPECT_TRUE(fs::exists(data + "/notes/a.txt"));
-    EXPECT_EQ(succeeds("delete", Value::dictionary({{"path", "notes"}, {"deleteChildFile", true}}))["data"], Value(""));
+    EXPECT_EQ(succeeds("delete", Value::dictionary({{"path", "notes"}, {"deleteChildFile", true}})), Value(""));
     EXPECT_FALSE(fs::exists(data + "/notes"));
     succeeds("delete", Value::dictionary({{"path", "logs/"}}));  // empty: no flag needed
     EXPECT_TRUE(failure("delete", Value::dictionary({{"path", "gone"}})).asString().starts_with("Delete Fail: "));
@@ -166,7 +166,7 @@ TEST_F(FileManagerBridgeTest, CompressedArchivesPassUnzipAndUnpackBelowTheTarget
     write("album/one.txt", "1");
     write("album/sub/two.txt", std::string(100000, 'z'));
     succeeds("create", Value::dictionary({{"path", "album/empty/"}}));
-    EXPECT_EQ(succeeds("compress", Value::dictionary({{"from", "album"}, {"to", "backup"}}))["data"],
+    EXPECT_EQ(succeeds("compress", Value::dictionary({{"from", "album"}, {"to", "backup"}})),
               Value("Compress Success, filename is generated!"));
     ASSERT_TRUE(fs::exists(data + "/backup.zip"));
     EXPECT_EQ(plat::test::runProgram({"unzip", "-tq", data + "/backup.zip"}).exitStatus, 0);
@@ -182,7 +182,7 @@ TEST_F(FileManagerBridgeTest, CompressedArchivesPassUnzipAndUnpackBelowTheTarget
               Value("Decompress Fail: cannot decompress into a file"));
     EXPECT_EQ(failure("decompress", Value::dictionary({{"from", "album"}, {"to", "restored/"}})),
               Value("Decompress Fail: cannot decompress a dir"));
-    EXPECT_EQ(succeeds("decompress", Value::dictionary({{"from", "backup.zip"}, {"to", "restored/"}}))["data"],
+    EXPECT_EQ(succeeds("decompress", Value::dictionary({{"from", "backup.zip"}, {"to", "restored/"}})),
               Value("Decompress Success"));
     EXPECT_EQ(slurp(data + "/restored/album/one.txt"), "1");
     EXPECT_EQ(slurp(data + "/restored/album/sub/two.txt"), std::string(100000, 'z'));

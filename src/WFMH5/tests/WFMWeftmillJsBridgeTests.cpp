@@ -10,10 +10,13 @@
 #include "WFMH5TestSupport.h"
 #include "WFMKit/WFMAlertDialogInjection.h"
 #include "WFMKit/WFMBaseNavigationController.h"
+#include "WFMKit/WFMSkinCache.h"
+#include "WFMKit/WFMSkinManager.h"
 #include "WFMWebKit/WFMPureWebViewController.h"
 #include "WFMWebKit/WFMWebViewProtocol.h"
 #include "plat/AlertController.h"
 #include "plat/Clock.h"
+#include "plat/FileManager.h"
 #include "plat/Pasteboard.h"
 #include "plat/Sandbox.h"
 #include "plat/TestDriver.h"
@@ -79,7 +82,6 @@ public:
 class WeftmillJsBridgeTest : public H5ScreenTest {
 protected:
     void TearDown() override {
-        WFMH5AppManagerUtils::setAlertDialogClass(nullptr);
         WFMAlertDialogInjection::reset();
     }
 
@@ -178,6 +180,26 @@ TEST_F(WeftmillJsBridgeTest, SkinPathsStayInsideThePageDataFolder) {
     EXPECT_EQ(noData.onlyAnswer()["message"], Value("Fail to get skin root directory"));
 }
 
+// The folder a page sets is what the skin information reads back, relative
+// to Documents; the shipped style has none.
+TEST_F(WeftmillJsBridgeTest, SkinInformationNamesTheFolderThatWasSet) {
+    EXPECT_EQ(sync("getApplicationSkinInformation", Value(plat::Dictionary{})), Value(plat::Dictionary{}));
+    const std::string dataPath = "weft_mill/data/com.qj.test.webapp";
+    const std::string folder = plat::Sandbox::documentsDirectory() + "/" + dataPath + "/skins/dark";
+    ASSERT_TRUE(plat::FileManager::createDirectory(folder + "/default_skin.bundle", true).ok());
+    BridgeCall call;
+    call.context->setContextObject(Value(dataPath), "data_path");
+    bridge.setApplicationSkin(call.context, Value::dictionary({{"path", "skins/dark"}}));
+    EXPECT_EQ(call.onlyAnswer(), Value::dictionary({{"result", true}}));
+    EXPECT_EQ(WFMSkinManager::sharedManager()->getCurrentSkinStyle(), "dark");
+    EXPECT_EQ(WFMSkinCache::dynamicSkinRootDirectoryWithStyle("dark"), dataPath + "/skins");
+    EXPECT_EQ(sync("getApplicationSkinInformation", Value(plat::Dictionary{})),
+              Value::dictionary({{"path", dataPath + "/skins/dark"}}));
+    // Back to the shipped style: no folder to name.
+    WFMSkinManager::sharedManager()->applySkinWithStyle("default");
+    EXPECT_EQ(sync("getApplicationSkinInformation", Value(plat::Dictionary{})), Value(plat::Dictionary{}));
+}
+
 TEST_F(WeftmillJsBridgeTest, ShowNotificationFiresAfterAnIntegerDelay) {
     const double now = plat::Clock::now();
     EXPECT_EQ(sync("showNotification", Value::dictionary({{"title", "T"}, {"message", "M"}, {"delay", "30"}})),
@@ -227,6 +249,12 @@ TEST_F(BridgePageTest, ATrustedPageReadsConfigurationAndWritesItsDataFolder) {
     plat::Pasteboard::general().clear();
 
     EXPECT_EQ(writeFromPage(*screen, "/notes/a.txt"), kWebAppId);
+    // The page's script receives the file's text itself, not a wrapper.
+    (void)web->evaluateScript(
+        "window.got = null; kxp.filemanager.readFile({path: '/notes/a.txt'}, function (v) {"
+        " got = typeof v === 'string' ? 'text:' + v : 'not text: ' + JSON.stringify(v); });");
+    ASSERT_TRUE(plat::test::runUntil([&] { return !web->evaluateScript("got")->isNull(); }, 20));
+    EXPECT_EQ(*web->evaluateScript("got"), Value("text:from page"));
 }
 
 TEST_F(BridgePageTest, ALocalWebApplicationFromFilesWritesItsOwnDataFolder) {

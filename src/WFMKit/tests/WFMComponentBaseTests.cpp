@@ -107,7 +107,7 @@ TEST_F(WFMComponentBaseTests, BundleTextsFallBackToTheKey) {
     EXPECT_EQ(wfm_localizedStringWithKey("no_such_key", plat::Bundle::mainBundle()), "no_such_key");
 }
 
-TEST_F(WFMComponentBaseTests, PageDispatchersForwardOnlyTrustedPagesAndHarmlessEvents) {
+TEST_F(WFMComponentBaseTests, PageDispatchersForwardOnlyHarmlessEvents) {
     WFMWeftmill::resetInstanceForTesting();
     WFMWeftmill::instance()->initialize();
     const auto cmp = std::dynamic_pointer_cast<WFMComponentManager>(WFMWeftmill::instance()->getProtocol("cmp"));
@@ -115,19 +115,17 @@ TEST_F(WFMComponentBaseTests, PageDispatchersForwardOnlyTrustedPagesAndHarmlessE
     ASSERT_TRUE(cmp->registerComponent(component_, "com.qj.test.base"));
     WFMWeftmill::instance()->registerEvent("page_evt", "com.qj.test.base", "receive_first");
 
-    const auto trusted = WFMComponentDispatcher::initWithTrustedPage(true);
-    const auto untrusted = WFMComponentDispatcher::initWithTrustedPage(false);
-    EXPECT_TRUE(trusted->triggerEvent("page_evt", {}));
-    EXPECT_TRUE(trusted->triggerEvent("nobody_listens", {}));
+    const auto dispatcher = WFMComponentDispatcher::init();
+    EXPECT_TRUE(dispatcher->triggerEvent("page_evt", {}));
+    EXPECT_TRUE(dispatcher->triggerEvent("nobody_listens", {}));
     LogCapture log;
-    EXPECT_FALSE(untrusted->triggerEvent("page_evt", {}));
     for (const char* refused : {"KEY_ADAPTER_LONIN_EVENT", "KEY_ADAPTER_LONIN_OUT_EVENT", "applicationWillTerminate:",
                                 "event_register_weftmill_jsbridge", "event_register_weftmill_menu",
                                 "set_login_page", "send_customIMMessage"}) {
-        EXPECT_FALSE(trusted->triggerEvent(refused, {{"UCCLoginUserKey", 42}})) << refused;
+        EXPECT_FALSE(dispatcher->triggerEvent(refused, {{"UCCLoginUserKey", 42}})) << refused;
     }
     EXPECT_EQ(component_->names(), std::vector<std::string>{"first"});
-    EXPECT_EQ(log.errors().size(), 8u);
+    EXPECT_EQ(log.errors().size(), 7u);
     cmp->initializeQueue()->waitUntilAllOperationsAreFinished();
     WFMWeftmill::resetInstanceForTesting();
 }

@@ -116,10 +116,9 @@ TEST_F(PureWebViewControllerTest, BridgeCallsCarryTheComponentAndItsDataPathOnly
               Value::dictionary({{"component_id", "com.qj.test.webapp"},
                                  {"data_path", "weft_mill/data/com.qj.test.webapp"}}));
 
+    // An untrusted page gets no bridge object at all.
     auto untrusted = open(other.url("/app/a.html"), bridges);
-    Value refusal = eval(*untrusted, "kxp.probe.context({})");
-    EXPECT_EQ(refusal["message"], Value("this page may not use the bridge"));
-    EXPECT_EQ(refusal["result"], Value(false));
+    EXPECT_EQ(eval(*untrusted, "typeof kxp"), Value("undefined"));
 }
 
 TEST_F(PureWebViewControllerTest, ACallOfAPageWithoutComponentGetsThePublicDataPath) {

@@ -27,6 +27,7 @@
 #include "support/RunLoopPump.h"
 #include "support/TestHome.h"
 #include "support/TestServer.h"
+#include "plat/CurlTransport.h"
 
 namespace wfm::test {
 
@@ -46,6 +47,9 @@ protected:
         namespace fs = std::filesystem;
         bundlePath_ = home_.path() + "/App.bundle";
         fs::copy(std::string(APP_TEST_DATA_DIR) + "/bundle", bundlePath_, fs::copy_options::recursive);
+        // Announced web applications are trusted over https only: the server
+        // serves https, and the transport trusts its certificate.
+        plat::CurlTransport::shared().setAdditionalTrustedCAFile(server.certificateFile());
         std::ofstream(bundlePath_ + "/weft_mill/app/announce.json") << announce(server.url("/app/"));
         plat::Bundle::setMainBundlePath(bundlePath_);
         plat::Bundle::setPreferredLanguages({"en"});
@@ -68,6 +72,7 @@ protected:
         restart();
         plat::Bundle::setPreferredLanguages({});
         plat::Bundle::setMainBundlePath("");
+        plat::CurlTransport::shared().setAdditionalTrustedCAFile("");
     }
 
     // What a new process would see (the framework's shared state reset).
@@ -87,7 +92,7 @@ protected:
 
     plat::test::VirtualClockScope clock_;
     plat::test::TestHome home_;
-    plat::test::TestServer server;
+    plat::test::TestServer server{plat::test::TestServerOptions{.tls = true}};
     std::string bundlePath_;
     std::vector<std::shared_ptr<plat::Window>> windows_;
 };

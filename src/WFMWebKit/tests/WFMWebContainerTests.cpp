@@ -79,7 +79,7 @@ protected:
         container = WFMWebViewContainer::initWithViewController(screen, WFMDefWebViewFactory::make());
         webView = container->getWebview();
         webView->setDelegateViews(loads);
-        container->setDispatcher(WFMComponentDispatcher::initWithTrustedPage(true));
+        container->setDispatcher(WFMComponentDispatcher::init());
     }
 
     void load(const std::string& url) {
@@ -128,11 +128,8 @@ TEST_F(WebContainerTest, BridgesAnswerOnlyTrustedPages) {
         SCOPED_TRACE(url);
         load(url);
         ASSERT_FALSE(webView->platformWebView()->isPageTrusted());
-        Value refusal = eval("kxp.echo.echo({text: 'hi'})");
-        EXPECT_EQ(refusal, Value::dictionary({{"message", "this page may not use the bridge"},
-                                              {"recoverySuggestion",
-                                               "open the page as an announced or local web application"},
-                                              {"result", false}}));
+        // No bridge object at all: the page cannot even name it.
+        EXPECT_EQ(eval("typeof kxp + ' ' + typeof Echo"), Value("undefined undefined"));
     }
     EXPECT_EQ(echo->calls, 2);
     std::lock_guard lock(tagging->mutex);
@@ -150,9 +147,7 @@ TEST_F(WebContainerTest, AsynchronousOperationsRunOnTheBridgeQueueAndAnswerThrou
               Value::array({"ok", Value::dictionary({{"got", Value::dictionary({{"id", 7}})}, {"result", true}})}));
 
     load(other.url("/app/a.html"));
-    eval("window.got = []; kxp.echo.later({id: 8}, function (v) { got.push(v); });");
-    ASSERT_TRUE(plat::test::runUntil([&] { return eval("got.length").asInt() == 1; }));
-    EXPECT_EQ(eval("got[0].message"), Value("this page may not use the bridge"));
+    EXPECT_EQ(eval("typeof kxp"), Value("undefined"));
     EXPECT_EQ(echo->calls, 1);
 }
 
@@ -182,13 +177,9 @@ TEST_F(WebContainerTest, PagesTriggerAllowedEventsThroughTheDispatcher) {
     }
     EXPECT_EQ(heardEvents(), 1u);
 
-    // An untrusted page cannot trigger the sign-in event, nor any other.
+    // An untrusted page has no dispatcher: it cannot trigger the sign-in event, nor any other.
     load(other.url("/app/a.html"));
-    for (const char* name : {"KEY_ADAPTER_LONIN_EVENT", "open_help"}) {
-        Value refusal = eval(std::string("kxp.dispatcher.triggerEvent({eventName: '") + name +
-                             "', param: {UCCLoginUserKey: 1}})");
-        EXPECT_EQ(refusal["message"], Value("this page may not use the bridge")) << name;
-    }
+    EXPECT_EQ(eval("typeof kxp"), Value("undefined"));
     EXPECT_EQ(heardEvents(), 1u);
 }
 
@@ -234,11 +225,13 @@ TEST_F(WebContainerTest, TrustIsDecidedOnParsedAddressesAndApplicationFolders) {
     for (const Case& c : {
              Case{base + "a.html", true},
              Case{base + "deep/b.html?x=1#f", true},
-             Case{"http://127.0.0.1:" + port + "/app", false},
-             Case{"http://127.0.0.1:" + port + "/application/a.html", false},
-             Case{"http://127.0.0.1:" + port + "/other/a.html", false},
-             Case{"https://127.0.0.1:" + port + "/app/a.html", false},
-             Case{"http://127.0.0.1.evil.test:" + port + "/app/a.html", false},
+             Case{"https://127.0.0.1:" + port + "/app", false},
+             Case{"https://127.0.0.1:" + port + "/application/a.html", false},
+             Case{"https://127.0.0.1:" + port + "/other/a.html", false},
+             Case{"http://127.0.0.1:" + port + "/app/a.html", false},
+             Case{"https://127.0.0.1.evil.test:" + port + "/app/a.html", false},
+             // An announced host is trusted over https only, never plain http.
+             Case{"http://127.0.0.1:9/plain/a.html", false},
              Case{other.url("/app/a.html"), false},
              Case{plat::URL::fileURLWithPath(bundlePath() + "/weft_mill/h5_app/com.qj.test.offline/index.html")
                       .absoluteString(),

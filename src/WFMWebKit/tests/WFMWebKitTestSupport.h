@@ -47,7 +47,8 @@ protected:
                               "ios": "WFMWebKitTestComponent"}],
                   "online-h5": [{"component": {"namespace": "com.qj.test", "name": "webapp"},
                   "host": ")") +
-                         appFolder + R"("}],
+                         appFolder + R"("},
+                  {"component": {"namespace": "com.qj.test", "name": "plain"}, "host": "http://127.0.0.1:9/plain/"}],
                   "local-h5": [{"component": {"namespace": "com.qj.test", "name": "offline"},
                   "host": "local://offline"}]})";
               },

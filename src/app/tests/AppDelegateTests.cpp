@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "AppShellFixture.h"
+#include "ContentServiceSDK/CSDentry.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSException.h"
 #include "ContentServiceSDK/CSExceptionLogSchedule.h"
 #include "ContentServiceSDK/CSExceptionLogUploader.h"
 #include "ContentServiceSDK/CSLog.h"
 #include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
+#include "WFMH5/WFMCSJSBridge.h"
 #include "WFMKit/tests/LogCapture.h"
 #include "plat/FileManager.h"
 #include "WFMKit/WFMReachabilityManager.h"
@@ -64,6 +66,24 @@ TEST_F(AppDelegateTests, LaunchStartsTheContentServiceLogUploadWithTheBundleSett
             return !plat::FileManager::exists(CSLog::logsDirectory() + "/a.log") && zips && zips->size() == 1;
         },
         60));
+}
+
+// The launch gives the pages' content-service bridge its services: download
+// addresses are the content service's own, and an upload of an entry the
+// service cannot make fails with the service's error.
+TEST_F(AppDelegateTests, LaunchInstallsTheContentServiceBridgeServices) {
+    WFMCSJSBridge::setServices({});
+    WFMCSJSBridge bridge;
+    const plat::Value byId = plat::Value::dictionary({{"dentryId", "d1"}, {"size", 80}, {"session", "s1"}});
+    EXPECT_EQ(bridge.getDownLoadUrlByDentryId(nullptr, byId), plat::Value(""));
+    launch();
+    const auto expected = CSDentry::getDownURLWithSession(std::string("s1"), "d1", "", 80);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(bridge.getDownLoadUrlByDentryId(nullptr, byId), plat::Value(*expected));
+    const plat::Value byPath = plat::Value::dictionary({{"path", "/a/b.png"}, {"size", 0}, {"session", "s1"}});
+    EXPECT_EQ(bridge.getDownLoadUrlByPath(nullptr, byPath),
+              plat::Value(CSDentry::getDownURLWithSession(std::string("s1"), "", "/a/b.png", 0).value_or("")));
+    EXPECT_FALSE(bridge.getDownLoadUrlByPath(nullptr, byPath).asString().empty());
 }
 
 TEST_F(AppDelegateTests, NotificationRegistrationFollowsTheSystemVersion) {

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "WFMH5/WFMRegisteActionActivity.h"
-#include "WFMWebKit/WFMNavigationBarDecorator.h"
+#include "WFMWebKit/WFMRegisteActionActivity.h"
 #include "plat/AlertController.h"
 
-// The menu sheet of a web page: the registered menu items the page's menu
-// identifiers choose (the decorator's default identifiers when the page
-// names none), each offered when its activity says so for the sheet's items
-// (the page title, then the page address); share entries first, then action
-// entries, then "Cancel". Choosing an entry prepares it with the same items
-// and performs it.
+// The menu sheet of a web page: the activities the navigation-bar decorator
+// chose for it, each offered when it says so for the sheet's items (the page
+// title, then the page address); share entries first, then action entries,
+// then "Cancel". Choosing an entry prepares it with the same items and
+// performs it.
 //
 // Portrait only. Main thread only.
 class WFMWebComponentActivityViewController : public plat::AlertController {
@@ -23,10 +22,6 @@ public:
 
     static std::shared_ptr<WFMWebComponentActivityViewController> initWithActivityItems(plat::Array items,
                                                                                         Activities activities);
-    // What the decorator's action button does: opens the sheet for the screen.
-    static WFMNavigationBarDecorator::ActionButtonTouchHandler actionButtonHandler(
-        const std::shared_ptr<WFMNavigationBarDecorator>& decorator);
-
     WFMWebComponentActivityViewController(plat::Array items, Activities activities);
     std::string className() const override { return "WFMWebComponentActivityViewController"; }
 
@@ -36,7 +31,12 @@ public:
     // The entries shown, in sheet order.
     const Activities& shownActivities() const { return shown_; }
 
+    // The sheet's subject (the page title).
+    const std::optional<std::string>& subject() const { return subject_; }
+    void setSubject(std::optional<std::string> subject) { subject_ = std::move(subject); }
+
 private:
     plat::Array items_;
+    std::optional<std::string> subject_;
     Activities shown_;
 };

@@ -1,4 +1,4 @@
-#include "WFMH5/WFMRegisteActionActivity.h"
+#include "WFMWebKit/WFMRegisteActionActivity.h"
 
 #include "WFMKit/WFMWeftmill.h"
 #include "WFMWebKit/WFMMenuItem.h"
