@@ -13,7 +13,7 @@
 #include "WFMKit/WFMSystemEventCom.h"
 #include "WFMH5/WFMH5AppManager.h"
 #include "WFMKit/WFMWeftmill.h"
-#include "app/UIScreen+MUI.h"
+#include "ui-kit/Categories/UIScreen+MUI.h"
 #include "plat/Color.h"
 #include "plat/DispatchQueue.h"
 #include "plat/Exception.h"
