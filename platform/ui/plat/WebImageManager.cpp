@@ -142,6 +142,11 @@ void WebImageManager::setDownloadTimeout(double seconds) { queue().timeout.store
 double WebImageManager::downloadTimeout() { return queue().timeout.load(); }
 std::uint64_t WebImageManager::requestCount() { return queue().requests.load(); }
 
+size_t WebImageManager::waitingDownloadCount() {
+    std::lock_guard lock(queue().mutex);
+    return queue().waiting.size();
+}
+
 void WebImageManager::setMaxConcurrentDownloads(int n) {
     {
         std::lock_guard lock(queue().mutex);

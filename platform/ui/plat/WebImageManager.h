@@ -121,6 +121,8 @@ public:
     bool isFailedURL(const std::string& url) const;
     /// Requests sent so far by the process's download queue (a join does not count).
     static std::uint64_t requestCount();
+    /// Downloads waiting for a free slot.
+    static size_t waitingDownloadCount();
     /// Cancels every download of the process (their callers hear a cancellation error).
     static void cancelAll();
     /// Empties the memory cache and the failed-address list (the disk cache
