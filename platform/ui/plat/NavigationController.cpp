@@ -3,6 +3,7 @@
 #include "plat/ScrollView.h"
 #include "plat/Screen.h"
 #include "plat/TabBarController.h"
+#include "plat/UIRuntime.h"
 #include "plat/View.h"
 
 #include <algorithm>
@@ -160,17 +161,11 @@ NavigationHooks& navigationHooks() {
 }  // namespace
 
 bool NavigationController::installPushHook(PushHook hook) {
-    auto& slot = navigationHooks().push;
-    if (slot || !hook) return false;
-    slot = std::move(hook);
-    return true;
+    return ui::installHookOnce(navigationHooks().push, std::move(hook));
 }
 
 bool NavigationController::installDidShowHook(DidShowHook hook) {
-    auto& slot = navigationHooks().didShow;
-    if (slot || !hook) return false;
-    slot = std::move(hook);
-    return true;
+    return ui::installHookOnce(navigationHooks().didShow, std::move(hook));
 }
 
 void NavigationController::removeHooksForTesting() { navigationHooks() = {}; }

@@ -55,17 +55,11 @@ AppearanceHooks& appearanceHooks() {
 }  // namespace
 
 bool ViewController::installDidAppearHook(AppearanceHook hook) {
-    auto& slot = appearanceHooks().didAppear;
-    if (slot || !hook) return false;
-    slot = std::move(hook);
-    return true;
+    return ui::installHookOnce(appearanceHooks().didAppear, std::move(hook));
 }
 
 bool ViewController::installDidDisappearHook(AppearanceHook hook) {
-    auto& slot = appearanceHooks().didDisappear;
-    if (slot || !hook) return false;
-    slot = std::move(hook);
-    return true;
+    return ui::installHookOnce(appearanceHooks().didDisappear, std::move(hook));
 }
 
 void ViewController::removeAppearanceHooksForTesting() { appearanceHooks() = {}; }

@@ -61,28 +61,37 @@ std::string imageURLOf(const ImageView& view) {
     return load ? load->url : std::string();
 }
 
+namespace {
+/// A button's image or background image for one state, through `set`.
+std::shared_ptr<WebImageOperation> loadButtonImage(Button& button, const std::string& kind, unsigned state,
+                                                   const std::string& url, std::shared_ptr<Image> placeholder,
+                                                   std::uint64_t options, WebImageViewCompleted completed,
+                                                   std::shared_ptr<WebImageManager> manager,
+                                                   void (Button::*set)(std::shared_ptr<Image>, unsigned)) {
+    const std::string key = loadKey(kind, state);
+    cancelLoad(button, key);
+    (button.*set)(std::move(placeholder), state);
+    return startLoad(button, key, url, options, {}, std::move(completed), std::move(manager),
+                     [state, set](Object& owner, const std::shared_ptr<Image>& image) {
+                         (static_cast<Button&>(owner).*set)(image, state);
+                     });
+}
+}  // namespace
+
 std::shared_ptr<WebImageOperation> setImageWithURL(Button& button, const std::string& url, unsigned state,
                                                    std::shared_ptr<Image> placeholder, std::uint64_t options,
                                                    WebImageViewCompleted completed,
                                                    std::shared_ptr<WebImageManager> manager) {
-    cancelImageLoad(button, state);
-    button.setImage(std::move(placeholder), state);
-    return startLoad(button, loadKey("image", state), url, options, {}, std::move(completed), std::move(manager),
-                     [state](Object& owner, const std::shared_ptr<Image>& image) {
-                         static_cast<Button&>(owner).setImage(image, state);
-                     });
+    return loadButtonImage(button, "image", state, url, std::move(placeholder), options, std::move(completed),
+                           std::move(manager), &Button::setImage);
 }
 
 std::shared_ptr<WebImageOperation> setBackgroundImageWithURL(Button& button, const std::string& url, unsigned state,
                                                              std::shared_ptr<Image> placeholder, std::uint64_t options,
                                                              WebImageViewCompleted completed,
                                                              std::shared_ptr<WebImageManager> manager) {
-    cancelBackgroundImageLoad(button, state);
-    button.setBackgroundImage(std::move(placeholder), state);
-    return startLoad(button, loadKey("background", state), url, options, {}, std::move(completed), std::move(manager),
-                     [state](Object& owner, const std::shared_ptr<Image>& image) {
-                         static_cast<Button&>(owner).setBackgroundImage(image, state);
-                     });
+    return loadButtonImage(button, "background", state, url, std::move(placeholder), options, std::move(completed),
+                           std::move(manager), &Button::setBackgroundImage);
 }
 
 void cancelImageLoad(Button& button, unsigned state) { cancelLoad(button, loadKey("image", state)); }
