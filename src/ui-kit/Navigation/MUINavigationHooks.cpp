@@ -3,16 +3,14 @@
 #include "MUPFoundationProfiler/MUPSystemConsole.h"
 #include "ui-kit/Navigation/UIViewController+MUINavigation.h"
 
-namespace {
-
-void writeCountMessage(size_t count) {
+void mui_writeViewControllerCount(size_t count) {
     MUPSystemConsole::print("navigationcontroller's viewcontrollers count:" + std::to_string(count));
 }
 
 // The exchanged push: the gesture stays off while the push runs and the
 // navigation controller hears its own did-show call.
-void pushHack(plat::NavigationController& nav, const std::shared_ptr<plat::ViewController>& vc, bool animated,
-              const std::function<void()>& push) {
+void mui_pushViewControllerHack(plat::NavigationController& nav, const std::shared_ptr<plat::ViewController>& vc,
+                                bool animated, const std::function<void()>& push) {
     if (!(vc && mui_disableInteractivePopGestureRecognizer(*vc)) && !nav.isImagePickerController()) {
         if (auto gesture = nav.interactivePopGestureRecognizer()) {
             gesture->setEnabled(false);
@@ -21,6 +19,8 @@ void pushHack(plat::NavigationController& nav, const std::shared_ptr<plat::ViewC
     }
     push();
 }
+
+namespace {
 
 // The navigation controller's answer to its own did-show call.
 void didShow(plat::NavigationController& nav, plat::ViewController& shown, bool animated) {
@@ -32,7 +32,7 @@ void didShow(plat::NavigationController& nav, plat::ViewController& shown, bool 
             } else if (count == 1) {
                 gesture->setEnabled(false);
             } else {
-                writeCountMessage(count);
+                mui_writeViewControllerCount(count);
             }
         }
     }
@@ -47,9 +47,11 @@ void didShow(plat::NavigationController& nav, plat::ViewController& shown, bool 
     }
 }
 
-void applyStatus(plat::ViewController& vc, bool) { mui_applyInteractivePopGestureRecognizerStatus(vc); }
-
 }  // namespace
+
+void mui_viewDidAppearHack(plat::ViewController& vc, bool) { mui_applyInteractivePopGestureRecognizerStatus(vc); }
+
+void mui_viewDidDisappearHack(plat::ViewController& vc, bool) { mui_applyInteractivePopGestureRecognizerStatus(vc); }
 
 MUINavigationPendingCompletion& mui_pendingNavigationCompletion() {
     static MUINavigationPendingCompletion pending;
@@ -64,10 +66,10 @@ bool mui_installNavigationHooks() {
         if (!installed) MUPSystemConsole::print("hack failed!");
         all = all && installed;
     };
-    check(plat::NavigationController::installPushHook(pushHack) &&
+    check(plat::NavigationController::installPushHook(mui_pushViewControllerHack) &&
           plat::NavigationController::installDidShowHook(didShow));
-    check(plat::ViewController::installDidAppearHook(applyStatus));
-    check(plat::ViewController::installDidDisappearHook(applyStatus));
+    check(plat::ViewController::installDidAppearHook(mui_viewDidAppearHack));
+    check(plat::ViewController::installDidDisappearHook(mui_viewDidDisappearHack));
     return all;
 }
 

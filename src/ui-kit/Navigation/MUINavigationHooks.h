@@ -21,6 +21,19 @@ bool mui_loadNavigationHooks();
 /// already) writes "hack failed!"; answers whether all went in.
 bool mui_installNavigationHooks();
 
+/// The kit's push, run in place of the platform's: unless the pushed
+/// controller opts out or the navigation controller is an image picker, the
+/// swipe-back gesture is off and the navigation controller becomes its own
+/// delegate; then `push` does the platform's push.
+void mui_pushViewControllerHack(plat::NavigationController& nav, const std::shared_ptr<plat::ViewController>& vc,
+                                bool animated, const std::function<void()>& push);
+/// Run after the platform's did-appear / did-disappear: the controller applies its swipe-back flag.
+void mui_viewDidAppearHack(plat::ViewController& vc, bool animated);
+void mui_viewDidDisappearHack(plat::ViewController& vc, bool animated);
+
+/// Writes "navigationcontroller's viewcontrollers count:%zd" to the console.
+void mui_writeViewControllerCount(size_t count);
+
 /// The gesture delegate a controller puts on its navigation controller's
 /// swipe-back gesture (one per controller).
 class MUIPopGestureDelegate : public plat::GestureRecognizerDelegate {

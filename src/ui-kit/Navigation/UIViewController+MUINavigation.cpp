@@ -1,6 +1,5 @@
 #include "ui-kit/Navigation/UIViewController+MUINavigation.h"
 
-#include "MUPFoundationProfiler/MUPSystemConsole.h"
 #include "plat/Animation.h"
 #include "plat/BarButtonItem.h"
 #include "plat/Button.h"
@@ -94,7 +93,7 @@ void mui_applyInteractivePopGestureRecognizerStatus(plat::ViewController& vc) {
         gesture->setDelegate(nullptr);
         gesture->setEnabled(false);
     } else {
-        MUPSystemConsole::print("navigationcontroller's viewcontrollers count:" + std::to_string(count));
+        mui_writeViewControllerCount(count);
     }
 }
 

@@ -34,11 +34,11 @@ void showMessage(Toastbay_MUIEx& helper, const std::string& text, bool withIndic
 }
 }  // namespace
 
-void Toastbay_MUIEx::showMsgAutoHideDelay(const std::string& text, double delay) {
+void Toastbay_MUIEx::showMsg(const std::string& text, double delay) {
     showMessage(*this, text, false, false, delay);
 }
 
-void Toastbay_MUIEx::showDetailMsgAutoHideDelay(const std::string& text, double delay) {
+void Toastbay_MUIEx::showDetailMsg(const std::string& text, double delay) {
     auto hud = findHud();
     if (!hud) return;
     hud->setMode(plat::ProgressHUDMode::Text);
@@ -50,7 +50,7 @@ void Toastbay_MUIEx::showDetailMsgAutoHideDelay(const std::string& text, double 
     if (delay > 0) hud->hide(true, delay);
 }
 
-void Toastbay_MUIEx::showMsgWithIndicatorAutoHideDelay(const std::string& text, bool withIndicator, double delay) {
+void Toastbay_MUIEx::showMsg(const std::string& text, bool withIndicator, double delay) {
     showMessage(*this, text, withIndicator, true, delay);
 }
 
@@ -58,6 +58,6 @@ void Toastbay_MUIEx::hide(bool animated) {
     if (auto hud = findHud()) hud->hide(animated);
 }
 
-void Toastbay_MUIEx::hideDelay(bool animated, double delay) {
+void Toastbay_MUIEx::hide(bool animated, double delay) {
     if (auto hud = findHud()) hud->hide(animated, delay);
 }

@@ -20,11 +20,11 @@ public:
     /// The key window's HUD; made (text only, kept when hidden) when there is none.
     std::shared_ptr<plat::ProgressHUD> findHud();
     /// Text only, the text as title; hidden after `delay` when it is above 0.
-    void showMsgAutoHideDelay(const std::string& text, double delay);
+    void showMsg(const std::string& text, double delay);
     /// Text only, the text as bold details.
-    void showDetailMsgAutoHideDelay(const std::string& text, double delay);
-    /// As showMsgAutoHideDelay, with the spinner when asked and touches passed through.
-    void showMsgWithIndicatorAutoHideDelay(const std::string& text, bool withIndicator, double delay);
+    void showDetailMsg(const std::string& text, double delay);
+    /// As showMsg, with the spinner when asked and touches passed through.
+    void showMsg(const std::string& text, bool withIndicator, double delay);
     void hide(bool animated);
-    void hideDelay(bool animated, double delay);
+    void hide(bool animated, double delay);
 };

@@ -177,7 +177,7 @@ TEST_F(ToastTest, KeyWindowMessagesReuseTheLoadingIndicatorWhenItIsTheOnlyHUD) {
     auto ex = Toastbay_MUIEx::instance();
     ASSERT_EQ(plat::ProgressHUD::allHUDsForView(*window_).size(), 1u);
     EXPECT_EQ(ex->findHud(), helper_->loadingView());
-    ex->showMsgAutoHideDelay("Saved", 1.0);
+    ex->showMsg("Saved", 1.0);
     auto hud = helper_->loadingView();
     EXPECT_EQ(hud->mode(), plat::ProgressHUDMode::Text);
     EXPECT_EQ(hud->labelText(), "Saved");
@@ -185,13 +185,13 @@ TEST_F(ToastTest, KeyWindowMessagesReuseTheLoadingIndicatorWhenItIsTheOnlyHUD) {
     plat::test::advance(1.1);
     EXPECT_FALSE(hud->isShowing());
 
-    ex->showDetailMsgAutoHideDelay("A longer message on two lines", 0);
+    ex->showDetailMsg("A longer message on two lines", 0);
     EXPECT_EQ(hud->labelText(), "");
     EXPECT_EQ(hud->detailsLabelFont().pointSize(), 14);
-    ex->showMsgWithIndicatorAutoHideDelay("Working", true, 0);
+    ex->showMsg("Working", true, 0);
     EXPECT_EQ(hud->mode(), plat::ProgressHUDMode::Indeterminate);
     EXPECT_FALSE(hud->isUserInteractionEnabled());
-    ex->hideDelay(true, 0.5);
+    ex->hide(true, 0.5);
     plat::test::advance(1);
     EXPECT_FALSE(hud->isShowing());
     EXPECT_EQ(plat::ProgressHUD::allHUDsForView(*window_).size(), 1u);
@@ -204,7 +204,7 @@ TEST_F(UiKitTest, KeyWindowMessagesMakeAHUDThatStays) {
     auto hud = ex->findHud();
     ASSERT_TRUE(hud);
     EXPECT_EQ(plat::ProgressHUD::allHUDsForView(*window).size(), 1u);
-    ex->showMsgAutoHideDelay("Hello", 0.5);
+    ex->showMsg("Hello", 0.5);
     plat::test::advance(1);
     EXPECT_EQ(ex->findHud(), hud);  // hidden, still there
 }
