@@ -2,6 +2,13 @@
 
 #include "MUPFoundationProfiler/MUPSystemConsole.h"
 #include "plat/Animation.h"
+#include "plat/BarButtonItem.h"
+#include "plat/Button.h"
+#include "plat/NavigationItem.h"
+#include "plat/TabBarItem.h"
+
+#include <thread>
+#include "plat/MainThread.h"
 #include "plat/NavigationController.h"
 #include "ui-kit/Navigation/MUINavigationHooks.h"
 #include "ui-kit/Navigation/UIViewController+MUINavigation.h"
@@ -234,6 +241,56 @@ TEST_F(UiKitTest, RescueDismissalTakesTheWholeChainAnimatingOnlyTheLast) {
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_FALSE(first->presentedViewController());
     EXPECT_FALSE(second->presentedViewController());
+}
+
+TEST_F(NavigationTest, BarButtonImagesPopByDefaultAndTabBarItemsKeepTheirColours) {
+    auto second = std::make_shared<Screen>("second");
+    mui_pushViewController(*nav_, second, false, {});
+    settle();
+    auto icon = plat::Image::imageWithBitmap(std::make_shared<plat::Bitmap>(8, 8, true));
+    mui_setLeftBarButtonItemWithImage(*second, icon, icon);
+    auto item = second->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(item && item->customView());
+    auto button = std::dynamic_pointer_cast<plat::Button>(item->customView()->subviews().front());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->frame(), (plat::Rect{0, 0, 44, 44}));
+    EXPECT_EQ(button->contentHorizontalAlignment(), plat::ContentHorizontalAlignment::Left);
+    int right = 0;
+    mui_setRightBarButtonItemWithImage(*second, icon, icon, [&] { ++right; });
+    mui_addRightBarButtonItemWithImage(*second, icon, icon, [&] { ++right; });
+    EXPECT_EQ(second->navigationItem().rightBarButtonItems().size(), 2u);
+    std::dynamic_pointer_cast<plat::Button>(second->navigationItem().rightBarButtonItem()->customView()->subviews().front())
+        ->sendActionsForControlEvents(plat::ControlEvents::TouchUpInside);
+    EXPECT_EQ(right, 1);
+    button->sendActionsForControlEvents(plat::ControlEvents::TouchUpInside);  // the default action pops
+    settle();
+    EXPECT_EQ(nav_->topViewController(), root_);
+
+    mui_setTabBarItemTitle(*root_, "Home", icon, icon);
+    EXPECT_FALSE(root_->tabBarItemIfCreated());  // only a controller that has an item gets a new one
+    root_->tabBarItem();
+    mui_setTabBarItemTitle(*root_, "Home", icon, icon);
+    ASSERT_TRUE(root_->tabBarItemIfCreated());
+    EXPECT_EQ(root_->tabBarItemIfCreated()->title(), "Home");
+    EXPECT_EQ(root_->tabBarItemIfCreated()->image()->renderingMode(), plat::Image::RenderingMode::AlwaysOriginal);
+    EXPECT_EQ(root_->tabBarItemIfCreated()->selectedImage()->renderingMode(),
+              plat::Image::RenderingMode::AlwaysOriginal);
+}
+
+TEST_F(UiKitTest, DismissalAskedFromAWorkerThreadRunsOnTheMainQueue) {
+    auto root = std::make_shared<Screen>("root");
+    showWindow(root);
+    auto sheet = std::make_shared<Screen>("sheet");
+    root->presentViewController(sheet, false);
+    plat::test::runPending();
+    bool onMain = false;
+    std::thread worker([&] { mui_dismissViewControllerAnimatedEx(*sheet, false, [&] { onMain = plat::isMainThread(); }); });
+    worker.join();
+    EXPECT_TRUE(root->presentedViewController());  // not yet: queued to the main queue
+    plat::test::advance(1);
+    plat::test::runPending();
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(onMain);
 }
 
 TEST(MUINavigationHooksLoad, HooksThatCannotGoInWriteHackFailed) {
