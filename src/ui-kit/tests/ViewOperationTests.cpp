@@ -132,10 +132,9 @@ TEST_F(UiKitTest, FrameAccessorsAndSearches) {
     EXPECT_EQ(centerY(*inner), 185);
     setWidth(*inner, 60);
     EXPECT_EQ(origin(*inner), (plat::Point{30, 170}));
-    EXPECT_EQ(screenX(inner.get()), 40);
-    EXPECT_EQ(screenY(inner.get()), 190);
-    EXPECT_EQ(screenViewY(inner.get()), 140);  // less the scroll offset
-    EXPECT_EQ(screenX(nullptr), 0);
+    EXPECT_EQ(screenX(*inner), 40);
+    EXPECT_EQ(screenY(*inner), 190);
+    EXPECT_EQ(screenViewY(*inner), 140);  // less the scroll offset
     EXPECT_EQ(screenFrame(*inner), (plat::Rect{40, 140, 60, 30}));
 
     plat::Application::shared().setStatusBarOrientation(plat::InterfaceOrientation::LandscapeLeft);
