@@ -9,7 +9,11 @@ namespace {
 
 std::shared_ptr<plat::Window> keyWindow() { return plat::Application::shared().keyWindowOrFirstWindow(); }
 
-// The toast queue of the process: absent while no toast is pending. Guarded by the shared helper's lock.
+// The toast queue of the process: absent while no toast is pending. Guarded by toastLock().
+std::mutex& toastLock() {
+    static std::mutex lock;
+    return lock;
+}
 std::unique_ptr<std::vector<std::shared_ptr<plat::ProgressHUD>>>& toastQueue() {
     static std::unique_ptr<std::vector<std::shared_ptr<plat::ProgressHUD>>> queue;
     return queue;
@@ -117,7 +121,7 @@ void Toastbay_MUIExt::showWithText(bool, const std::string& text) {
     plat::DispatchQueue::main()->async([weak, text] {
         auto self = std::static_pointer_cast<Toastbay_MUIExt>(weak.lock());
         if (!self) return;
-        std::unique_lock lock(self->mutex_);
+        std::unique_lock lock(toastLock());
         auto hud = self->makeToast(text);
         auto& queue = toastQueue();
         if (queue) {
@@ -134,7 +138,7 @@ void Toastbay_MUIExt::showWithText(bool, const std::string& text) {
 
 void Toastbay_MUIExt::nextToastInView(const std::shared_ptr<plat::View>& view) {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(toastLock());
         auto& queue = toastQueue();
         if (!queue || queue->empty()) return;
         auto head = queue->front();
@@ -154,7 +158,7 @@ void Toastbay_MUIExt::ToastOut() {
     std::shared_ptr<plat::ProgressHUD> head;
     bool more = false;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(toastLock());
         auto& queue = toastQueue();
         if (!queue || queue->empty()) return;
         head = queue->front();
@@ -172,7 +176,7 @@ void Toastbay_MUIExt::ToastOut() {
 }
 
 size_t Toastbay_MUIExt::pendingToastCount() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(toastLock());
     const auto& queue = toastQueue();
     return queue ? queue->size() : 0;
 }

@@ -13,7 +13,6 @@
 // use (which builds the loading indicator) must be on it.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,5 +95,4 @@ private:
     std::shared_ptr<plat::ProgressHUD> loadingView_;
     std::shared_ptr<plat::ProgressHUD> toastView_;
     bool bShow_ = false;
-    mutable std::mutex mutex_;  // the lock on the helper: guards the toast queue
 };
