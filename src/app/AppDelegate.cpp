@@ -14,7 +14,7 @@
 #include "WFMH5/WFMH5AppManager.h"
 #include "WFMKit/WFMWeftmill.h"
 #include "app/AppBridgeServices.h"
-#include "app/UIScreen+MUI.h"
+#include "ui-kit/Categories/UIScreen+MUI.h"
 #include "plat/Color.h"
 #include "plat/DispatchQueue.h"
 #include "plat/Exception.h"

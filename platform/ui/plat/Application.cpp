@@ -90,6 +90,12 @@ std::shared_ptr<Window> Application::keyWindow() const {
     return std::static_pointer_cast<Window>(keyRef_.lock());
 }
 
+std::shared_ptr<Window> Application::keyWindowOrFirstWindow() const {
+    if (auto key = keyWindow()) return key;
+    const auto list = windows();
+    return list.empty() ? nullptr : list.front();
+}
+
 void Application::windowVisibilityChanged(Window* window, bool visible) {
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                   [&](auto& e) { return e.window == window || e.ref.expired(); }),

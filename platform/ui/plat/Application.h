@@ -170,6 +170,9 @@ public:
     /// Visible windows, ordered by level and then by when they were shown.
     std::vector<std::shared_ptr<Window>> windows() const;
     std::shared_ptr<Window> keyWindow() const;
+    /// The window the application's own overlays go to: the key window, else
+    /// the first window of the window list, else null.
+    std::shared_ptr<Window> keyWindowOrFirstWindow() const;
     virtual unsigned supportedInterfaceOrientationsForWindow(Window* window);
 
     /// Sends an action up the responder chain from `sender` (or the key window's first responder).

@@ -3,6 +3,7 @@
 #include "plat/ScrollView.h"
 #include "plat/Screen.h"
 #include "plat/TabBarController.h"
+#include "plat/UIRuntime.h"
 #include "plat/View.h"
 
 #include <algorithm>
@@ -147,10 +148,47 @@ void NavigationController::appearanceTransitionDidFinish(bool appeared, bool ani
         if (auto d = delegate()) d->navigationControllerDidShowViewController(*this, *top, animated);
 }
 
+namespace {
+struct NavigationHooks {
+    NavigationController::PushHook push;
+    NavigationController::DidShowHook didShow;
+};
+// Written once at start-up on the main thread, read there afterwards.
+NavigationHooks& navigationHooks() {
+    static NavigationHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+bool NavigationController::installPushHook(PushHook hook) {
+    return ui::installHookOnce(navigationHooks().push, std::move(hook));
+}
+
+bool NavigationController::installDidShowHook(DidShowHook hook) {
+    return ui::installHookOnce(navigationHooks().didShow, std::move(hook));
+}
+
+void NavigationController::removeHooksForTesting() { navigationHooks() = {}; }
+
+void NavigationController::navigationControllerDidShowViewController(NavigationController& nav, ViewController& vc,
+                                                                     bool animated) {
+    if (const auto& hook = navigationHooks().didShow) hook(nav, vc, animated);
+}
+
 void NavigationController::pushViewController(std::shared_ptr<ViewController> vc, bool animated) {
     if (!vc) return;
+    if (const auto& hook = navigationHooks().push) {
+        auto keep = std::static_pointer_cast<NavigationController>(shared_from_this());
+        hook(*this, vc, animated, [keep, vc, animated] { keep->platformPush(vc, animated); });
+        return;
+    }
+    platformPush(std::move(vc), animated);
+}
+
+void NavigationController::platformPush(std::shared_ptr<ViewController> vc, bool animated) {
+    if (!vc) return;
     if (std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) return;  // pushed twice
-    finishPendingTransitions();
+    finishPendingTransitions(this);
     auto from = topViewController();
     addChildViewController(vc);
     stack_.push_back(vc);
@@ -169,7 +207,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
                                                                                        bool animated) {
     auto it = std::find_if(stack_.begin(), stack_.end(), [&](auto& v) { return v.get() == target; });
     if (it == stack_.end() || it + 1 == stack_.end()) return {};
-    finishPendingTransitions();
+    finishPendingTransitions(this);
     std::vector<std::shared_ptr<ViewController>> removed(it + 1, stack_.end());
     auto from = stack_.back();
     stack_.erase(it + 1, stack_.end());
@@ -190,7 +228,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs, bool animated) {
-    finishPendingTransitions();
+    finishPendingTransitions(this);
     auto from = topViewController();
     std::vector<std::shared_ptr<ViewController>> removed;
     for (auto& old : stack_)
@@ -248,7 +286,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
             to->didMoveToParentViewController(self.get());
         }
         if (auto d = self->delegate()) d->navigationControllerDidShowViewController(*self, *to, animated);
-    });
+    }, this);
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {

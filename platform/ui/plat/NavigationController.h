@@ -9,6 +9,7 @@
 #include "plat/NavigationBar.h"
 #include "plat/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,27 @@ public:
     /// The left-edge swipe that pops the top screen.
     std::shared_ptr<ScreenEdgePanGestureRecognizer> interactivePopGestureRecognizer();
 
+    /// Whether this controller is the platform's image picker (a navigation
+    /// controller of its own kind); the image picker's class answers true.
+    virtual bool isImagePickerController() const { return false; }
+
+    // Push and did-show hooks ----------------------------------------------------
+    /// Process-wide code around every push: it gets the push's arguments and
+    /// `push`, which does the platform's own push, and decides when to call it.
+    using PushHook = std::function<void(NavigationController& nav, const std::shared_ptr<ViewController>& vc,
+                                        bool animated, const std::function<void()>& push)>;
+    /// Process-wide code that answers the did-show call of a navigation
+    /// controller that is its own delegate (a subclass that overrides
+    /// navigationControllerDidShowViewController decides for itself).
+    using DidShowHook = std::function<void(NavigationController& nav, ViewController& vc, bool animated)>;
+    /// Installed once at start-up; a second install is refused (false).
+    static bool installPushHook(PushHook hook);
+    static bool installDidShowHook(DidShowHook hook);
+    static void removeHooksForTesting();
+
+    void navigationControllerDidShowViewController(NavigationController& nav, ViewController& vc,
+                                                   bool animated) override;
+
     /// The frame a screen's view gets inside this controller's view.
     Rect contentFrameFor(const ViewController& vc) const;
 
@@ -71,6 +93,7 @@ public:
 
 private:
     bool onScreen() const;
+    void platformPush(std::shared_ptr<ViewController> vc, bool animated);
     void installView(ViewController& vc, bool below);
     void adjustInsets(ViewController& vc);
     /// Moves from `from` (leaving) to `to` (arriving); `removed` leave the stack.

@@ -121,13 +121,8 @@ std::shared_ptr<Image> Renderer::renderView(View& view, double scale) {
 }
 
 std::shared_ptr<Image> Renderer::renderKeyWindow(double scale) {
-    auto window = Application::shared().keyWindow();
-    if (!window) {
-        auto all = Application::shared().windows();
-        if (all.empty()) return nullptr;
-        window = all.front();
-    }
-    return renderView(*window, scale);
+    auto window = Application::shared().keyWindowOrFirstWindow();
+    return window ? renderView(*window, scale) : nullptr;
 }
 
 Status Renderer::writePNG(const Image& image, const std::string& path) {

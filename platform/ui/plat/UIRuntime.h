@@ -23,3 +23,14 @@ namespace plat::ui {
 /// Posts a notification on the default notification centre (object: the sender).
 void postNotification(const char* name, const std::shared_ptr<Object>& sender, const Dictionary& userInfo = {});
 }  // namespace plat::ui
+
+namespace plat::ui {
+/// Fills a process-wide hook slot once: refused (false) when `hook` is empty
+/// or the slot holds one already, which stays.
+template <class Hook>
+bool installHookOnce(Hook& slot, Hook hook) {
+    if (slot || !hook) return false;
+    slot = std::move(hook);
+    return true;
+}
+}  // namespace plat::ui

@@ -18,6 +18,7 @@ namespace {
 
 struct PendingTransition {
     std::function<void()> finish;
+    const void* owner = nullptr;
     bool done = false;
 };
 
@@ -40,17 +41,53 @@ bool keepsPresenterOnScreen(ModalPresentationStyle s) {
            s == ModalPresentationStyle::Custom || s == ModalPresentationStyle::Popover;
 }
 
+struct AppearanceHooks {
+    ViewController::AppearanceHook didAppear;
+    ViewController::AppearanceHook didDisappear;
+};
+
+// Written once at start-up on the main thread, read there afterwards.
+AppearanceHooks& appearanceHooks() {
+    static AppearanceHooks hooks;
+    return hooks;
+}
+
 }  // namespace
+
+bool ViewController::installDidAppearHook(AppearanceHook hook) {
+    return ui::installHookOnce(appearanceHooks().didAppear, std::move(hook));
+}
+
+bool ViewController::installDidDisappearHook(AppearanceHook hook) {
+    return ui::installHookOnce(appearanceHooks().didDisappear, std::move(hook));
+}
+
+void ViewController::removeAppearanceHooksForTesting() { appearanceHooks() = {}; }
 
 int ViewController::pendingTransitionCount() { return static_cast<int>(pendingTransitions().size()); }
 
 void ViewController::finishPendingTransitions() {
-    while (!pendingTransitions().empty()) runTransition(pendingTransitions().front());
+    // A copy: running a transition takes it out of the list.
+    while (!pendingTransitions().empty()) {
+        const auto next = pendingTransitions().front();
+        runTransition(next);
+    }
 }
 
-void ViewController::startTransition(double duration, std::function<void()> finish) {
+void ViewController::finishPendingTransitions(const void* owner) {
+    for (;;) {
+        auto& pending = pendingTransitions();
+        auto it = std::find_if(pending.begin(), pending.end(), [owner](auto& t) { return t->owner == owner; });
+        if (it == pending.end()) return;
+        const auto next = *it;
+        runTransition(next);
+    }
+}
+
+void ViewController::startTransition(double duration, std::function<void()> finish, const void* owner) {
     auto t = std::make_shared<PendingTransition>();
     t->finish = std::move(finish);
+    t->owner = owner;
     pendingTransitions().push_back(t);
     std::weak_ptr<PendingTransition> weak = t;
     ui::runOnMainAfter(duration, [weak] {
@@ -188,9 +225,11 @@ void ViewController::endAppearanceTransition() {
     if (appearance_ == AppearanceState::Appearing) {
         appearance_ = AppearanceState::Appeared;
         viewDidAppear(animated);
+        if (const auto& hook = appearanceHooks().didAppear) hook(*this, animated);
     } else if (appearance_ == AppearanceState::Disappearing) {
         appearance_ = AppearanceState::Disappeared;
         viewDidDisappear(animated);
+        if (const auto& hook = appearanceHooks().didDisappear) hook(*this, animated);
     } else {
         return;
     }
@@ -257,6 +296,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
     ui::assertMainThread("ViewController::dismissViewControllerAnimated");
+    // The chain as it stands once the transitions under way have ended.
+    finishPendingTransitions();
     ViewController* v = this;
     while (v && !v->presented_ && !v->presenting_) v = v->parent_;
     if (!v) return;

@@ -187,8 +187,23 @@ public:
     static int pendingTransitionCount();
     /// Completes every transition under way now (its did-part runs at once).
     static void finishPendingTransitions();
+    /// Completes the transitions under way that `owner` started.
+    static void finishPendingTransitions(const void* owner);
     /// Schedules the did-part of a transition after `duration` (0: next turn).
-    static void startTransition(double duration, std::function<void()> finish);
+    /// A navigation controller passes itself as `owner`: its transitions run
+    /// beside those of other navigation controllers.
+    static void startTransition(double duration, std::function<void()> finish, const void* owner = nullptr);
+
+    // Appearance hooks -----------------------------------------------------------
+    /// Process-wide code that runs right after every controller's
+    /// viewDidAppear / viewDidDisappear (the controller's own override first).
+    /// Installed once, at start-up; a second install of either hook is refused
+    /// (answers false) and leaves the first in place.
+    using AppearanceHook = std::function<void(ViewController& vc, bool animated)>;
+    static bool installDidAppearHook(AppearanceHook hook);
+    static bool installDidDisappearHook(AppearanceHook hook);
+    /// Removes both hooks (for tests of the installing code).
+    static void removeAppearanceHooksForTesting();
 
     std::string description() const override;
 

@@ -13,7 +13,7 @@
 #include "plat/FileManager.h"
 #include "WFMKit/WFMReachabilityManager.h"
 #include "WFMKit/WFMSystemEventCom.h"
-#include "app/UIScreen+MUI.h"
+#include "ui-kit/Categories/UIScreen+MUI.h"
 #include "plat/Exception.h"
 #include "plat/UserDefaults.h"
 #include "plat/Window.h"
@@ -33,9 +33,9 @@ TEST_F(AppDelegateTests, LaunchPreparesTheApplicationAndAnswersYes) {
     EXPECT_EQ(std::get_terminate(), &AppDelegate::crashLogger);
     EXPECT_TRUE(WFMReachabilityManager::sharedManager()->isMonitoring());
     const MUIScreenParam metrics = mui_screenParam();
-    EXPECT_EQ(metrics.screenWidth, 320);
-    EXPECT_EQ(metrics.screenHeight, 568);
-    EXPECT_EQ(metrics.contentHeight, 568 - 64);
+    EXPECT_EQ(metrics.MUIScreenFrame.size.width, 320);
+    EXPECT_EQ(metrics.MUIScreenHeight, 568);
+    EXPECT_EQ(metrics.MUIContentHeight, 568 - 64);
     EXPECT_NE(performanceText().find("/weftmill|"), std::string::npos);
 
     app.simulateTerminate();
