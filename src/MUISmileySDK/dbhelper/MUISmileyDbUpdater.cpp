@@ -1,8 +1,10 @@
 #include "MUISmileySDK/dbhelper/MUISmileyDbUpdater.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
+#include "MUISmileySDK/MUISmileyText.h"
 #include "MUISmileySDK/dbhelper/MUISmileyDbVersionModel.h"
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "MUPFoundationUtils/MUPSQLiteConnection+MUIEncrypto.h"
@@ -17,21 +19,9 @@
 namespace {
 constexpr const char* kVersionTable = "CurrentVersion";
 
-// Leading digits of a text as an integer, 0 when there are none.
 std::int64_t integerValue(const plat::Value& value) {
     if (value.isNumber()) return value.asInt();
-    if (!value.isString()) return 0;
-    const std::string text = value.asString();
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    std::int64_t result = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (result > (INT64_MAX - 9) / 10) break;
-        result = result * 10 + (text[i] - '0');
-    }
-    return negative ? -result : result;
+    return value.isString() ? MUISmileyText::integerValue(value.stringView()) : 0;
 }
 }  // namespace
 
