@@ -85,13 +85,16 @@ public:
     std::vector<plat::Dictionary> arrRecentSmileyTmp();
     std::uint64_t uid();
 
-private:
-    // Candidates "[...]" of a text: byte offset and length, left to right.
+    // The emoticon candidates of a text, matches of "\[[^<]*?\]" (ICU) taken left
+    // to right without overlap: byte offset and length of each.
     struct Candidate {
         std::size_t offset;
         std::size_t length;
+        friend bool operator==(const Candidate&, const Candidate&) = default;
     };
     static std::vector<Candidate> candidates(std::string_view text);
+
+private:
     template <class Lookup>
     static std::string convert(std::string_view text, Lookup&& lookUp);
 
