@@ -10,6 +10,7 @@
 #include "MUISmileySDK/MUISmileyEnvironment.h"
 #include "SmileyFixture.h"
 #include "WFMKit/tests/LogCapture.h"
+#include "plat/Image.h"
 
 namespace {
 
@@ -251,6 +252,41 @@ TEST(SmileyNodeInfo, PagesOfAnEmptyList) {
     const auto node = MUISmileyNodeInfo::initWithGroupInfo(nullptr, 3, 7, std::nullopt, true);
     EXPECT_TRUE(node->smileys().empty());
     EXPECT_EQ(node->pages(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The emoticon data shipped in the application bundle: every emoticon of the
+// system set and of the preassigned group resolves to a picture and a tip.
+TEST(SmileyShippedBundle, EveryBuiltInEmoticonHasItsPicturesAndTips) {
+    plat::test::TestHome home;
+    plat::Bundle::setMainBundlePath(std::string(APP_SOURCE_DIR) + "/bundle");
+    plat::Bundle::setPreferredLanguages({"zh-Hans-CN"});
+    smiley_test::restart();
+    const auto m = MUISmileyManager::instance();
+    ASSERT_TRUE(m->sysSmileyUnit());
+    EXPECT_EQ(m->sysSmileyUnit()->smileys().size(), 12u);
+    ASSERT_TRUE(m->extSmileyUnit());
+    EXPECT_EQ(m->extSmileyUnit()->groupInfo()->groupId(), "cat");
+    EXPECT_GE(m->emojSmileyCount(), 40u);
+    for (const auto& unit : {m->sysSmileyUnit(), m->extSmileyUnit()}) {
+        for (const auto& e : unit->smileys()) {
+            EXPECT_TRUE(fileLocalPath(*e)) << e->code();
+            EXPECT_TRUE(thumbnailLocalPath(*e)) << e->code();
+            for (const char* key : {"cn", "tw", "en", "ID"}) EXPECT_TRUE(e->tip()->dict().count(key)) << e->code();
+            const auto tip = m->smileyTipForStrId(e->code().substr(1, e->code().size() - 2));
+            ASSERT_TRUE(tip) << e->code();
+            EXPECT_TRUE(plat::Image::imageWithContentsOfFile(*fileLocalPath(*e))) << e->code();
+        }
+        EXPECT_TRUE(plat::FileManager::exists(*normalImgPath(*unit->groupInfo())));
+        EXPECT_TRUE(plat::FileManager::exists(*selectedImgPath(*unit->groupInfo())));
+    }
+    EXPECT_EQ(MUISmileyManager::decodeRichText("好[微笑][猫咪爱]"), std::optional<std::string>("好[sys:1][cat:3]"));
+    smiley_test::restart();
+    plat::Bundle::setPreferredLanguages({});
+    plat::Bundle::setMainBundlePath("");
 }
 
 }  // namespace
