@@ -429,10 +429,11 @@ TEST_F(AppExecutableTests, ASecondInstanceOnTheSameHomeIsRefusedAndStopSignalsEn
 
 TEST_F(AppExecutableTests, ABusyPageScriptDoesNotKeepTheProcessFromEnding) {
     copyBundle();
-    writeText(bundle() + "/busy.html",
+    // Pages named by "bundle" addresses must lie in the shipped web-application folder.
+    writeText(bundle() + "/weft_mill/h5_app/busy.html",
               "<html><body><script>var parts = ['x'.repeat(1 << 20), 'y'.repeat(1 << 20)];"
               "for (;;) { parts.join(''); }</script></body></html>");
-    setLauncher("http://bundle/busy.html");
+    setLauncher("http://bundle/weft_mill/h5_app/busy.html");
     RunningApp app({"--bundle=" + bundle(), "--home=" + home()});
     ASSERT_TRUE(app.readUntil("learning_app: bundle ", 60)) << app.output();
     // The signal comes once the main thread has spent a second in the script.
