@@ -19,9 +19,8 @@ std::string infoText(std::string_view key) {
 
 // Class names become table names: letters, digits and "_" only.
 bool isPlainName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
+    return !name.empty() && std::all_of(name.begin(), name.end(),
+                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 std::string tableName(std::string_view className) { return "table_" + std::string(className); }
@@ -133,9 +132,8 @@ Status SharedDatabase::save(DbRecord& record) {
     Array updateValues = values;
     updateValues.push_back(Value(record.number(key)));
     auto status = queue_->inDatabase([&](MUPSQLiteConnection& db) -> Status {
-        auto updated = db.executeUpdate("UPDATE " + table + " SET " + assignments + " WHERE " +
-                                            mupQuotedIdentifier(key) + " = ?",
-                                        updateValues);
+        auto updated = db.executeUpdate(
+            "UPDATE " + table + " SET " + assignments + " WHERE " + mupQuotedIdentifier(key) + " = ?", updateValues);
         if (!updated) return updated;
         if (db.changes() > 0) return {};
         return db.executeUpdate("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", values);

@@ -22,8 +22,8 @@ void setPair(std::vector<std::pair<std::string, std::string>>& pairs, const std:
 
 // One session for every message; its events come on the main queue.
 const std::shared_ptr<URLSession>& messageSession() {
-    static const auto session = URLSession::sessionWithConfiguration(URLSessionConfiguration::defaultSessionConfiguration(),
-                                                                     nullptr, DispatchQueue::main());
+    static const auto session = URLSession::sessionWithConfiguration(
+        URLSessionConfiguration::defaultSessionConfiguration(), nullptr, DispatchQueue::main());
     return session;
 }
 }  // namespace

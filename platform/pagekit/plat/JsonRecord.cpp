@@ -31,7 +31,8 @@ std::string numberText(const Value& number) {
     if (number.isInteger()) return std::to_string(number.asInt());
     if (number.isBool()) return number.asBool() ? "1" : "0";
     const double d = number.asDouble();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return std::to_string(static_cast<long long>(d));
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+        return std::to_string(static_cast<long long>(d));
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
     return ec == std::errc() ? std::string(buffer, end) : std::string();
@@ -110,10 +111,8 @@ Value JsonRecord::convert(const RecordProperty& property, const Value& member) c
                 return number.isNil() ? Value() : Value(number.asDouble() != 0);
             }
             return {};
-        case RecordPropertyKind::Dictionary:
-            return member.isDictionary() ? member : Value();
-        case RecordPropertyKind::Any:
-            return member;
+        case RecordPropertyKind::Dictionary: return member.isDictionary() ? member : Value();
+        case RecordPropertyKind::Any: return member;
         case RecordPropertyKind::Record:
             if (!member.isDictionary()) return {};
             return Value(std::static_pointer_cast<Object>(recordOfClass(property.className, member.asDictionary())));

@@ -25,8 +25,17 @@
 
 namespace plat {
 
-enum class PageSignal { CreateViews, LoadData, LayoutViews, WillAppear, DidAppear, WillDisappear, DidDisappear,
-                        FreeData, DeleteViews };
+enum class PageSignal {
+    CreateViews,
+    LoadData,
+    LayoutViews,
+    WillAppear,
+    DidAppear,
+    WillDisappear,
+    DidDisappear,
+    FreeData,
+    DeleteViews
+};
 
 // "CreateViews", "LoadData", ...
 std::string_view pageSignalName(PageSignal signal);

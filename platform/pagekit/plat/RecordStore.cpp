@@ -66,13 +66,15 @@ std::shared_ptr<JsonRecord> RecordStore::loadRecord(std::string_view className, 
 }
 
 std::optional<std::vector<std::shared_ptr<JsonRecord>>> RecordStore::loadRecords(std::string_view className,
-                                                                                std::string_view cacheKey) {
+                                                                                 std::string_view cacheKey) {
     auto value = storedValue(className, cacheKey);
     if (!value) return std::nullopt;
     std::vector<std::shared_ptr<JsonRecord>> out;
     if (value->isDictionary()) {
-        if (auto record = JsonRecord::recordOfClass(className, value->asDictionary())) out.push_back(record);
-        else return std::nullopt;
+        if (auto record = JsonRecord::recordOfClass(className, value->asDictionary()))
+            out.push_back(record);
+        else
+            return std::nullopt;
     } else if (value->isArray()) {
         for (const auto& element : value->asArray())
             if (element.isDictionary())

@@ -57,8 +57,8 @@ std::shared_ptr<View> makeTipView(TipKind kind, const std::string& text, const s
     }
     width += 2 * kTipPadding;
     height += kTipPadding;
-    panel->setFrame(Rect(std::floor((hostBounds.size.width - width) / 2), std::floor((hostBounds.size.height - height) / 2),
-                         width, height));
+    panel->setFrame(Rect(std::floor((hostBounds.size.width - width) / 2),
+                         std::floor((hostBounds.size.height - height) / 2), width, height));
     double y = kTipPadding;
     if (top) {
         top->setFrame(Rect((width - kIconSize) / 2, y, kIconSize, kIconSize));

@@ -26,7 +26,9 @@ constexpr const char* kTokenPrefix = "plat.pagekit.imageLoad.";
 
 std::shared_ptr<UrlImageLoader> UrlImageLoader::shared() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_shared<UrlImageLoader>((std::filesystem::path(Sandbox::cachesDirectory()) / "ImageCache").string());
+    if (!slot)
+        slot = std::make_shared<UrlImageLoader>(
+            (std::filesystem::path(Sandbox::cachesDirectory()) / "ImageCache").string());
     return slot;
 }
 
@@ -72,27 +74,29 @@ void UrlImageLoader::loadImage(const std::shared_ptr<ImageView>& view, const std
     if (!view) return;
     view->setImage(std::move(placeholder));
     std::weak_ptr<ImageView> weak = view;
-    load(url, view, kTokenPrefix + std::string("image"),
-         [weak](const std::shared_ptr<Image>& image) {
-             if (auto v = weak.lock()) v->setImage(image);
-         },
-         std::move(completion));
+    load(
+        url, view, kTokenPrefix + std::string("image"),
+        [weak](const std::shared_ptr<Image>& image) {
+            if (auto v = weak.lock()) v->setImage(image);
+        },
+        std::move(completion));
 }
 
-void UrlImageLoader::loadBackgroundImage(const std::shared_ptr<Button>& button, const std::string& url,
-                                         unsigned state, std::shared_ptr<Image> placeholder, Completion completion) {
+void UrlImageLoader::loadBackgroundImage(const std::shared_ptr<Button>& button, const std::string& url, unsigned state,
+                                         std::shared_ptr<Image> placeholder, Completion completion) {
     if (!button) return;
     button->setBackgroundImage(std::move(placeholder), state);
     std::weak_ptr<Button> weak = button;
-    load(url, button, kTokenPrefix + std::string("background.") + std::to_string(state),
-         [weak, state](const std::shared_ptr<Image>& image) {
-             if (auto b = weak.lock()) b->setBackgroundImage(image, state);
-         },
-         std::move(completion));
+    load(
+        url, button, kTokenPrefix + std::string("background.") + std::to_string(state),
+        [weak, state](const std::shared_ptr<Image>& image) {
+            if (auto b = weak.lock()) b->setBackgroundImage(image, state);
+        },
+        std::move(completion));
 }
 
-void UrlImageLoader::load(const std::string& url, const std::shared_ptr<Object>& object, std::string tokenKey, Apply apply,
-                          Completion completion) {
+void UrlImageLoader::load(const std::string& url, const std::shared_ptr<Object>& object, std::string tokenKey,
+                          Apply apply, Completion completion) {
     std::uint64_t token;
     {
         std::lock_guard lock(mutex_);
@@ -136,7 +140,7 @@ void UrlImageLoader::fetch(const std::string& url, std::function<void(std::share
         }
         auto task = self->session_->dataTaskWithRequest(
             URLRequest(url), [self, url, path, done](const Data& data, const std::shared_ptr<URLResponse>& response,
-                                                      const std::optional<Error>& error) {
+                                                     const std::optional<Error>& error) {
                 std::shared_ptr<Image> image;
                 auto http = std::dynamic_pointer_cast<HTTPURLResponse>(response);
                 const bool ok = !error && (!http || (http->statusCode() >= 200 && http->statusCode() < 300));

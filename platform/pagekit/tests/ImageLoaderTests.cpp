@@ -33,8 +33,7 @@ protected:
         UrlImageLoader::resetSharedForTesting();
         server_.on("GET", "/a.png", test::Reply::bytes(pngOf(4, 3, 0xFFFF0000), "image/png"));
         server_.on("GET", "/b.png", test::Reply::bytes(pngOf(8, 6, 0xFF0000FF), "image/png"));
-        server_.on("GET", "/late.png",
-                   test::Reply::bytes(pngOf(2, 2, 0xFF00FF00), "image/png").delayedBy(300ms));
+        server_.on("GET", "/late.png", test::Reply::bytes(pngOf(2, 2, 0xFF00FF00), "image/png").delayedBy(300ms));
         server_.onSequence("GET", "/flaky.png",
                            {test::Reply::text("down", 503), test::Reply::bytes(pngOf(5, 5, 0xFF000000), "image/png")});
     }

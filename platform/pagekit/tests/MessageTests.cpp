@@ -291,6 +291,17 @@ TEST_F(MessageTest, HttpMessagesSendMethodHeadersFormFieldsAndBodies) {
     EXPECT_EQ(post->errorCode(), 400100);
 }
 
+TEST_F(MessageTest, TransfersCheckTheServerCertificate) {
+    test::TestServer secure(test::TestServerOptions{.tls = true});
+    secure.on("GET", "/ok", test::Reply::text("secret"));
+    auto message = HttpMessage::create(secure.url("/ok"));
+    message->send();
+    ASSERT_TRUE(test::runUntil([&] { return ended(*message); }));
+    EXPECT_TRUE(message->failed()) << "an untrusted certificate is refused";
+    EXPECT_TRUE(message->transferError().has_value());
+    EXPECT_EQ(secure.requestCount(), 0u);
+}
+
 // Models ---------------------------------------------------------------------------
 
 TEST_F(MessageTest, ModelHearsFirstThenItsObserversInOrderAndSavesAfterSuccessOnly) {
@@ -312,16 +323,16 @@ TEST_F(MessageTest, ModelHearsFirstThenItsObserversInOrderAndSavesAfterSuccessOn
     auto routine = model->request(server_.url("/ok"));
     ASSERT_TRUE(test::runUntil([&] { return ended(*routine); }));
     test::runPending();
-    EXPECT_EQ(journal(), (std::vector<std::string>{"model:sending", "first:sending", "second:sending",
-                                                    "model:succeeded", "first:succeeded", "second:succeeded",
-                                                    "saveCache"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"model:sending", "first:sending", "second:sending", "model:succeeded",
+                                        "first:succeeded", "second:succeeded", "saveCache"}));
 
     journal().clear();
     auto failing = model->request(server_.url("/broken"));
     ASSERT_TRUE(test::runUntil([&] { return ended(*failing); }));
     test::runPending();
     EXPECT_EQ(journal(), (std::vector<std::string>{"model:sending", "first:sending", "second:sending", "model:failed",
-                                                    "first:failed", "second:failed"}));
+                                                   "first:failed", "second:failed"}));
 
     // Removing one and all.
     model->removeObserver(first);

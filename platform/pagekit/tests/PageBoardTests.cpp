@@ -66,8 +66,8 @@ TEST_F(ScreenTest, BoardPushedCoveredPoppedAndReleasedReceivesItsSignalsInOrder)
     nav->popViewControllerAnimated(false);
     settle();
     cover.reset();
-    EXPECT_EQ(collapsed(*log), (std::vector<std::string>{"WillDisappear", "DidDisappear", "WillAppear", "LayoutViews",
-                                                         "DidAppear"}));
+    EXPECT_EQ(collapsed(*log),
+              (std::vector<std::string>{"WillDisappear", "DidDisappear", "WillAppear", "LayoutViews", "DidAppear"}));
 
     // Popped and released.
     log->clear();

@@ -69,19 +69,19 @@ TEST_F(RecordTest, FillingFollowsNamesConvertsKindsAndBuildsNestedRecords) {
     };
     const Case cases[] = {
         {R"({"ID":7})", "ID", Value(7)},
-        {R"({"id":7})", "ID", Value(7)},                       // case-insensitive member
+        {R"({"id":7})", "ID", Value(7)},                      // case-insensitive member
         {R"({"courseid":"c-9"})", "CourseID", Value("c-9")},  // lost inner capitals
-        {R"({"Id":1,"ID":2})", "ID", Value(2)},                // an exact member wins
+        {R"({"Id":1,"ID":2})", "ID", Value(2)},               // an exact member wins
         {R"({"ID":2,"id":1})", "ID", Value(2)},
-        {R"({"CourseID":12})", "CourseID", Value("12")},     // number into text
+        {R"({"CourseID":12})", "CourseID", Value("12")},  // number into text
         {R"({"CourseID":2.5})", "CourseID", Value("2.5")},
-        {R"({"Score":"98"})", "Score", Value(98)},           // numeric text into number
+        {R"({"Score":"98"})", "Score", Value(98)},  // numeric text into number
         {R"({"Score":"9.5"})", "Score", Value(9.5)},
-        {R"({"Score":"many"})", "Score", Value()},          // not numeric: left unset
+        {R"({"Score":"many"})", "Score", Value()},  // not numeric: left unset
         {R"({"IsVip":1})", "IsVip", Value(true)},
         {R"({"IsVip":"false"})", "IsVip", Value(false)},
         {R"({"Name":null})", "Name", Value()},
-        {R"({"Extra":[1]})", "Extra", Value()},              // not a dictionary
+        {R"({"Extra":[1]})", "Extra", Value()},  // not a dictionary
         {R"({"Anything":[1,"a"]})", "Anything", Value::array({1, "a"})},
         {R"({"Tags":["a",{"b":1}]})", "Tags", Value::array({"a", Value::dictionary({{"b", 1}})})},
     };
@@ -169,7 +169,8 @@ TEST_F(RecordTest, StoreWritesKeyedJsonIntoTheDefaultsThatPythonReads) {
 
 TEST(PageKitHelpers, DigestIndexColourAndStretchableImage) {
     auto python = test::runProgram(
-        {"python3", "-c", "import hashlib;print(hashlib.md5('ContinueStudyInfo&998877'.encode()).hexdigest().upper())"});
+        {"python3", "-c",
+         "import hashlib;print(hashlib.md5('ContinueStudyInfo&998877'.encode()).hexdigest().upper())"});
     EXPECT_EQ(md5UpperHex("ContinueStudyInfo&998877"), python.trimmedOutput());
     EXPECT_EQ(md5UpperHex("").size(), 32u);
 
