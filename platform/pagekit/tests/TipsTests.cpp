@@ -51,12 +51,21 @@ std::string renderTo(const std::string& name) {
     return path;
 }
 
-TEST_F(ScreenTest, AFailureTipInABoardIsVisibleAndGoneAfterTwoSeconds) {
-    auto board = makeBoard<TitledBoard>();
-    auto window = showInWindow(std::make_shared<NavigationController>(board));
-    settle();
-    TestDriver driver(window);
+class TipsTest : public ScreenTest {
+protected:
+    // A titled board on top of a navigation controller in the key window.
+    void SetUp() override {
+        ScreenTest::SetUp();
+        board = makeBoard<TitledBoard>();
+        window = showInWindow(std::make_shared<NavigationController>(board));
+        settle();
+    }
+    std::shared_ptr<TitledBoard> board;
+    std::shared_ptr<Window> window;
+};
 
+TEST_F(TipsTest, AFailureTipInABoardIsVisibleAndGoneAfterTwoSeconds) {
+    TestDriver driver(window);
     auto& tips = TipsCenter::shared();
     tips.showFailure("Network error, try again", board->view());
     auto tip = tips.currentTip(board->view());
@@ -82,10 +91,7 @@ TEST_F(ScreenTest, AFailureTipInABoardIsVisibleAndGoneAfterTwoSeconds) {
     EXPECT_FALSE(driver.findByText("Network error, try again"));
 }
 
-TEST_F(ScreenTest, LoadingStaysUntilDismissedAndANewTipReplacesTheOld) {
-    auto board = makeBoard<TitledBoard>();
-    auto window = showInWindow(std::make_shared<NavigationController>(board));
-    settle();
+TEST_F(TipsTest, LoadingStaysUntilDismissedAndANewTipReplacesTheOld) {
     TestDriver driver(window);
     auto& tips = TipsCenter::shared();
 
