@@ -37,27 +37,24 @@ void UrlImageLoader::resetSharedForTesting() { sharedSlot().reset(); }
 UrlImageLoader::UrlImageLoader(std::string diskFolder)
     : folder_(std::move(diskFolder)),
       session_(URLSession::sessionWithConfiguration(URLSessionConfiguration::defaultSessionConfiguration(), nullptr,
-                                                    DispatchQueue::global())) {}
+                                                    DispatchQueue::global())),
+      memory_("ImageCache", 0, kImageMemoryLimit) {}
 
 std::string UrlImageLoader::diskPathForURL(const std::string& url) const {
     return (std::filesystem::path(folder_) / md5UpperHex(url)).string();
 }
 
 std::shared_ptr<Image> UrlImageLoader::cachedImage(const std::string& url) const {
-    std::lock_guard lock(mutex_);
-    auto it = memory_.find(url);
-    return it == memory_.end() ? nullptr : it->second;
+    return memory_.objectForKey(url).asObjectOf<Image>();
 }
 
 void UrlImageLoader::remember(const std::string& url, const std::shared_ptr<Image>& image) {
-    std::lock_guard lock(mutex_);
-    memory_[url] = image;
+    const auto cost =
+        static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) * 4;
+    memory_.setObject(Value(image), url, cost);
 }
 
-void UrlImageLoader::clearMemory() {
-    std::lock_guard lock(mutex_);
-    memory_.clear();
-}
+void UrlImageLoader::clearMemory() { memory_.removeAllObjects(); }
 
 void UrlImageLoader::clearDisk() {
     std::error_code ec;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Images by URL for image views and button backgrounds, with a memory cache
-// and a disk cache (one file per URL, named by the MD5 of the URL text).
+// (at most kImageMemoryLimit bytes of pixels, least recently used dropped
+// first) and a disk cache (one file per URL, named by the MD5 of the URL text).
 //
 // A load sets the placeholder at once; a memory or disk hit makes no request;
 // otherwise the image is downloaded in the background and set on the main
@@ -16,6 +17,8 @@
 #include <mutex>
 #include <string>
 
+#include "plat/MemoryCache.h"
+
 namespace plat {
 
 class Button;
@@ -23,6 +26,8 @@ class Object;
 class Image;
 class ImageView;
 class URLSession;
+
+inline constexpr std::size_t kImageMemoryLimit = 64u << 20;
 
 class UrlImageLoader : public std::enable_shared_from_this<UrlImageLoader> {
 public:
@@ -61,8 +66,8 @@ private:
 
     const std::string folder_;
     std::shared_ptr<URLSession> session_;
+    MemoryCache memory_;        // images by URL text, costed by their pixel bytes
     mutable std::mutex mutex_;  // guards the fields below
-    std::map<std::string, std::shared_ptr<Image>> memory_;
     std::uint64_t downloads_ = 0;
     std::uint64_t nextToken_ = 0;
 };

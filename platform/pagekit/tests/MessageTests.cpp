@@ -291,6 +291,18 @@ TEST_F(MessageTest, HttpMessagesSendMethodHeadersFormFieldsAndBodies) {
     EXPECT_EQ(post->errorCode(), 400100);
 }
 
+TEST_F(MessageTest, AnAnswerLaterThanTheTimeoutFailsTheMessage) {
+    server_.on("GET", "/late", test::Reply::text("late").delayedBy(3000ms));
+    auto page = std::make_shared<SamplePage>();
+    auto routine = routineFor(page, "/late");
+    routine->setTimeout(0.3);
+    routine->send("A");
+    ASSERT_TRUE(test::runUntil([&] { return ended(*routine); }));
+    test::runPending();
+    EXPECT_EQ(page->heard, (std::vector<std::string>{"sending", "failed"}));
+    EXPECT_TRUE(routine->transferError().has_value());
+}
+
 TEST_F(MessageTest, TransfersCheckTheServerCertificate) {
     test::TestServer secure(test::TestServerOptions{.tls = true});
     secure.on("GET", "/ok", test::Reply::text("secret"));
