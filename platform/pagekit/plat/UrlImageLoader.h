@@ -1,8 +1,8 @@
 #pragma once
 
-// Images by URL for image views and button backgrounds, with a memory cache
-// (at most kImageMemoryLimit bytes of pixels, least recently used dropped
-// first) and a disk cache (one file per URL, named by the MD5 of the URL text).
+// Images by URL for image views and button backgrounds, over the platform's
+// image downloader (WebImageManager) and its one image cache: memory, then
+// the disk folder Caches/"ImageCache", then a download.
 //
 // A load sets the placeholder at once; a memory or disk hit makes no request;
 // otherwise the image is downloaded in the background and set on the main
@@ -12,35 +12,26 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-
-#include "plat/MemoryCache.h"
 
 namespace plat {
 
 class Button;
-class Object;
 class Image;
 class ImageView;
-class URLSession;
-
-inline constexpr std::size_t kImageMemoryLimit = 64u << 20;
 
 class UrlImageLoader : public std::enable_shared_from_this<UrlImageLoader> {
 public:
     // Called on the main thread with the image (null on failure) once a load ends.
     using Completion = std::function<void(const std::shared_ptr<Image>& image, bool fromCache)>;
 
-    // The shared loader, whose disk folder is Caches/"ImageCache".
     static std::shared_ptr<UrlImageLoader> shared();
+    // Empties the memory cache and the downloader's failed-address list.
     static void resetSharedForTesting();
 
-    explicit UrlImageLoader(std::string diskFolder);
-
-    const std::string& diskFolder() const { return folder_; }
+    // The disk folder of the image cache (in the current sandbox home).
+    std::string diskFolder() const;
     std::string diskPathForURL(const std::string& url) const;
 
     void loadImage(const std::shared_ptr<ImageView>& view, const std::string& url,
@@ -53,23 +44,6 @@ public:
     void clearMemory();
     // Removes every file of the disk folder (the settings page's "clear cache").
     void clearDisk();
-
-    // Downloads started (tests count them).
-    std::uint64_t downloadCount() const;
-
-private:
-    using Apply = std::function<void(const std::shared_ptr<Image>&)>;
-    void load(const std::string& url, const std::shared_ptr<Object>& target, std::string tokenKey, Apply apply,
-              Completion completion);
-    void fetch(const std::string& url, std::function<void(std::shared_ptr<Image>)> done);
-    void remember(const std::string& url, const std::shared_ptr<Image>& image);
-
-    const std::string folder_;
-    std::shared_ptr<URLSession> session_;
-    MemoryCache memory_;        // images by URL text, costed by their pixel bytes
-    mutable std::mutex mutex_;  // guards the fields below
-    std::uint64_t downloads_ = 0;
-    std::uint64_t nextToken_ = 0;
 };
 
 }  // namespace plat

@@ -105,8 +105,10 @@ TEST_F(ImageLoaderTest, ALaterLoadOnTheSameViewWinsEvenWhenTheEarlierAnswerArriv
                       [&](const std::shared_ptr<Image>&, bool) { lateDone = true; });
     loader->loadImage(view, server_.url("/b.png"));
     ASSERT_TRUE(test::runUntil([&] { return hasSize(view->image(), 8, 6); }));
-    ASSERT_TRUE(test::runUntil([&] { return server_.requestsTo("/late.png").size() == 1 && server_.inFlight() == 0; }));
-    ASSERT_TRUE(test::runUntil([&] { return loader->cachedImage(server_.url("/late.png")) != nullptr; }));
+    // The superseded load is cancelled; let anything it sent end before looking again.
+    // Past the late answer's delay on the server, then whatever the main queue holds.
+    const auto until = std::chrono::steady_clock::now() + 400ms;
+    ASSERT_TRUE(test::runUntil([&] { return server_.inFlight() == 0 && std::chrono::steady_clock::now() >= until; }));
     test::runPending();
     EXPECT_TRUE(hasSize(view->image(), 8, 6)) << "the superseded answer is not applied";
     EXPECT_FALSE(lateDone);

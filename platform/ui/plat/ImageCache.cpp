@@ -122,6 +122,12 @@ void ImageCache::removeImage(const std::string& key) {
 
 void ImageCache::clearMemory() { memory_.removeAllObjects(); }
 
+void ImageCache::clearDisk() {
+    std::lock_guard lock(diskMutex_);
+    (void)FileManager::remove(diskCacheDirectory());
+    diskBytes_.reset();
+}
+
 std::uint64_t ImageCache::cleanDisk() {
     std::lock_guard lock(diskMutex_);
     return cleanDiskLocked();

@@ -59,6 +59,8 @@ public:
     /// Removes the key from memory and from disk.
     void removeImage(const std::string& key);
     void clearMemory();
+    /// Removes every disk file (the settings page's "clear cache").
+    void clearDisk();
 
     /// Removes the expired disk files, then the oldest ones while the folder is
     /// above the size cap; answers the bytes left on disk.
