@@ -10,8 +10,8 @@
 namespace {
 
 std::optional<std::string> downloadBase() {
-    if (!CSObjectEnvironment::downloadHostTable()) {
-        CSObjectEnvironment::setDownloadHosts(CSObjectEnvironment::reqContentServiceDownloadHostWithHttps(true));
+    if (!CSObjectEnvironment::hasDownloadHostTable()) {
+        CSObjectEnvironment::shareInstance()->setDownloadHosts(CSObjectEnvironment::reqContentServiceDownloadHost());
     }
     return CSObjectEnvironment::currentDownURLWithIndex(0, true);
 }

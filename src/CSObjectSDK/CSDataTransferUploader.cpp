@@ -18,8 +18,8 @@ const std::shared_ptr<MUPHttpRequestOperationManager>& uploadManager() {
 }
 
 std::optional<std::string> uploadBase(bool hasSession) {
-    if (!CSObjectEnvironment::uploadHostTable()) {
-        CSObjectEnvironment::setUploadHosts(CSObjectEnvironment::reqContentServiceUploadHostWithHttps(true));
+    if (!CSObjectEnvironment::hasUploadHostTable()) {
+        CSObjectEnvironment::shareInstance()->setUploadHosts(CSObjectEnvironment::reqContentServiceUploadHost());
     }
     return CSObjectEnvironment::currentUploadURLWithIndex(0, hasSession);
 }

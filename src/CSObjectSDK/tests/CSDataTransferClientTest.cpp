@@ -35,20 +35,23 @@ protected:
         plat::UserDefaults::resetForTesting();
         ASSERT_TRUE(plat::UserDefaults::standard()->setString("sess-42 &+", SampleSessionProvider::kSessionSetting));
         CSDataTransferClient::resetForTesting();
-        CSObjectEnvironment::configure({.apiBase = server_.baseURL() + "/",
-                                        .downloadBase = server_.baseURL() + "/",
-                                        .defaultDownloadHost = server_.baseURL() + "/",
-                                        .allowedDomains = {"127.0.0.1"},
-                                        .allowPlainHTTP = true});
-        CSObjectEnvironment::setUploadHosts(plat::Dictionary{{"upload", plat::Array{server_.baseURL()}}});
-        CSObjectEnvironment::setDownloadHosts(plat::Dictionary{{"public", plat::Array{server_.baseURL()}},
-                                                               {"private", plat::Array{server_.baseURL()}}});
+        CSObjectEnvironment::setFetchesHostsOnCreation(false);
+        CSObjectEnvironment::resetForTesting();
+        CSEnvironmentTable table;
+        table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
+        CSObjectEnvironment::setEnvironmentTable(table);
+        setUploadHosts(plat::Dictionary{{"upload", plat::Array{server_.baseURL()}}});
+        CSObjectEnvironment::shareInstance()->setDownloadHosts(plat::Value(plat::Dictionary{
+            {"public", plat::Array{server_.baseURL()}}, {"private", plat::Array{server_.baseURL()}}}));
         localFile_ = homePath() + "/a.jpg";
         ASSERT_TRUE(plat::FileManager::writeFile(localFile_, std::string_view("jpeg\0bytes!", 11)));
     }
+    static void setUploadHosts(plat::Dictionary table) {
+        CSObjectEnvironment::shareInstance()->setUploadHosts(plat::Value(std::move(table)));
+    }
     void TearDown() override {
         CSDataTransferClient::resetForTesting();
-        CSObjectEnvironment::configure({});
+        CSObjectEnvironment::resetForTesting();
         plat::UserDefaults::resetForTesting();
     }
 
@@ -110,7 +113,7 @@ TEST(CSDataTransferTaskIds, AreDigestsOfKindPathsAndContent) {
 // The peer parses the multipart body independently and echoes what arrived.
 TEST_F(TransferTest, UploadSendsNameAndFolderFieldsAndTheFileAndMapsTheEntry) {
     plat::test::PeerProcess peer(objectPeerScript("object_peer.py"), {});
-    CSObjectEnvironment::setUploadHosts(plat::Dictionary{{"upload", plat::Array{peer.base()}}});
+    setUploadHosts(plat::Dictionary{{"upload", plat::Array{peer.base()}}});
     const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<SampleSessionProvider>());
     ASSERT_TRUE(outcome.succeeded);
     ASSERT_TRUE(outcome.entry);
