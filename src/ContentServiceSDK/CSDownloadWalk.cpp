@@ -1,5 +1,8 @@
 #include "ContentServiceSDK/CSDownloadWalk.h"
 
+#include <mutex>
+#include <set>
+
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSErrorCode.h"
 #include "ContentServiceSDK/CSException.h"
@@ -97,6 +100,30 @@ std::shared_ptr<MUPDownloadRequestOperation> makeOperation(const std::string& ur
     return op;
 }
 
+/// Downloads without a handle keep their operation here while it runs: nobody
+/// else holds it.
+class Running {
+ public:
+  static void keep(const std::shared_ptr<MUPDownloadRequestOperation>& op) {
+    std::lock_guard lock(mutex());
+    set().insert(op);
+  }
+  static void release(const std::shared_ptr<MUPDownloadRequestOperation>& op) {
+    std::lock_guard lock(mutex());
+    set().erase(op);
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::set<std::shared_ptr<MUPDownloadRequestOperation>>& set() {
+    static std::set<std::shared_ptr<MUPDownloadRequestOperation>> s;
+    return s;
+  }
+};
+
 bool hasNext(const Plan& plan, std::uint64_t index) {
     if (plan.direct) return index + 1 < kDirectAttempts;
     return !CSEnvironment::isNoMoreDownURLIndex(index + 1, plan.session.has_value());
@@ -118,6 +145,7 @@ std::shared_ptr<MUPDownloadRequestOperation> attempt(const std::shared_ptr<const
     const bool hasIdentity = plan->identity != nullptr;
     op->setCompletionBlockWithSuccess(
         [plan, index, model, failover](const std::shared_ptr<MUPDownloadRequestOperation>& done, const plat::Value&) {
+            Running::release(done);
             const auto log = [&] {
                 if (index == 0) return;
                 model->exceptionModelWithIndex(index, "success", plan->session, failover, plan->serviceName);
@@ -129,6 +157,7 @@ std::shared_ptr<MUPDownloadRequestOperation> attempt(const std::shared_ptr<const
         },
         [plan, index, model, failover, weakIdentity, hasIdentity](
             const std::shared_ptr<MUPDownloadRequestOperation>& done, const plat::Error& error) {
+            Running::release(done);
             model->exceptionModelWithIndex(index, "failed", plan->session, failover, plan->serviceName);
             record(done, plan->query, error, model);
             // A download whose holder let its handle go, or whose attempt was
@@ -152,7 +181,11 @@ std::shared_ptr<MUPDownloadRequestOperation> attempt(const std::shared_ptr<const
             auto next = attempt(plan, index + 1);
             if (next && !plan->shouldAutoStart) next->start();
         });
-    if (plan->identity) plan->identity->setOperation(op);
+    if (plan->identity) {
+        plan->identity->setOperation(op);
+    } else {
+        Running::keep(op);
+    }
     if (plan->shouldAutoStart) op->start();
     return op;
 }
@@ -168,13 +201,17 @@ std::shared_ptr<MUPDownloadRequestOperation> plain(const std::string& url, const
     if (progress) op->setDownloadProgressBlock(std::move(progress));
     auto model = CSExceptionModel::modelStartingNow();
     op->setCompletionBlockWithSuccess(
-        [result](const std::shared_ptr<MUPDownloadRequestOperation>&, const plat::Value&) {
+        [result](const std::shared_ptr<MUPDownloadRequestOperation>& done, const plat::Value&) {
+            Running::release(done);
             if (result) result(true, std::nullopt);
         },
         [result, query, model](const std::shared_ptr<MUPDownloadRequestOperation>& done, const plat::Error& error) {
+            Running::release(done);
             if (result) result(false, CSErrorCode::getTDWErrorWithMUPDownloadError(error));
             record(done, query, error, model);
         });
+    // The caller may drop the operation it gets back: it runs to its end.
+    Running::keep(op);
     op->start();
     return op;
 }

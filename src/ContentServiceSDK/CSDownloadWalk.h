@@ -16,7 +16,9 @@
 //   result (no, the converted error). A cancelled attempt's partial file is
 //   deleted.
 // The first attempt starts when the plan says so; later ones always start.
-// The handle, when the plan has one, always drives the attempt in progress.
+// The handle, when the plan has one, always drives the attempt in progress,
+// and the download lives as long as its holder keeps the handle; a download
+// without a handle (and a plain one) keeps its operation alive until it ends.
 //
 // Thread safety: attempts run their ends where the download operation
 // delivers them (the main queue); a plan is immutable once walked.
