@@ -1,6 +1,7 @@
 #include "CSObjectSDK/CSDataTransferUploader.h"
 
 #include "CSObjectSDK/CSObjectEnvironment.h"
+#include "CSObjectSDK/CSOperationHandlePool.h"
 #include "CSObjectSDK/CSTransferSession.h"
 #include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
 #include "MUPFoundationProfiler/MUPLog.h"
@@ -12,9 +13,11 @@ namespace {
 
 // The one manager of every object upload. It joins only identical GETs, so
 // two uploads to the same address are always two requests.
-const std::shared_ptr<MUPHttpRequestOperationManager>& uploadManager() {
-    static const auto manager = MUPHttpRequestOperationManager::init();
-    return manager;
+/// The pool's one manager of every upload.
+std::shared_ptr<MUPHttpRequestOperationManager> uploadManager(const std::string& taskId) {
+    auto pool = CSOperationHandlePool::shareOperationHandle();
+    pool->handleOperationWithTaskId(taskId);
+    return pool->mupHttpRequestManager();
 }
 
 std::optional<std::string> uploadBase(bool hasSession) {
@@ -108,7 +111,7 @@ bool CSDataTransferUploader::send(int retry) {
     const plat::Dictionary fields{{"name", remoteName_.name}, {"path", remoteName_.directory}};
     std::weak_ptr<CSDataTransferUploader> weak =
         std::static_pointer_cast<CSDataTransferUploader>(shared_from_this());
-    uploadManager()->POSTConstructingBodyWithBlockUploadProgressBlock(
+    uploadManager(taskId_)->POSTConstructingBodyWithBlockUploadProgressBlock(
         url, plat::Value(fields),
         [weak](plat::MultipartFormData& form) {
             if (auto self = weak.lock()) {

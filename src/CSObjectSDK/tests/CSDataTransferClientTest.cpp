@@ -9,7 +9,7 @@
 #include "CSObjectSDK/CSObjectEnvironment.h"
 #include "ObjectPeerScripts.h"
 #include "support/PeerProcess.h"
-#include "SampleSessionProvider.h"
+#include "CSObjectSDK/CSGetSession.h"
 #include "plat/Digest.h"
 #include "plat/Exception.h"
 #include "plat/FileManager.h"
@@ -33,7 +33,7 @@ class TransferTest : public plat::test::TestHomeFixture {
 protected:
     void SetUp() override {
         plat::UserDefaults::resetForTesting();
-        ASSERT_TRUE(plat::UserDefaults::standard()->setString("sess-42 &+", SampleSessionProvider::kSessionSetting));
+        ASSERT_TRUE(plat::UserDefaults::standard()->setString("sess-42 &+", CSGetSession::kSessionSetting));
         CSDataTransferClient::resetForTesting();
         CSObjectEnvironment::setFetchesHostsOnCreation(false);
         CSObjectEnvironment::resetForTesting();
@@ -114,7 +114,7 @@ TEST(CSDataTransferTaskIds, AreDigestsOfKindPathsAndContent) {
 TEST_F(TransferTest, UploadSendsNameAndFolderFieldsAndTheFileAndMapsTheEntry) {
     plat::test::PeerProcess peer(objectPeerScript("object_peer.py"), {});
     setUploadHosts(plat::Dictionary{{"upload", plat::Array{peer.base()}}});
-    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<SampleSessionProvider>());
+    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<CSGetSession>());
     ASSERT_TRUE(outcome.succeeded);
     ASSERT_TRUE(outcome.entry);
     const auto& entry = *outcome.entry;
@@ -145,7 +145,7 @@ TEST_F(TransferTest, ExpiredSessionIsRetriedWithAFreshSessionAtMostThreeTimes) {
         std::vector<Reply> replies(c.expiredAnswers, Reply::json(kExpired, 401));
         replies.push_back(Reply::json(kEntryAnswer));
         server_.onSequence("POST", "/v0.1/upload", replies);
-        auto provider = std::make_shared<SampleSessionProvider>(
+        auto provider = std::make_shared<CSGetSession>(
             std::deque<std::optional<std::string>>{"s1", "s2", "s3", "s4", "s5"});
         const auto outcome = upload("/photos/2016/a.jpg", provider);
         EXPECT_EQ(outcome.succeeded, c.succeeds) << c.expiredAnswers;
@@ -160,21 +160,21 @@ TEST_F(TransferTest, ExpiredSessionIsRetriedWithAFreshSessionAtMostThreeTimes) {
 
 TEST_F(TransferTest, OtherFailuresAreNotRetried) {
     server_.on("POST", "/v0.1/upload", Reply::json(R"({"message":"forbidden"})", 403));
-    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<SampleSessionProvider>());
+    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<CSGetSession>());
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(server_.requestsTo("/v0.1/upload").size(), 1u);
 }
 
 TEST_F(TransferTest, ProviderIsAskedAtMostThreeTimesForASession) {
     server_.on("POST", "/v0.1/upload", Reply::json(kEntryAnswer));
-    auto late = std::make_shared<SampleSessionProvider>(
+    auto late = std::make_shared<CSGetSession>(
         std::deque<std::optional<std::string>>{std::nullopt, std::nullopt, "third"});
     EXPECT_TRUE(upload("/p/a.jpg", late).succeeded);
     EXPECT_EQ(late->queries(), 3);
     EXPECT_EQ(server_.lastRequest()->queryValue("session"), "third");
 
-    ASSERT_TRUE(plat::UserDefaults::standard()->removeObjectForKey(SampleSessionProvider::kSessionSetting));
-    auto none = std::make_shared<SampleSessionProvider>();
+    ASSERT_TRUE(plat::UserDefaults::standard()->removeObjectForKey(CSGetSession::kSessionSetting));
+    auto none = std::make_shared<CSGetSession>();
     server_.clearRequests();
     EXPECT_FALSE(client_->uploadAsync(localFile_, "/p/a.jpg", plat::Value("tag"), none));
     EXPECT_EQ(none->queries(), 3);
@@ -183,7 +183,7 @@ TEST_F(TransferTest, ProviderIsAskedAtMostThreeTimesForASession) {
 
 TEST_F(TransferTest, RefusalsSendNothing) {
     server_.on("POST", "/v0.1/upload", Reply::json(kEntryAnswer));
-    auto provider = std::make_shared<SampleSessionProvider>();
+    auto provider = std::make_shared<CSGetSession>();
     EXPECT_FALSE(client_->uploadAsync(localFile_, "/photos/", plat::Value("tag"), provider));
     EXPECT_FALSE(client_->uploadAsync(homePath() + "/missing.jpg", "/p/a.jpg", plat::Value("tag"), provider));
     EXPECT_FALSE(client_->uploadAsync(localFile_, "/p/a.jpg", plat::Value(), provider));
@@ -194,7 +194,7 @@ TEST_F(TransferTest, RefusalsSendNothing) {
 TEST_F(TransferTest, ARunningDuplicateIsRefusedBeforeSendingAndMayRunAgainAfterwards) {
     auto gate = server_.makeGate();
     server_.on("POST", "/v0.1/upload", Reply::json(kEntryAnswer).heldBy(gate));
-    auto provider = std::make_shared<SampleSessionProvider>();
+    auto provider = std::make_shared<CSGetSession>();
     const auto first = client_->uploadAsync(localFile_, "/p/a.jpg", plat::Value("tag"), provider);
     ASSERT_TRUE(first);
     ASSERT_TRUE(server_.waitForRequests(1));
@@ -251,7 +251,7 @@ TEST_F(TransferTest, DownloadByPathWritesIdenticalBytesAndEncodesThePath) {
     });
     listener->onNotifyFailure([&](const plat::Error&) { done = true; });
     const auto id = client_->downloadAsync(target, "/photos/a b&c.bin", plat::Value("tag"),
-                                           std::make_shared<SampleSessionProvider>());
+                                           std::make_shared<CSGetSession>());
     ASSERT_TRUE(id);
     client_->addDownloadProcessListen(listener, *id);
     ASSERT_TRUE(plat::test::runUntil([&] { return done.load(); }, 60));
@@ -268,7 +268,7 @@ TEST_F(TransferTest, DownloadRetriesAnExpiredSessionThenFails) {
     auto listener = std::make_shared<CSDownloadProcessListener>();
     listener->onNotifyFailure([&](const plat::Error&) { failed = true; });
     const auto id = client_->downloadAsync(homePath() + "/out.bin", "/p/x.bin", plat::Value("tag"),
-                                           std::make_shared<SampleSessionProvider>());
+                                           std::make_shared<CSGetSession>());
     ASSERT_TRUE(id);
     client_->addDownloadProcessListen(listener, *id);
     ASSERT_TRUE(plat::test::runUntil([&] { return failed.load(); }, 60));
