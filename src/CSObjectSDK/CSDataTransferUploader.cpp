@@ -47,52 +47,61 @@ std::string CSDataTransferUploader::uploadTaskId(const std::string& remotePath, 
                                    plat::dataFromString("upload" + remotePath + localPath + fileMd5));
 }
 
-std::shared_ptr<CSDataTransferUploader> CSDataTransferUploader::initWithFile(const std::string& localPath,
-                                                                            const std::string& remotePath,
-                                                                            std::shared_ptr<IGetSession> provider) {
+std::shared_ptr<CSDataTransferUploader> CSDataTransferUploader::init() {
+    return std::make_shared<CSDataTransferUploader>();
+}
+
+std::optional<std::string> CSDataTransferUploader::uploadFile(const std::string& localPath,
+                                                              const std::string& remotePath,
+                                                              std::shared_ptr<IGetSession> session, Admit admit,
+                                                              Finished finished) {
     auto remoteName = splitRemotePath(remotePath);
     if (!remoteName) {
         MUPLogError("remote path names no file: %@", remotePath);
-        return nullptr;
+        return std::nullopt;
     }
     auto bytes = plat::FileManager::readFile(localPath);
     if (!bytes) {
         MUPLogError("参数错误");
-        return nullptr;
+        return std::nullopt;
     }
-    const std::string md5 = plat::Digest::hexString(plat::DigestAlgorithm::MD5, *bytes);
-    std::string taskId = uploadTaskId(remotePath, localPath, md5);
-    return std::make_shared<CSDataTransferUploader>(localPath, remotePath, std::move(*remoteName),
-                                                    std::move(provider), std::move(bytes).value(),
-                                                    std::move(taskId));
+    const std::string taskId =
+        uploadTaskId(remotePath, localPath, plat::Digest::hexString(plat::DigestAlgorithm::MD5, *bytes));
+    {
+        std::lock_guard lock(mutex_);
+        if (taskId_ == taskId) {
+            MUPLogWarn("相同的任务");
+            return std::nullopt;
+        }
+        if (!taskId_.empty()) return std::nullopt;  // one upload per uploader
+        taskId_ = taskId;
+        localPath_ = localPath;
+        remotePath_ = remotePath;
+        remoteName_ = std::move(*remoteName);
+        provider_ = std::move(session);
+        bytes_ = std::move(bytes).value();
+        finished_ = std::move(finished);
+    }
+    if (admit && !admit(taskId)) return std::nullopt;
+    if (!send(0)) return std::nullopt;
+    return taskId;
 }
 
-CSDataTransferUploader::CSDataTransferUploader(std::string localPath, std::string remotePath,
-                                               RemoteName remoteName, std::shared_ptr<IGetSession> provider,
-                                               plat::Data bytes, std::string taskId)
-    : localPath_(std::move(localPath)),
-      remotePath_(std::move(remotePath)),
-      remoteName_(std::move(remoteName)),
-      provider_(std::move(provider)),
-      bytes_(std::move(bytes)),
-      taskId_(std::move(taskId)) {}
-
-void CSDataTransferUploader::setListener(std::shared_ptr<CSUploadProcessListener> listener) {
+void CSDataTransferUploader::addUploadProcessListen(std::shared_ptr<CSUploadProcessListener> listener,
+                                                    const std::string&) {
     std::lock_guard lock(mutex_);
     listener_ = std::move(listener);
 }
 
-std::shared_ptr<CSUploadProcessListener> CSDataTransferUploader::listener() const {
+void CSDataTransferUploader::removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>&,
+                                                       const std::string&) {
     std::lock_guard lock(mutex_);
-    return listener_;
+    listener_.reset();
 }
 
-bool CSDataTransferUploader::start(Finished finished) {
-    {
-        std::lock_guard lock(mutex_);
-        finished_ = std::move(finished);
-    }
-    return send(0);
+std::shared_ptr<CSUploadProcessListener> CSDataTransferUploader::uploadProcessListener() const {
+    std::lock_guard lock(mutex_);
+    return listener_;
 }
 
 bool CSDataTransferUploader::send(int retry) {
@@ -121,7 +130,7 @@ bool CSDataTransferUploader::send(int retry) {
         [weak](std::int64_t bytes, std::int64_t total, std::int64_t expected) {
             auto self = weak.lock();
             if (!self) return;
-            if (auto listener = self->listener()) listener->notifyProgress(bytes, total, expected);
+            if (auto listener = self->uploadProcessListener()) listener->notifyProgress(bytes, total, expected);
         },
         [weak](const std::shared_ptr<MUPHTTPRequestOperation>& operation, const plat::Value& answer) {
             if (auto self = weak.lock()) self->answered(operation, answer);
@@ -139,7 +148,7 @@ void CSDataTransferUploader::answered(const std::shared_ptr<MUPHTTPRequestOperat
         auto parsed = plat::Json::parse(operation->responseData());
         if (parsed) json = *parsed;
     }
-    if (auto listener = this->listener()) listener->notifySuccess(CSObjectDentry::fromJSON(json));
+    if (auto listener = uploadProcessListener()) listener->notifySuccess(CSObjectDentry::fromJSON(json));
     finish();
 }
 
@@ -151,7 +160,7 @@ void CSDataTransferUploader::failed(const std::shared_ptr<MUPHTTPRequestOperatio
         MUPLogInfo("session expired, retrying %@ with a fresh session", taskId_);
         if (send(retry + 1)) return;
     }
-    if (auto listener = this->listener()) listener->notifyFailure(error);
+    if (auto listener = uploadProcessListener()) listener->notifyFailure(error);
     finish();
 }
 

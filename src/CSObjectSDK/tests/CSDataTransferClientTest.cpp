@@ -277,3 +277,56 @@ TEST_F(TransferTest, DownloadRetriesAnExpiredSessionThenFails) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CSLocalTasksManageTest, KindsMakeTheirOperators) {
+    auto first = CSLocalTasksManage::createDataTransferOperater(0);
+    auto second = CSLocalTasksManage::createDataTransferOperater(0);
+    ASSERT_TRUE(std::dynamic_pointer_cast<CSDataTransferUploader>(first));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(CSLocalTasksManage::createDataTransferOperater(1), CSDataTransferDownLoader::shareDownloaderInstance());
+    EXPECT_FALSE(CSLocalTasksManage::createDataTransferOperater(2));
+    EXPECT_FALSE(CSDataTransferDownLoader::shareDownloaderInstance()->quickDownload("u", "/l", nullptr));
+    EXPECT_FALSE(CSDataTransferDownLoader::shareDownloaderInstance()->continueDownload("t", nullptr));
+}
+
+TEST_F(TransferTest, TheSharedDownloaderKeepsEachDownloadWithItsOwnListener) {
+    auto gate = server_.makeGate();
+    server_.on("GET", "/v0.1/download", [gate](const RecordedRequest& r) {
+        return Reply::bytes("bytes of " + r.queryValue("path").value_or("?")).heldBy(gate);
+    });
+    struct Heard {
+        std::atomic<int> successes{0};
+        std::atomic<int> failures{0};
+    } a, b;
+    auto listen = [](Heard& heard) {
+        auto listener = std::make_shared<CSDownloadProcessListener>();
+        listener->onNotifySuccess([&heard](bool) { ++heard.successes; });
+        listener->onNotifyFailure([&heard](const plat::Error&) { ++heard.failures; });
+        return listener;
+    };
+    const auto idA = client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"),
+                                            std::make_shared<CSGetSession>());
+    const auto idB = client_->downloadAsync(homePath() + "/b.bin", "/b", plat::Value("tag"),
+                                            std::make_shared<CSGetSession>());
+    ASSERT_TRUE(idA);
+    ASSERT_TRUE(idB);
+    client_->addDownloadProcessListen(listen(a), *idA);
+    client_->addDownloadProcessListen(listen(b), *idB);
+    auto downloader = CSDataTransferDownLoader::shareDownloaderInstance();
+    EXPECT_NE(downloader->downloadProcessListener(*idA), downloader->downloadProcessListener(*idB));
+    // The same download again is refused while it runs.
+    EXPECT_FALSE(client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"),
+                                        std::make_shared<CSGetSession>()));
+    // Stopping one leaves the other running.
+    client_->stopTask(*idB);
+    gate->release();
+    ASSERT_TRUE(plat::test::runUntil([&] { return a.successes.load() == 1; }, 60));
+    EXPECT_EQ(a.failures.load(), 0);
+    EXPECT_EQ(b.successes.load() + b.failures.load(), 0);
+    EXPECT_EQ(plat::FileManager::readTextFile(homePath() + "/a.bin").valueOr(""), "bytes of /a");
+    EXPECT_FALSE(downloader->downloadProcessListener(*idA));
+}
+
+}  // namespace
