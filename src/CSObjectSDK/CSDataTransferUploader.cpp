@@ -120,7 +120,7 @@ bool CSDataTransferUploader::send(int retry) {
     const plat::Dictionary fields{{"name", remoteName_.name}, {"path", remoteName_.directory}};
     std::weak_ptr<CSDataTransferUploader> weak =
         std::static_pointer_cast<CSDataTransferUploader>(shared_from_this());
-    uploadManager(taskId_)->POSTConstructingBodyWithBlockUploadProgressBlock(
+    auto operation = uploadManager(taskId_)->POSTConstructingBodyWithBlockUploadProgressBlock(
         url, plat::Value(fields),
         [weak](plat::MultipartFormData& form) {
             if (auto self = weak.lock()) {
@@ -138,6 +138,10 @@ bool CSDataTransferUploader::send(int retry) {
         [weak, retry](const std::shared_ptr<MUPHTTPRequestOperation>& operation, const plat::Error& error) {
             if (auto self = weak.lock()) self->failed(operation, error, retry);
         });
+    if (operation) {
+        std::lock_guard lock(mutex_);
+        uploadOperations_[taskId_] = operation;
+    }
     return true;
 }
 
@@ -164,10 +168,16 @@ void CSDataTransferUploader::failed(const std::shared_ptr<MUPHTTPRequestOperatio
     finish();
 }
 
+std::map<std::string, std::shared_ptr<MUPHTTPRequestOperation>> CSDataTransferUploader::uploadOperations() const {
+    std::lock_guard lock(mutex_);
+    return uploadOperations_;
+}
+
 void CSDataTransferUploader::finish() {
     Finished finished;
     {
         std::lock_guard lock(mutex_);
+        uploadOperations_.erase(taskId_);
         finished = std::move(finished_);
         finished_ = nullptr;
     }

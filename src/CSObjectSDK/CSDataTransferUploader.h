@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,6 +63,8 @@ public:
     void removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>& listener,
                                    const std::string& taskId);
     std::shared_ptr<CSUploadProcessListener> uploadProcessListener() const;
+    /// The request in flight under the task id (empty once the upload ended).
+    std::map<std::string, std::shared_ptr<MUPHTTPRequestOperation>> uploadOperations() const;
     /// Uploads cannot be stopped.
     void stop(const std::string&) override {}
 
@@ -79,5 +82,6 @@ private:
     std::string taskId_;
     mutable std::mutex mutex_;
     std::shared_ptr<CSUploadProcessListener> listener_;
+    std::map<std::string, std::shared_ptr<MUPHTTPRequestOperation>> uploadOperations_;
     Finished finished_;
 };
