@@ -200,12 +200,7 @@ std::shared_ptr<walk::Plan> entryPlan(const std::optional<std::string>& session,
                                       CSDentry::DownloadResult callBack) {
   auto plan = std::make_shared<walk::Plan>();
   plan->query = walk::query(session, dentryId, path, size);
-  const bool hasSession = session.has_value();
-  plan->address = [query = plan->query, hasSession](std::uint64_t n) -> std::optional<std::string> {
-    auto host = CSEnvironment::currentDownURLWithIndex(n, hasSession);
-    if (!host) return std::nullopt;
-    return walk::downloadAddress(*host, query);
-  };
+  plan->address = walk::hostDownloadAddress(plan->query, session.has_value());
   plan->localPath = localURI;
   plan->session = session;
   plan->identity = identity;

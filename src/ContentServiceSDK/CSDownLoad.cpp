@@ -121,12 +121,7 @@ std::shared_ptr<CSDownloadIdentity> CSDownLoad::failoverDownload(
   }
   auto plan = std::make_shared<walk::Plan>();
   plan->query = walk::query(session, dentryId, path, size, kNoExt, version);
-  const bool hasSession = session.has_value();
-  plan->address = [query = plan->query, hasSession](std::uint64_t n) -> std::optional<std::string> {
-    auto host = CSEnvironment::currentDownURLWithIndex(n, hasSession);
-    if (!host) return std::nullopt;
-    return walk::downloadAddress(*host, query);
-  };
+  plan->address = walk::hostDownloadAddress(plan->query, session.has_value());
   plan->localPath = localURI;
   plan->fileIdentifier = fileIdentifier;
   plan->resumable = true;

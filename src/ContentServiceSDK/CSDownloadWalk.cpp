@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "CSObjectSDK/CSTransferSession.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSErrorCode.h"
 #include "ContentServiceSDK/CSException.h"
@@ -42,12 +43,7 @@ plat::Dictionary query(const std::optional<std::string>& session, const std::str
 }
 
 std::string address(const std::string& base, const std::string& segment, const plat::Dictionary& query) {
-    std::string out = base;
-    if (out.empty() || out.back() != '/') out += '/';
-    out += segment;
-    const std::string text = plat::queryStringFromParameters(plat::Value(query));
-    if (!text.empty()) out += "?" + text;
-    return out;
+    return CSTransferSession::address(base, segment, query);
 }
 
 std::string downloadAddress(const std::string& host, const plat::Dictionary& query) {
@@ -64,6 +60,15 @@ std::string staticAddress(const std::string& host, const std::string& session, c
         segments += "/" + plat::stringByAddingPercentEncoding(piece, plat::URLCharacterSet::pathAllowed().removing("/"));
     }
     return address(host, segments, query);
+}
+
+std::function<std::optional<std::string>(std::uint64_t)> hostDownloadAddress(const plat::Dictionary& query,
+                                                                            bool hasSession) {
+    return [query, hasSession](std::uint64_t n) -> std::optional<std::string> {
+        auto host = CSEnvironment::currentDownURLWithIndex(n, hasSession);
+        if (!host) return std::nullopt;
+        return downloadAddress(*host, query);
+    };
 }
 
 void record(const std::shared_ptr<MUPDownloadRequestOperation>& operation, const plat::Dictionary& query,

@@ -65,6 +65,11 @@ std::string staticAddress(const std::string& host, const std::string& session, c
 /// `base` + "/" + `segment` + "?" + the query.
 std::string address(const std::string& base, const std::string& segment, const plat::Dictionary& query);
 
+/// Attempt n's address: host n of the download hosts of the call's kind with
+/// "download" and the query.
+std::function<std::optional<std::string>(std::uint64_t)> hostDownloadAddress(const plat::Dictionary& query,
+                                                                            bool hasSession);
+
 /// Builds and logs the failure record of one attempt.
 void record(const std::shared_ptr<MUPDownloadRequestOperation>& operation, const plat::Dictionary& query,
             const std::optional<plat::Error>& error, const std::shared_ptr<CSExceptionModel>& model);
