@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "CSObjectSDK/CSObjectEnvironment.h"
+#include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
+#include "plat/NotificationCenter.h"
+#include "plat/NotificationNames.h"
 #include "plat/Exception.h"
 #include "support/RunLoopPump.h"
 #include "support/TestServer.h"
@@ -160,6 +163,52 @@ TEST_F(CSObjectEnvironmentTest, CustomBasesAreCheckedKeyByKey) {
     CSObjectEnvironment::setServiceURLs(plat::Value(plat::Dictionary{
         {CSObjectCustomServerURLKey, "https://custom.example.org"}, {CSObjectCustomCDNServerURLKey, "https://cdn2.example.org/"}}));
     EXPECT_EQ(CSObjectEnvironment::currentDownURL(), "https://cdn2.example.org/v0.1");
+}
+
+TEST_F(CSObjectEnvironmentTest, TheObjectFetchesOnCreationAndRefreshesOnReachabilityAndActivation) {
+    using Status = MUPNetworkReachabilityManager::Status;
+    MUPNetworkReachabilityManager::sharedManager()->simulateStatusChange(Status::NotReachable);
+    plat::test::runPending();
+    CSEnvironmentTable table;
+    table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
+    table.allowedHostDomains = {"example.org"};
+    CSObjectEnvironment::setEnvironmentTable(table);
+    answerHosts(R"({"hosts":{"download":{"public":["a.example.org"],"private":["b.example.org"]}}})");
+    CSObjectEnvironment::setFetchesHostsOnCreation(true);
+    auto monitor = MUPNetworkReachabilityManager::manager();
+    auto environment = CSObjectEnvironment::make(monitor);
+    const auto drain = [&] {
+        plat::test::runPending();
+        std::atomic<bool> done{false};
+        environment->queue()->async([&] { done = true; });
+        ASSERT_TRUE(plat::test::runUntil([&] { return done.load(); }, 60));
+        plat::test::runPending();
+    };
+    drain();
+    EXPECT_EQ(server_.requestCount(), 1u);
+    EXPECT_TRUE(environment->observesReachability());
+    EXPECT_EQ(CSObjectEnvironment::currentDownURLWithIndex(0, true), "http://b.example.org/v0.1");
+
+    auto delegate = std::make_shared<RecordingDelegate>();
+    environment->setDelegate(delegate);
+    monitor->simulateStatusChange(Status::ReachableViaWiFi);
+    drain();
+    EXPECT_EQ(server_.requestCount(), 2u);
+    monitor->simulateStatusChange(Status::NotReachable);
+    drain();
+    EXPECT_EQ(server_.requestCount(), 2u);
+    // An activation while the network is not known to be unreachable refreshes
+    // (the shared instance, watching the shared manager, stays quiet: not reachable).
+    plat::NotificationCenter::defaultCenter().post(plat::kApplicationDidBecomeActiveNotification);
+    drain();
+    EXPECT_EQ(server_.requestCount(), 2u);
+    monitor->simulateStatusChange(Status::Unknown);  // a change: one refresh
+    drain();
+    EXPECT_EQ(server_.requestCount(), 3u);
+    plat::NotificationCenter::defaultCenter().post(plat::kApplicationDidBecomeActiveNotification);
+    drain();
+    EXPECT_EQ(server_.requestCount(), 4u);
+    CSObjectEnvironment::setFetchesHostsOnCreation(false);
 }
 
 }  // namespace
