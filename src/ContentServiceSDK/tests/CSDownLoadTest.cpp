@@ -12,6 +12,7 @@
 #include "MUPFoundationProfiler/MUPLogging.h"
 #include "plat/FileManager.h"
 #include "plat/Sandbox.h"
+#include "support/OffMain.h"
 #include "support/RunLoopPump.h"
 #include "support/TestHome.h"
 #include "support/TestServer.h"
@@ -294,6 +295,26 @@ TEST_F(DownLoadTest, FailOverIdentityWaitsForStartAndCancelEndsTheWalk) {
   EXPECT_FALSE(outcome.success);
   EXPECT_EQ(failing_.requestCount(), 0u);
   gate->release();
+}
+
+TEST_F(DownLoadTest, FileDownloadFetchesTheHostTableFirstWhenNoneIsStored) {
+  const std::string self = "127.0.0.1:" + std::to_string(server_.port());
+  server_.on("GET", "/v0.1/hosts",
+             Reply::json(R"({"data":{"hosts":{"download":{"public":[")" + self + R"("],"private":[")" + self +
+                         R"("]}}}})"));
+  ASSERT_FALSE(CSEnvironment::hasDownloadHostTable());
+  Outcome outcome;
+  plat::test::offMain([&] {
+    CSDentry::downloadFile("d1", "", local("fetched.bin"), 0, false, "", CSDownLoad::kNoExt, std::nullopt,
+                           std::nullopt, 0, 0, CSDentry::PlainProgress(), outcome.block());
+  }, 60);
+  ASSERT_TRUE(plat::test::runUntil([&] { return outcome.calls > 0; }, 30));
+  EXPECT_TRUE(outcome.success);
+  EXPECT_TRUE(CSEnvironment::hasDownloadHostTable());
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].path, "/v0.1/hosts");
+  EXPECT_EQ(requests[1].target, "/v0.1/download?dentryId=d1&direct=0");
 }
 
 }  // namespace
