@@ -2,7 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <variant>
 
 #include "CSObjectSDK/CSDataTransferDownLoader.h"
 #include "CSObjectSDK/CSDataTransferUploader.h"
@@ -12,7 +11,7 @@
 
 namespace {
 
-using Transfer = std::variant<std::shared_ptr<CSDataTransferUploader>, std::shared_ptr<CSDataTransferDownLoader>>;
+using Transfer = std::shared_ptr<CSDataTransferOperater>;
 
 struct Tables {
     std::mutex mutex;
@@ -49,24 +48,6 @@ std::optional<Transfer> transferOf(const std::string& taskId) {
     return it->second;
 }
 
-void recordListener(const std::string& taskId, std::shared_ptr<plat::Object> listener) {
-    auto& t = tables();
-    std::lock_guard lock(t.mutex);
-    if (!t.listeners.emplace(taskId, std::move(listener)).second) {
-        MUPLogWarn("该监听器正在使用,请重新初始化监听器");
-    }
-}
-
-void forgetListener(const std::string& taskId) {
-    auto& t = tables();
-    std::unique_lock lock(t.mutex);
-    if (t.listeners.erase(taskId) == 0) {
-        lock.unlock();
-        MUPLogWarn("该监听器不存在");
-        throw plat::Exception(CSDataTransferClient::kListenerExceptionName, "该监听器不存在无法进行移除");
-    }
-}
-
 void requireTaskId(const std::string& taskId, bool hasListener) {
     if (taskId.empty() || !hasListener) throw plat::Exception(CSDataTransferClient::kExceptionName, "taskId不能为空");
 }
@@ -74,26 +55,31 @@ void requireTaskId(const std::string& taskId, bool hasListener) {
 template <class Operator>
 std::shared_ptr<Operator> operatorOf(const std::string& taskId) {
     auto transfer = transferOf(taskId);
-    if (!transfer) return nullptr;
-    auto* found = std::get_if<std::shared_ptr<Operator>>(&*transfer);
-    return found ? *found : nullptr;
+    return transfer ? std::dynamic_pointer_cast<Operator>(*transfer) : nullptr;
 }
 
-template <class Operator>
-std::optional<std::string> launch(const std::shared_ptr<Operator>& transfer, const char* duplicateText) {
-    const std::string taskId = transfer->taskId();
-    if (!claim(taskId, transfer)) {
-        MUPLogWarn("%@", std::string(duplicateText));
-        return std::nullopt;
+/// The admission of a new transfer: records it unless its id runs already.
+struct Admission {
+    Transfer transfer;
+    const char* duplicateText;
+    bool claimed = false;
+    bool operator()(const std::string& taskId) {
+        claimed = claim(taskId, transfer);
+        if (!claimed) MUPLogWarn("%@", std::string(duplicateText));
+        return claimed;
     }
-    if (!transfer->start([](const std::string& id) { release(id); })) {
-        release(taskId);
-        return std::nullopt;
-    }
-    return taskId;
-}
+};
 
 } // namespace
+
+std::shared_ptr<CSDataTransferOperater> CSLocalTasksManage::createDataTransferOperater(std::int64_t kind) {
+    switch (kind) {
+        case 0: return CSDataTransferUploader::init();
+        case 1: return CSDataTransferDownLoader::shareDownloaderInstance();
+        default: return nullptr;
+    }
+}
+
 
 std::shared_ptr<CSDataTransferClient> CSDataTransferClient::init() { return std::make_shared<CSDataTransferClient>(); }
 
@@ -106,9 +92,14 @@ std::optional<std::string> CSDataTransferClient::uploadAsync(const std::string& 
         MUPLogError("参数错误");
         return std::nullopt;
     }
-    auto uploader = CSDataTransferUploader::initWithFile(localPath, remotePath, std::move(provider));
-    if (!uploader) return std::nullopt;
-    return launch(uploader, "该任务已经在进行了,请不要重复进行此任务");
+    auto uploader = std::static_pointer_cast<CSDataTransferUploader>(CSLocalTasksManage::createDataTransferOperater(0));
+    auto admission = std::make_shared<Admission>(Admission{uploader, "该任务已经在进行了,请不要重复进行此任务"});
+    auto taskId = uploader->uploadFile(localPath, remotePath, std::move(provider),
+                                       [admission](const std::string& id) { return (*admission)(id); },
+                                       [](const std::string& id) { release(id); });
+    if (!taskId && admission->claimed) release(uploader->taskId());
+    admission->transfer.reset();
+    return taskId;
 }
 
 std::optional<std::string> CSDataTransferClient::downloadAsync(const std::string& localPath,
@@ -116,11 +107,46 @@ std::optional<std::string> CSDataTransferClient::downloadAsync(const std::string
                                                                const plat::Value& searchTag,
                                                                std::shared_ptr<IGetSession> provider) {
     if (localPath.empty() || remotePath.empty() || !present(searchTag) || !provider) return std::nullopt;
-    return launch(CSDataTransferDownLoader::init(remotePath, localPath, std::move(provider)), "已经该任务在进行了");
+    auto downloader =
+        std::static_pointer_cast<CSDataTransferDownLoader>(CSLocalTasksManage::createDataTransferOperater(1));
+    auto admission = std::make_shared<Admission>(Admission{downloader, "已经该任务在进行了"});
+    auto taskId = downloader->downloadFile(remotePath, localPath, std::move(provider),
+                                           [admission](const std::string& id) { return (*admission)(id); },
+                                           [](const std::string& id) { release(id); });
+    if (!taskId && admission->claimed) release(CSDataTransferDownLoader::downloadTaskId(remotePath, localPath));
+    admission->transfer.reset();
+    return taskId;
 }
 
 void CSDataTransferClient::stopTask(const std::string& taskId) {
-    if (auto downloader = operatorOf<CSDataTransferDownLoader>(taskId)) downloader->stop();
+    if (auto transfer = transferOf(taskId)) (*transfer)->stop(taskId);
+}
+
+bool CSDataTransferClient::addProcessListener(const std::string& taskId,
+                                              const std::shared_ptr<plat::Object>& processListener) {
+    if (taskId.empty() || !processListener) return false;
+    auto& t = tables();
+    std::lock_guard lock(t.mutex);
+    if (!t.listeners.emplace(taskId, processListener).second) {
+        MUPLogWarn("该监听器正在使用,请重新初始化监听器");
+        return false;
+    }
+    return true;
+}
+
+bool CSDataTransferClient::removeProcessListener(const std::string& taskId,
+                                                 const std::shared_ptr<plat::Object>& processListener) {
+    MUPLogDebug("processListener=%@", processListener ? processListener->description() : std::string("(null)"));
+    auto& t = tables();
+    std::unique_lock lock(t.mutex);
+    if (t.listeners.erase(taskId) == 0) {
+        lock.unlock();
+        MUPLogWarn("该监听器不存在");
+        throw plat::Exception(CSDataTransferClient::kListenerExceptionName, "该监听器不存在无法进行移除");
+    }
+    lock.unlock();
+    MUPLogInfo("移除监听器成功");
+    return true;
 }
 
 void CSDataTransferClient::addUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>& listener,
@@ -128,8 +154,8 @@ void CSDataTransferClient::addUploadProcessListen(const std::shared_ptr<CSUpload
     requireTaskId(taskId, listener != nullptr);
     auto uploader = operatorOf<CSDataTransferUploader>(taskId);
     if (!uploader) return;  // ended already: a late listener hears nothing
-    recordListener(taskId, listener);
-    uploader->setListener(listener);
+    addProcessListener(taskId, listener);
+    uploader->addUploadProcessListen(listener, taskId);
 }
 
 void CSDataTransferClient::addDownloadProcessListen(const std::shared_ptr<CSDownloadProcessListener>& listener,
@@ -137,20 +163,22 @@ void CSDataTransferClient::addDownloadProcessListen(const std::shared_ptr<CSDown
     requireTaskId(taskId, listener != nullptr);
     auto downloader = operatorOf<CSDataTransferDownLoader>(taskId);
     if (!downloader) return;
-    recordListener(taskId, listener);
-    downloader->setListener(listener);
+    addProcessListener(taskId, listener);
+    downloader->addDownloadProcessListen(listener, taskId);
 }
 
-void CSDataTransferClient::removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>&,
+void CSDataTransferClient::removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>& listener,
                                                      const std::string& taskId) {
-    if (auto uploader = operatorOf<CSDataTransferUploader>(taskId)) uploader->setListener(nullptr);
-    forgetListener(taskId);
+    if (auto uploader = operatorOf<CSDataTransferUploader>(taskId)) uploader->removeUploadProcessListen(listener, taskId);
+    removeProcessListener(taskId, listener);
 }
 
-void CSDataTransferClient::removeDownloadProcessListen(const std::shared_ptr<CSDownloadProcessListener>&,
+void CSDataTransferClient::removeDownloadProcessListen(const std::shared_ptr<CSDownloadProcessListener>& listener,
                                                        const std::string& taskId) {
-    if (auto downloader = operatorOf<CSDataTransferDownLoader>(taskId)) downloader->setListener(nullptr);
-    forgetListener(taskId);
+    if (auto downloader = operatorOf<CSDataTransferDownLoader>(taskId)) {
+        downloader->removeDownloadProcessListen(listener, taskId);
+    }
+    removeProcessListener(taskId, listener);
 }
 
 bool CSDataTransferClient::isRunning(const std::string& taskId) { return transferOf(taskId).has_value(); }

@@ -55,6 +55,13 @@ public:
     void removeDownloadProcessListen(const std::shared_ptr<CSDownloadProcessListener>& listener,
                                      const std::string& taskId);
 
+    /// Records the listener under the id; no (after a log line) when the id
+    /// has one already, or when a value is missing.
+    bool addProcessListener(const std::string& taskId, const std::shared_ptr<plat::Object>& processListener);
+    /// Forgets the id's listener; throws plat::Exception named
+    /// kListenerExceptionName when none is recorded.
+    bool removeProcessListener(const std::string& taskId, const std::shared_ptr<plat::Object>& processListener);
+
     /// Whether a transfer with the id is running.
     static bool isRunning(const std::string& taskId);
     /// Forgets every transfer and listener (tests).

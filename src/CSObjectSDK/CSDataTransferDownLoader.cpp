@@ -10,8 +10,8 @@
 namespace {
 
 std::optional<std::string> downloadBase() {
-    if (!CSObjectEnvironment::downloadHostTable()) {
-        CSObjectEnvironment::setDownloadHosts(CSObjectEnvironment::reqContentServiceDownloadHostWithHttps(true));
+    if (!CSObjectEnvironment::hasDownloadHostTable()) {
+        CSObjectEnvironment::shareInstance()->setDownloadHosts(CSObjectEnvironment::reqContentServiceDownloadHost());
     }
     return CSObjectEnvironment::currentDownURLWithIndex(0, true);
 }
@@ -23,30 +23,24 @@ std::string CSDataTransferDownLoader::downloadTaskId(const std::string& remotePa
                                    plat::dataFromString("download" + remotePath + localPath));
 }
 
-std::shared_ptr<CSDataTransferDownLoader> CSDataTransferDownLoader::init(std::string remotePath, std::string localPath,
-                                                                        std::shared_ptr<IGetSession> provider) {
-    return std::make_shared<CSDataTransferDownLoader>(std::move(remotePath), std::move(localPath),
-                                                      std::move(provider));
-}
-
-CSDataTransferDownLoader::CSDataTransferDownLoader(std::string remotePath, std::string localPath,
-                                                   std::shared_ptr<IGetSession> provider)
+CSObjectDownload::CSObjectDownload(std::string remotePath, std::string localPath,
+                                   std::shared_ptr<IGetSession> provider, std::string taskId)
     : remotePath_(std::move(remotePath)),
       localPath_(std::move(localPath)),
       provider_(std::move(provider)),
-      taskId_(downloadTaskId(remotePath_, localPath_)) {}
+      taskId_(std::move(taskId)) {}
 
-void CSDataTransferDownLoader::setListener(std::shared_ptr<CSDownloadProcessListener> listener) {
+void CSObjectDownload::setListener(std::shared_ptr<CSDownloadProcessListener> listener) {
     std::lock_guard lock(mutex_);
     listener_ = std::move(listener);
 }
 
-std::shared_ptr<CSDownloadProcessListener> CSDataTransferDownLoader::listener() const {
+std::shared_ptr<CSDownloadProcessListener> CSObjectDownload::listener() const {
     std::lock_guard lock(mutex_);
     return listener_;
 }
 
-bool CSDataTransferDownLoader::start(Finished finished) {
+bool CSObjectDownload::start(Finished finished) {
     {
         std::lock_guard lock(mutex_);
         finished_ = std::move(finished);
@@ -54,7 +48,7 @@ bool CSDataTransferDownLoader::start(Finished finished) {
     return send(0);
 }
 
-void CSDataTransferDownLoader::stop() {
+void CSObjectDownload::stop() {
     std::shared_ptr<MUPDownloadRequestOperation> operation;
     {
         std::lock_guard lock(mutex_);
@@ -65,7 +59,7 @@ void CSDataTransferDownLoader::stop() {
     finish();
 }
 
-bool CSDataTransferDownLoader::send(int retry) {
+bool CSObjectDownload::send(int retry) {
     const auto base = downloadBase();
     if (!base) {
         MUPLogError("no download host for %@", taskId_);
@@ -82,8 +76,7 @@ bool CSDataTransferDownLoader::send(int retry) {
     if (!operation) return false;
     operation->setShouldOverwrite(true);
     MUPLogDebug("临时路径---%@", operation->tempPath().value_or(""));
-    std::weak_ptr<CSDataTransferDownLoader> weak =
-        std::static_pointer_cast<CSDataTransferDownLoader>(shared_from_this());
+    std::weak_ptr<CSObjectDownload> weak = std::static_pointer_cast<CSObjectDownload>(shared_from_this());
     operation->setProgressiveDownloadProgressBlock(
         [weak](const auto&, std::uint64_t bytes, std::int64_t, std::int64_t, std::int64_t fileSoFar,
                std::int64_t whole) {
@@ -112,7 +105,7 @@ bool CSDataTransferDownLoader::send(int retry) {
     return true;
 }
 
-void CSDataTransferDownLoader::failed(const plat::Error& error, int retry) {
+void CSObjectDownload::failed(const plat::Error& error, int retry) {
     {
         std::lock_guard lock(mutex_);
         if (stopped_) return;
@@ -126,7 +119,7 @@ void CSDataTransferDownLoader::failed(const plat::Error& error, int retry) {
     finish();
 }
 
-void CSDataTransferDownLoader::finish() {
+void CSObjectDownload::finish() {
     Finished finished;
     {
         std::lock_guard lock(mutex_);
@@ -134,4 +127,110 @@ void CSDataTransferDownLoader::finish() {
         finished_ = nullptr;
     }
     if (finished) finished(taskId_);
+}
+
+void CSObjectDownload::pause() {
+    std::shared_ptr<MUPDownloadRequestOperation> operation;
+    {
+        std::lock_guard lock(mutex_);
+        operation = operation_;
+    }
+    if (operation) operation->pause();
+}
+
+void CSObjectDownload::resume() {
+    std::shared_ptr<MUPDownloadRequestOperation> operation;
+    {
+        std::lock_guard lock(mutex_);
+        operation = operation_;
+    }
+    if (operation) operation->resume();
+}
+
+// --- The shared downloader ---------------------------------------------------------
+
+std::shared_ptr<CSDataTransferDownLoader> CSDataTransferDownLoader::shareDownloaderInstance() {
+    static const auto instance = std::make_shared<CSDataTransferDownLoader>();
+    return instance;
+}
+
+std::optional<std::string> CSDataTransferDownLoader::downloadFile(const std::string& remotePath,
+                                                                  const std::string& localFilePath,
+                                                                  std::shared_ptr<IGetSession> session, Admit admit,
+                                                                  Finished finished) {
+    const std::string taskId = downloadTaskId(remotePath, localFilePath);
+    auto download = std::make_shared<CSObjectDownload>(remotePath, localFilePath, std::move(session), taskId);
+    {
+        std::lock_guard lock(mutex_);
+        if (!downloadOperations_.emplace(taskId, download).second) {
+            MUPLogWarn("同一个任务");
+            return std::nullopt;
+        }
+    }
+    auto leave = [this, taskId] {
+        std::lock_guard lock(mutex_);
+        downloadOperations_.erase(taskId);
+    };
+    if (admit && !admit(taskId)) {
+        leave();
+        return std::nullopt;
+    }
+    std::weak_ptr<CSDataTransferDownLoader> weak =
+        std::static_pointer_cast<CSDataTransferDownLoader>(shared_from_this());
+    const bool started = download->start([weak, finished](const std::string& id) {
+        if (auto self = weak.lock()) {
+            std::lock_guard lock(self->mutex_);
+            self->downloadOperations_.erase(id);
+        }
+        if (finished) finished(id);
+    });
+    if (!started) {
+        leave();
+        return std::nullopt;
+    }
+    return taskId;
+}
+
+std::shared_ptr<CSObjectDownload> CSDataTransferDownLoader::downloadOf(const std::string& taskId) const {
+    std::lock_guard lock(mutex_);
+    auto found = downloadOperations_.find(taskId);
+    return found == downloadOperations_.end() ? nullptr : found->second;
+}
+
+void CSDataTransferDownLoader::stop(const std::string& taskId) {
+    if (auto download = downloadOf(taskId)) download->stop();
+}
+
+void CSDataTransferDownLoader::pause(const std::string& taskId) {
+    if (auto download = downloadOf(taskId)) download->pause();
+}
+
+void CSDataTransferDownLoader::startTask(const std::string& taskId) {
+    if (auto download = downloadOf(taskId)) download->resume();
+}
+
+void CSDataTransferDownLoader::addDownloadProcessListen(std::shared_ptr<CSDownloadProcessListener> listener,
+                                                        const std::string& taskId) {
+    if (auto download = downloadOf(taskId)) download->setListener(std::move(listener));
+}
+
+void CSDataTransferDownLoader::removeDownloadProcessListen(const std::shared_ptr<CSDownloadProcessListener>&,
+                                                           const std::string& taskId) {
+    if (auto download = downloadOf(taskId)) download->setListener(nullptr);
+}
+
+std::shared_ptr<CSDownloadProcessListener> CSDataTransferDownLoader::downloadProcessListener(
+    const std::string& taskId) const {
+    auto download = downloadOf(taskId);
+    return download ? download->listener() : nullptr;
+}
+
+std::shared_ptr<MUPDownloadRequestOperation> CSDataTransferDownLoader::quickDownload(
+    const std::string&, const std::string&, const std::shared_ptr<CSDownloadProcessListener>&) {
+    return nullptr;
+}
+
+std::shared_ptr<MUPDownloadRequestOperation> CSDataTransferDownLoader::continueDownload(
+    const std::string&, const std::shared_ptr<CSDownloadProcessListener>&) {
+    return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "CSObjectSDK/CSDataTransferUploader.h"
 
 #include "CSObjectSDK/CSObjectEnvironment.h"
+#include "CSObjectSDK/CSOperationHandlePool.h"
 #include "CSObjectSDK/CSTransferSession.h"
 #include "MUPFoundationNetworking/MUPHttpRequestOperationManager.h"
 #include "MUPFoundationProfiler/MUPLog.h"
@@ -12,14 +13,16 @@ namespace {
 
 // The one manager of every object upload. It joins only identical GETs, so
 // two uploads to the same address are always two requests.
-const std::shared_ptr<MUPHttpRequestOperationManager>& uploadManager() {
-    static const auto manager = MUPHttpRequestOperationManager::init();
-    return manager;
+/// The pool's one manager of every upload.
+std::shared_ptr<MUPHttpRequestOperationManager> uploadManager(const std::string& taskId) {
+    auto pool = CSOperationHandlePool::shareOperationHandle();
+    pool->handleOperationWithTaskId(taskId);
+    return pool->mupHttpRequestManager();
 }
 
 std::optional<std::string> uploadBase(bool hasSession) {
-    if (!CSObjectEnvironment::uploadHostTable()) {
-        CSObjectEnvironment::setUploadHosts(CSObjectEnvironment::reqContentServiceUploadHostWithHttps(true));
+    if (!CSObjectEnvironment::hasUploadHostTable()) {
+        CSObjectEnvironment::shareInstance()->setUploadHosts(CSObjectEnvironment::reqContentServiceUploadHost());
     }
     return CSObjectEnvironment::currentUploadURLWithIndex(0, hasSession);
 }
@@ -44,52 +47,61 @@ std::string CSDataTransferUploader::uploadTaskId(const std::string& remotePath, 
                                    plat::dataFromString("upload" + remotePath + localPath + fileMd5));
 }
 
-std::shared_ptr<CSDataTransferUploader> CSDataTransferUploader::initWithFile(const std::string& localPath,
-                                                                            const std::string& remotePath,
-                                                                            std::shared_ptr<IGetSession> provider) {
+std::shared_ptr<CSDataTransferUploader> CSDataTransferUploader::init() {
+    return std::make_shared<CSDataTransferUploader>();
+}
+
+std::optional<std::string> CSDataTransferUploader::uploadFile(const std::string& localPath,
+                                                              const std::string& remotePath,
+                                                              std::shared_ptr<IGetSession> session, Admit admit,
+                                                              Finished finished) {
     auto remoteName = splitRemotePath(remotePath);
     if (!remoteName) {
         MUPLogError("remote path names no file: %@", remotePath);
-        return nullptr;
+        return std::nullopt;
     }
     auto bytes = plat::FileManager::readFile(localPath);
     if (!bytes) {
         MUPLogError("参数错误");
-        return nullptr;
+        return std::nullopt;
     }
-    const std::string md5 = plat::Digest::hexString(plat::DigestAlgorithm::MD5, *bytes);
-    std::string taskId = uploadTaskId(remotePath, localPath, md5);
-    return std::make_shared<CSDataTransferUploader>(localPath, remotePath, std::move(*remoteName),
-                                                    std::move(provider), std::move(bytes).value(),
-                                                    std::move(taskId));
+    const std::string taskId =
+        uploadTaskId(remotePath, localPath, plat::Digest::hexString(plat::DigestAlgorithm::MD5, *bytes));
+    {
+        std::lock_guard lock(mutex_);
+        if (taskId_ == taskId) {
+            MUPLogWarn("相同的任务");
+            return std::nullopt;
+        }
+        if (!taskId_.empty()) return std::nullopt;  // one upload per uploader
+        taskId_ = taskId;
+        localPath_ = localPath;
+        remotePath_ = remotePath;
+        remoteName_ = std::move(*remoteName);
+        provider_ = std::move(session);
+        bytes_ = std::move(bytes).value();
+        finished_ = std::move(finished);
+    }
+    if (admit && !admit(taskId)) return std::nullopt;
+    if (!send(0)) return std::nullopt;
+    return taskId;
 }
 
-CSDataTransferUploader::CSDataTransferUploader(std::string localPath, std::string remotePath,
-                                               RemoteName remoteName, std::shared_ptr<IGetSession> provider,
-                                               plat::Data bytes, std::string taskId)
-    : localPath_(std::move(localPath)),
-      remotePath_(std::move(remotePath)),
-      remoteName_(std::move(remoteName)),
-      provider_(std::move(provider)),
-      bytes_(std::move(bytes)),
-      taskId_(std::move(taskId)) {}
-
-void CSDataTransferUploader::setListener(std::shared_ptr<CSUploadProcessListener> listener) {
+void CSDataTransferUploader::addUploadProcessListen(std::shared_ptr<CSUploadProcessListener> listener,
+                                                    const std::string&) {
     std::lock_guard lock(mutex_);
     listener_ = std::move(listener);
 }
 
-std::shared_ptr<CSUploadProcessListener> CSDataTransferUploader::listener() const {
+void CSDataTransferUploader::removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>&,
+                                                       const std::string&) {
     std::lock_guard lock(mutex_);
-    return listener_;
+    listener_.reset();
 }
 
-bool CSDataTransferUploader::start(Finished finished) {
-    {
-        std::lock_guard lock(mutex_);
-        finished_ = std::move(finished);
-    }
-    return send(0);
+std::shared_ptr<CSUploadProcessListener> CSDataTransferUploader::uploadProcessListener() const {
+    std::lock_guard lock(mutex_);
+    return listener_;
 }
 
 bool CSDataTransferUploader::send(int retry) {
@@ -108,7 +120,7 @@ bool CSDataTransferUploader::send(int retry) {
     const plat::Dictionary fields{{"name", remoteName_.name}, {"path", remoteName_.directory}};
     std::weak_ptr<CSDataTransferUploader> weak =
         std::static_pointer_cast<CSDataTransferUploader>(shared_from_this());
-    uploadManager()->POSTConstructingBodyWithBlockUploadProgressBlock(
+    auto operation = uploadManager(taskId_)->POSTConstructingBodyWithBlockUploadProgressBlock(
         url, plat::Value(fields),
         [weak](plat::MultipartFormData& form) {
             if (auto self = weak.lock()) {
@@ -118,7 +130,7 @@ bool CSDataTransferUploader::send(int retry) {
         [weak](std::int64_t bytes, std::int64_t total, std::int64_t expected) {
             auto self = weak.lock();
             if (!self) return;
-            if (auto listener = self->listener()) listener->notifyProgress(bytes, total, expected);
+            if (auto listener = self->uploadProcessListener()) listener->notifyProgress(bytes, total, expected);
         },
         [weak](const std::shared_ptr<MUPHTTPRequestOperation>& operation, const plat::Value& answer) {
             if (auto self = weak.lock()) self->answered(operation, answer);
@@ -126,6 +138,10 @@ bool CSDataTransferUploader::send(int retry) {
         [weak, retry](const std::shared_ptr<MUPHTTPRequestOperation>& operation, const plat::Error& error) {
             if (auto self = weak.lock()) self->failed(operation, error, retry);
         });
+    if (operation) {
+        std::lock_guard lock(mutex_);
+        uploadOperations_[taskId_] = operation;
+    }
     return true;
 }
 
@@ -136,7 +152,7 @@ void CSDataTransferUploader::answered(const std::shared_ptr<MUPHTTPRequestOperat
         auto parsed = plat::Json::parse(operation->responseData());
         if (parsed) json = *parsed;
     }
-    if (auto listener = this->listener()) listener->notifySuccess(CSObjectDentry::fromJSON(json));
+    if (auto listener = uploadProcessListener()) listener->notifySuccess(CSObjectDentry::fromJSON(json));
     finish();
 }
 
@@ -148,14 +164,20 @@ void CSDataTransferUploader::failed(const std::shared_ptr<MUPHTTPRequestOperatio
         MUPLogInfo("session expired, retrying %@ with a fresh session", taskId_);
         if (send(retry + 1)) return;
     }
-    if (auto listener = this->listener()) listener->notifyFailure(error);
+    if (auto listener = uploadProcessListener()) listener->notifyFailure(error);
     finish();
+}
+
+std::map<std::string, std::shared_ptr<MUPHTTPRequestOperation>> CSDataTransferUploader::uploadOperations() const {
+    std::lock_guard lock(mutex_);
+    return uploadOperations_;
 }
 
 void CSDataTransferUploader::finish() {
     Finished finished;
     {
         std::lock_guard lock(mutex_);
+        uploadOperations_.erase(taskId_);
         finished = std::move(finished_);
         finished_ = nullptr;
     }

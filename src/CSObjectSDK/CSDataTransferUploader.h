@@ -8,18 +8,20 @@
 // goes into the task id. An answer saying the session expired is retried
 // with a fresh session at most CSTransferSession::kMaxSessionRetries times.
 //
-// One object per upload. Thread safety: start() may be called from any
+// One object per upload. Thread safety: uploadFile() may be called from any
 // thread (it may run host discovery, which blocks); answers arrive on the
 // main queue, which also runs the listener's blocks and `finished`. The
 // listener slot is guarded by a mutex.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "CSObjectSDK/CSDataTransferOperater.h"
 #include "CSObjectSDK/CSUploadProcessListener.h"
 #include "CSObjectSDK/IGetSession.h"
 #include "plat/Data.h"
@@ -27,8 +29,10 @@
 
 class MUPHTTPRequestOperation;
 
-class CSDataTransferUploader : public plat::Object {
+class CSDataTransferUploader : public CSDataTransferOperater {
 public:
+    /// Asked with the task id before anything is sent; false refuses the upload.
+    using Admit = std::function<bool(const std::string& taskId)>;
     using Finished = std::function<void(const std::string& taskId)>;
 
     struct RemoteName {
@@ -37,28 +41,32 @@ public:
     };
     /// Splits off only the last component; nothing when it is empty.
     static std::optional<RemoteName> splitRemotePath(const std::string& remotePath);
-
     /// 32 lowercase hex digits of MD5("upload" + remote + local + fileMd5).
     static std::string uploadTaskId(const std::string& remotePath, const std::string& localPath,
                                     const std::string& fileMd5);
 
-    /// Null when the file cannot be read or the remote path names no file.
-    static std::shared_ptr<CSDataTransferUploader> initWithFile(const std::string& localPath,
-                                                                const std::string& remotePath,
-                                                                std::shared_ptr<IGetSession> provider);
+    static std::shared_ptr<CSDataTransferUploader> init();
     std::string className() const override { return "CSDataTransferUploader"; }
 
+    /// Reads the file, names the upload and sends it; the task id, or nothing
+    /// (with nothing sent) when the file is unreadable, the remote path names
+    /// no file, this uploader runs the same task already ("相同的任务"),
+    /// `admit` refuses the id, or no upload address or session can be had.
+    /// `finished` runs once when the upload ended for good, after the listener
+    /// heard the outcome. One upload per uploader.
+    std::optional<std::string> uploadFile(const std::string& localPath, const std::string& remotePath,
+                                          std::shared_ptr<IGetSession> session, Admit admit, Finished finished);
     const std::string& taskId() const { return taskId_; }
-    void setListener(std::shared_ptr<CSUploadProcessListener> listener);
-    std::shared_ptr<CSUploadProcessListener> listener() const;
 
-    /// Sends the request; false, with nothing sent, when no upload address can
-    /// be formed or the provider gives no session. `finished` runs once when
-    /// the upload ended for good, after the listener heard the outcome.
-    bool start(Finished finished);
-
-    CSDataTransferUploader(std::string localPath, std::string remotePath, RemoteName remoteName,
-                           std::shared_ptr<IGetSession> provider, plat::Data bytes, std::string taskId);
+    void addUploadProcessListen(std::shared_ptr<CSUploadProcessListener> listener, const std::string& taskId);
+    /// Detaches the listener; reports from then on reach nobody.
+    void removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>& listener,
+                                   const std::string& taskId);
+    std::shared_ptr<CSUploadProcessListener> uploadProcessListener() const;
+    /// The request in flight under the task id (empty once the upload ended).
+    std::map<std::string, std::shared_ptr<MUPHTTPRequestOperation>> uploadOperations() const;
+    /// Uploads cannot be stopped.
+    void stop(const std::string&) override {}
 
 private:
     bool send(int retry);
@@ -66,14 +74,14 @@ private:
     void failed(const std::shared_ptr<MUPHTTPRequestOperation>& operation, const plat::Error& error, int retry);
     void finish();
 
-    const std::string localPath_;
-    const std::string remotePath_;
-    const RemoteName remoteName_;
-    const std::shared_ptr<IGetSession> provider_;
-    const plat::Data bytes_;
-    const std::string taskId_;
-
+    std::string localPath_;
+    std::string remotePath_;
+    RemoteName remoteName_;
+    std::shared_ptr<IGetSession> provider_;
+    plat::Data bytes_;
+    std::string taskId_;
     mutable std::mutex mutex_;
     std::shared_ptr<CSUploadProcessListener> listener_;
+    std::map<std::string, std::shared_ptr<MUPHTTPRequestOperation>> uploadOperations_;
     Finished finished_;
 };

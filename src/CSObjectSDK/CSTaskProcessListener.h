@@ -39,6 +39,11 @@ public:
         if (auto block = get(failure_)) block(error);
     }
 
+protected:
+    Progress progressBlock() const { return get(progress_); }
+    Success successBlock() const { return get(success_); }
+    Failure failureBlock() const { return get(failure_); }
+
 private:
     template <class F>
     void set(F& slot, F block) {

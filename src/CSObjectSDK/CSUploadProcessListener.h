@@ -10,4 +10,7 @@
 class CSUploadProcessListener : public CSTaskProcessListener<std::shared_ptr<CSObjectDentry>> {
 public:
     std::string className() const override { return "CSUploadProcessListener"; }
+    Progress uploadProgress() const { return progressBlock(); }
+    Success uploadSuccessBlock() const { return successBlock(); }
+    Failure uploadFailureBlock() const { return failureBlock(); }
 };

@@ -70,6 +70,11 @@ std::optional<std::string> CephS3Service::objectName() const {
     return objectName_;
 }
 
+int CephS3Service::lastStatus() const {
+    std::lock_guard lock(mutex_);
+    return lastStatus_;
+}
+
 std::shared_ptr<MUPHTTPRequestOperation> CephS3Service::send(const std::string& method,
                                                             const plat::Dictionary& uploadData,
                                                             std::optional<plat::Data> body, ContentType contentType,
@@ -90,6 +95,10 @@ std::shared_ptr<MUPHTTPRequestOperation> CephS3Service::send(const std::string& 
             request, nullptr, nullptr, plat::HTTPResponseSerializer::serializer(), &requestError);
         const auto response = operation ? operation->HTTPResponse() : nullptr;
         const int status = response ? response->statusCode() : 0;
+        {
+            std::lock_guard lock(mutex_);
+            lastStatus_ = status;
+        }
         if (status == 200 && !operation->error()) return operation;
         if (operation && operation->error()) {
             lastError = *operation->error();

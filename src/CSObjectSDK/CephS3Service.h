@@ -59,6 +59,8 @@ public:
     std::optional<std::string> objectName() const;
     /// This upload's record.
     const std::shared_ptr<XMLDocument>& document() const { return document_; }
+    /// The HTTP status of the last attempt of the last step (0 when no answer came).
+    int lastStatus() const;
 
     /// Number of parts of a file of `size` bytes (the size divided by
     /// kPartSize, rounded up).
@@ -80,5 +82,6 @@ private:
     mutable std::mutex mutex_;
     std::optional<std::string> uploadId_;
     std::optional<std::string> objectName_;
+    int lastStatus_ = 0;
     std::shared_ptr<XMLDocument> document_ = XMLDocument::init();
 };

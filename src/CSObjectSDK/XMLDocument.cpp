@@ -130,19 +130,28 @@ std::optional<std::string> XMLDocument::filePath() const {
 }
 
 std::string XMLDocument::completionDocument(const std::vector<std::shared_ptr<CompleteUploadParams>>& parts) {
+    // The store's completion body, laid out exactly as the record has always
+    // been written: the declaration, then one piece per part ("\n  <Part>",
+    // each child on a line of its own), then "\n</CompleteMultipartUpload>"
+    // with no line feed after it. Element texts go through the writer, so
+    // they are escaped; only the layout is written raw.
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlTextWriterPtr writer = xmlNewTextWriterMemory(buffer, 0);
-    xmlTextWriterSetIndent(writer, 1);
-    xmlTextWriterSetIndentString(writer, BAD_CAST "  ");
-    xmlTextWriterStartDocument(writer, "1.0", "UTF-8", nullptr);
+    xmlTextWriterStartDocument(writer, "1.0", nullptr, nullptr);
     xmlTextWriterStartElement(writer, BAD_CAST "CompleteMultipartUpload");
     for (const auto& part : parts) {
+        xmlTextWriterWriteRaw(writer, BAD_CAST "\n  ");
         xmlTextWriterStartElement(writer, BAD_CAST "Part");
+        xmlTextWriterWriteRaw(writer, BAD_CAST "\n");
         xmlTextWriterWriteElement(writer, BAD_CAST "PartNumber", BAD_CAST part->partNumber.value_or("").c_str());
+        xmlTextWriterWriteRaw(writer, BAD_CAST "\n");
         xmlTextWriterWriteElement(writer, BAD_CAST "ETag", BAD_CAST part->eTag.value_or("").c_str());
+        xmlTextWriterWriteRaw(writer, BAD_CAST "\n");
         xmlTextWriterEndElement(writer);
     }
-    xmlTextWriterEndDocument(writer);
+    xmlTextWriterWriteRaw(writer, BAD_CAST "\n");
+    xmlTextWriterEndElement(writer);
+    xmlTextWriterFlush(writer);
     xmlFreeTextWriter(writer);
     std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
                     static_cast<std::size_t>(xmlBufferLength(buffer)));

@@ -1,43 +1,23 @@
-// Downloads of file entries: addresses, the resumable download by file
-// identifier and the fail-over download along the service's host lists.
+// Downloads of file entries: addresses, plain and resource downloads, the
+// resumable download by file identifier, the file downloads and the
+// fail-over downloads along the service's host lists (CSDownloadWalk).
+
+#include <charconv>
 
 #include "ContentServiceSDK/CSDentry.h"
+#include "ContentServiceSDK/CSDownLoad.h"
+#include "ContentServiceSDK/CSDownloadWalk.h"
 #include "ContentServiceSDK/CSEnvironment.h"
 #include "ContentServiceSDK/CSErrorCode.h"
-#include "ContentServiceSDK/CSException.h"
-#include "ContentServiceSDK/CSExceptionModel.h"
 #include "MUPFoundationProfiler/MUPLog.h"
-#include "MUPFoundationProfiler/MUPSystemConsole.h"
-#include "plat/QueryString.h"
 #include "plat/URLRequest.h"
+
+namespace walk = CSDownloadWalk;
 
 namespace {
 
-plat::Dictionary downloadQuery(const std::optional<std::string>& session, const std::string& dentryId,
-                               const std::string& path, std::int64_t size) {
-  plat::Dictionary query;
-  if (!dentryId.empty()) {
-    query.set("dentryId", plat::Value(dentryId));
-  } else {
-    query.set("path", plat::Value(path));
-  }
-  if (size != 0) query.set("size", plat::Value(size));
-  if (session && !session->empty()) query.set("session", plat::Value(*session));
-  return query;
-}
-
-std::string withDownloadSegment(std::string base, const plat::Dictionary& query) {
-  if (base.empty() || base.back() != '/') base += '/';
-  return base + "download?" + plat::queryStringFromParameters(plat::Value(query));
-}
-
-plat::Error parameterError() { return plat::Error::make(CSErrorDomain, 0, CSParameterErrorDescription); }
-
-void writeRecord(const std::shared_ptr<MUPDownloadRequestOperation>& op, const plat::Dictionary& query,
-                 const std::optional<plat::Error>& error, const std::shared_ptr<CSExceptionModel>& model) {
-  const plat::URLRequest request = op->request();
-  CSWriteExceptionRecord(
-      CSRecordException(&request, op->HTTPResponse(), plat::Value(), plat::Value(), plat::Value(query), error, model));
+bool hasTarget(const std::string& localURI, const std::string& dentryId, const std::string& path) {
+  return !localURI.empty() && !(dentryId.empty() && path.empty());
 }
 
 }  // namespace
@@ -51,7 +31,75 @@ std::optional<std::string> CSDentry::getDownURLWithSession(const std::optional<s
   }
   const auto base = CSEnvironment::currentDownURL();
   if (!base) return std::nullopt;
-  return withDownloadSegment(*base, downloadQuery(session, dentryId, path, size));
+  return walk::downloadAddress(*base, walk::query(session, dentryId, path, size));
+}
+
+std::optional<std::string> CSDentry::getResourceURLWithSession(const std::optional<std::string>& session,
+                                                               const std::string& path, std::int64_t size) {
+  if (path.empty()) {
+    MUPLogError("参数错误, path为必选");
+    return std::nullopt;
+  }
+  const auto base = CSEnvironment::currentDownURL();
+  if (!base) return std::nullopt;
+  plat::Dictionary query;
+  if (size != 0) query.set("size", plat::Value(size));
+  if (session && !session->empty()) query.set("session", plat::Value(*session));
+  return walk::staticAddress(*base, std::string(), path, query);
+}
+
+std::optional<std::string> CSDentry::getRealURLWithSession(const std::optional<std::string>& session,
+                                                           const std::string& dentryId, const std::string& path,
+                                                           std::int64_t size, const std::string& ext) {
+  if (dentryId.empty() && path.empty()) {
+    MUPLogError("参数错误， dentryId与path必须二选一");
+    return std::nullopt;
+  }
+  const auto base = CSEnvironment::currentAPIURL();
+  if (!base) return std::nullopt;
+  plat::Dictionary query = walk::query(session, dentryId, path, size);
+  if (!ext.empty()) query.set("ext", plat::Value(ext));
+  return walk::address(*base, "realUrl", query);
+}
+
+std::optional<plat::Value> CSDentry::getDownURLsWithSession(const std::optional<std::string>& session,
+                                                            const std::string&, const std::string&, std::int64_t) {
+  if (!CSEnvironment::hasDownloadHostTable()) return std::nullopt;
+  return CSEnvironment::directory().downloadHostTable()[session ? "private" : "public"];
+}
+
+std::string CSDentry::getExtStringFromType(std::int64_t type) { return walk::extString(type); }
+
+std::shared_ptr<MUPDownloadRequestOperation> CSDentry::download(const std::optional<std::string>& session,
+                                                                const std::string& localURI,
+                                                                const std::string& dentryId, const std::string& path,
+                                                                std::int64_t size, PlainProgress progress,
+                                                                DownloadResult callBack) {
+  return CSDownLoad::download(session, localURI, dentryId, path, size, walk::kNoExt, std::string(),
+                              std::move(progress), std::move(callBack));
+}
+
+void CSDentry::download(const std::optional<std::string>& session, const std::string& localURI,
+                        const std::string& dentryId, const std::string& path, std::int64_t size,
+                        DownloadResult callBack) {
+  download(session, localURI, dentryId, path, size, PlainProgress(), std::move(callBack));
+}
+
+void CSDentry::download(const std::optional<std::string>& session, const std::string& localURI,
+                        const std::string& dentryId, const std::string& path, std::int64_t size, std::int64_t ext,
+                        DownloadResult callBack) {
+  CSDownLoad::download(session, localURI, dentryId, path, size, ext, std::string(), PlainProgress(),
+                       std::move(callBack));
+}
+
+void CSDentry::resource(const std::optional<std::string>& session, const std::string& localURI,
+                        const std::string& path, std::int64_t size, DownloadResult callBack) {
+  CSDownLoad::resource(session, localURI, path, size, walk::kNoExt, std::string(), std::move(callBack));
+}
+
+void CSDentry::resource(const std::optional<std::string>& session, const std::string& localURI,
+                        const std::string& path, std::int64_t size, std::int64_t ext, DownloadResult callBack) {
+  CSDownLoad::resource(session, localURI, path, size, ext, std::string(), std::move(callBack));
 }
 
 std::shared_ptr<MUPDownloadRequestOperation> CSDentry::download(const std::string& url, const std::string& localURI,
@@ -59,13 +107,15 @@ std::shared_ptr<MUPDownloadRequestOperation> CSDentry::download(const std::strin
                                                                 bool shouldAutoStart,
                                                                 MUPDownloadRequestOperation::ProgressBlock progress,
                                                                 DownloadResult callBack) {
-  auto refuse = [&] {
-    if (callBack) callBack(false, parameterError());
+  if (url.empty() || localURI.empty()) {
+    walk::refuse(callBack);
     return nullptr;
-  };
-  if (url.empty() || localURI.empty()) return refuse();
+  }
   auto op = MUPDownloadRequestOperation::initWithRequest(plat::URLRequest(url), fileIdentifier, localURI, true);
-  if (!op) return refuse();
+  if (!op) {
+    walk::refuse(callBack);
+    return nullptr;
+  }
   op->setShouldOverwrite(true);
   if (progress) op->setProgressiveDownloadProgressBlock(std::move(progress));
   op->setCompletionBlockWithSuccess(
@@ -77,6 +127,104 @@ std::shared_ptr<MUPDownloadRequestOperation> CSDentry::download(const std::strin
       });
   if (shouldAutoStart) op->start();
   return op;
+}
+
+void CSDentry::downloadFile(const std::string& dentryId, const std::string& path, const std::string& localPath,
+                            std::int64_t size, bool attachment, const std::string& name, std::int64_t ext,
+                            const std::optional<std::string>& session, const std::optional<std::string>& serviceName,
+                            std::int64_t /*fileSize*/, std::int64_t direct, PlainProgress progress,
+                            DownloadResult callBack) {
+  if (localPath.empty() || (dentryId.empty() && path.empty())) return walk::refuse(callBack);
+  plat::Dictionary query = walk::query(session, dentryId, path, size, ext);
+  if (!name.empty()) query.set("name", plat::Value(name));
+  if (attachment) query.set("attachment", plat::Value(std::int64_t{1}));
+  if (serviceName) query.set("serviceName", plat::Value(*serviceName));
+  query.set("direct", plat::Value(direct));
+  downloadFile(query, localPath, path, 0, false, direct, session, serviceName, std::move(progress),
+               std::move(callBack));
+}
+
+void CSDentry::downloadResource(const std::string& path, const std::string& localPath, std::int64_t size,
+                                bool attachment, const std::string& name, const std::string& serviceName,
+                                std::int64_t ext, const std::optional<std::string>& session,
+                                const std::string& fileSize, std::int64_t direct, PlainProgress progress,
+                                DownloadResult callBack) {
+  resource(path, localPath, attachment, name, serviceName, ext, size, session, fileSize, direct, std::move(progress),
+           std::move(callBack));
+}
+
+void CSDentry::resource(const std::string& path, const std::string& localURI, bool attachment,
+                        const std::string& name, const std::string& serviceName, std::int64_t ext, std::int64_t size,
+                        const std::optional<std::string>& session, const std::string& fileSize, std::int64_t direct,
+                        PlainProgress progress, DownloadResult callBack) {
+  if (localURI.empty() || path.empty()) return walk::refuse(callBack);
+  plat::Dictionary query;
+  if (attachment) query.set("attachment", plat::Value(std::int64_t{1}));
+  if (!name.empty()) query.set("name", plat::Value(name));
+  if (ext != walk::kNoExt) query.set("ext", plat::Value(walk::extString(ext)));
+  if (size != 0) query.set("size", plat::Value(size));
+  if (!fileSize.empty()) {
+    std::int64_t bytes = 0;
+    std::from_chars(fileSize.data(), fileSize.data() + fileSize.size(), bytes);
+    query.set("fileSize", plat::Value(bytes));
+  }
+  if (!serviceName.empty()) query.set("serviceName", plat::Value(serviceName));
+  query.set("direct", plat::Value(direct));
+  downloadFile(query, localURI, path, 0, true, direct, session,
+               serviceName.empty() ? std::nullopt : std::optional<std::string>(serviceName), std::move(progress),
+               std::move(callBack));
+}
+
+void CSDentry::downloadFile(const plat::Dictionary& query, const std::string& localPath, const std::string& path,
+                            std::int32_t index, bool isStatic, std::int64_t direct,
+                            const std::optional<std::string>& session, const std::optional<std::string>& serviceName,
+                            PlainProgress progress, DownloadResult callBack) {
+  CSDownLoad::detourDownloadFile(session, query, false, localPath, path, index, isStatic, direct, serviceName,
+                                 std::move(progress), std::move(callBack));
+}
+
+std::shared_ptr<CSDownloadIdentity> CSDentry::failoverDownload(const std::optional<std::string>& session,
+                                                               const std::string& localURI, const std::string& path,
+                                                               std::int64_t size, PlainProgress progress,
+                                                               DownloadResult callBack) const {
+  return download(session, localURI, path, size, 0, std::make_shared<CSDownloadIdentity>(), std::move(progress),
+                  std::move(callBack));
+}
+
+namespace {
+
+/// The entry's fail-over plan: host i with "download" and the entry's query.
+std::shared_ptr<walk::Plan> entryPlan(const std::optional<std::string>& session, const std::string& dentryId,
+                                      const std::string& path, std::int64_t size, const std::string& localURI,
+                                      const std::shared_ptr<CSDownloadIdentity>& identity,
+                                      CSDentry::DownloadResult callBack) {
+  auto plan = std::make_shared<walk::Plan>();
+  plan->query = walk::query(session, dentryId, path, size);
+  plan->address = walk::hostDownloadAddress(plan->query, session.has_value());
+  plan->localPath = localURI;
+  plan->session = session;
+  plan->identity = identity;
+  plan->result = std::move(callBack);
+  return plan;
+}
+
+}  // namespace
+
+std::shared_ptr<CSDownloadIdentity> CSDentry::download(const std::optional<std::string>& session,
+                                                       const std::string& localURI, const std::string& path,
+                                                       std::int64_t size, std::uint64_t index,
+                                                       const std::shared_ptr<CSDownloadIdentity>& operation,
+                                                       PlainProgress progress, DownloadResult callBack) const {
+  if (!hasTarget(localURI, dentryId, path) || !operation) {
+    walk::refuse(callBack);
+    return nullptr;
+  }
+  auto plan = entryPlan(session, dentryId, path, size, localURI, operation, std::move(callBack));
+  plan->progress = std::move(progress);
+  plan->tempPathLine = "临时路径---%@";
+  plan->deleteFailureLine = "删除失败---error=%@---临时路径=%@";
+  if (!walk::attempt(plan, index)) return nullptr;
+  return operation;
 }
 
 std::shared_ptr<CSDownloadIdentity> CSDentry::failoverDownload(const std::optional<std::string>& session,
@@ -95,61 +243,15 @@ std::shared_ptr<CSDownloadIdentity> CSDentry::failoverDownload(
     const std::optional<std::string>& fileIdentifier, bool shouldAutoStart, std::uint64_t index,
     const std::shared_ptr<CSDownloadIdentity>& operation, MUPDownloadRequestOperation::ProgressBlock progress,
     DownloadResult callBack) const {
-  if (localURI.empty() || (dentryId.empty() && path.empty()) || !operation) {
-    if (callBack) callBack(false, parameterError());
+  if (!hasTarget(localURI, dentryId, path) || !operation) {
+    walk::refuse(callBack);
     return nullptr;
   }
-  const bool hasSession = session.has_value();
-  const auto host = CSEnvironment::currentDownURLWithIndex(index, hasSession);
-  if (!host) {
-    if (callBack) callBack(false, parameterError());
-    return nullptr;
-  }
-  const plat::Dictionary query = downloadQuery(session, dentryId, path, size);
-  auto op = MUPDownloadRequestOperation::initWithRequest(plat::URLRequest(withDownloadSegment(*host, query)),
-                                                         fileIdentifier, localURI, true);
-  if (!op) {
-    if (callBack) callBack(false, parameterError());
-    return nullptr;
-  }
-  op->setShouldOverwrite(true);
-  if (progress) op->setProgressiveDownloadProgressBlock(progress);
-  auto model = CSExceptionModel::modelStartingNow();
-  // The attempts hold the handle weakly: the download lives as long as its
-  // holder keeps the handle.
-  std::weak_ptr<CSDownloadIdentity> weakIdentity = operation;
-  auto self = std::make_shared<CSDentry>();
-  self->dentryId = dentryId;
-  op->setCompletionBlockWithSuccess(
-      [index, session, query, model, callBack](const std::shared_ptr<MUPDownloadRequestOperation>& done,
-                                               const plat::Value&) {
-        if (callBack) callBack(true, std::nullopt);
-        if (index > 0) {
-          model->exceptionModelWithIndex(index, "success", session, true, std::nullopt);
-          writeRecord(done, query, std::nullopt, model);
-        }
-      },
-      [=](const std::shared_ptr<MUPDownloadRequestOperation>& done, const plat::Error& error) {
-        model->exceptionModelWithIndex(index, "failed", session, true, std::nullopt);
-        writeRecord(done, query, error, model);
-        auto identity = weakIdentity.lock();
-        const auto current = identity ? identity->operation() : nullptr;
-        const bool cancelled = !identity || (current && current->isCancelled());
-        if (cancelled || CSEnvironment::isNoMoreDownURLIndex(index + 1, hasSession)) {
-          if (cancelled && done->tempPath()) {
-            plat::Error removal;
-            if (!done->deleteTempFileWithError(&removal)) {
-              MUPSystemConsole::print(plat::format("删除失败=%@", removal.localizedDescription()));
-            }
-          }
-          if (callBack) callBack(false, CSErrorCode::getTDWErrorWithMUPDownloadError(error));
-          return;
-        }
-        auto next = self->failoverDownload(session, localURI, path, size, fileIdentifier, shouldAutoStart, index + 1,
-                                           identity, progress, callBack);
-        if (next && !shouldAutoStart) next->start();
-      });
-  operation->setOperation(op);
-  if (shouldAutoStart) op->start();
+  auto plan = entryPlan(session, dentryId, path, size, localURI, operation, std::move(callBack));
+  plan->fileIdentifier = fileIdentifier;
+  plan->resumable = true;
+  plan->progressive = std::move(progress);
+  plan->shouldAutoStart = shouldAutoStart;
+  if (!walk::attempt(plan, index)) return nullptr;
   return operation;
 }

@@ -90,9 +90,15 @@ class CSDentry : public plat::Object {
   static plat::Value checkPassword(const std::string& password, const std::string& dentryId, plat::Error* error);
 
   // Downloads (CSDentry+Download.cpp) ------------------------------------------
+  // The walk along the download hosts is CSDownloadWalk's, shared with
+  // CSDownLoad. A session given at all (even empty) chooses the private host
+  // list; refused arguments give the parameter error through `callBack` at once.
+
   /// (success, error): called once, where the download operation delivers
   /// its completion (the main queue).
   using DownloadResult = std::function<void(bool, const std::optional<plat::Error>&)>;
+  /// (bytes just read, bytes read so far, bytes expected).
+  using PlainProgress = std::function<void(std::uint64_t, std::int64_t, std::int64_t)>;
 
   /// The download address of a file: the download base, "download" and the
   /// query (dentryId or path, size when not 0, session when not empty);
@@ -100,6 +106,38 @@ class CSDentry : public plat::Object {
   static std::optional<std::string> getDownURLWithSession(const std::optional<std::string>& session,
                                                           const std::string& dentryId, const std::string& path,
                                                           std::int64_t size);
+  /// Download base, "static", the path; query size and session. None for an empty path.
+  static std::optional<std::string> getResourceURLWithSession(const std::optional<std::string>& session,
+                                                              const std::string& path, std::int64_t size);
+  /// API base, "realUrl"; query dentryId or path, size, session, ext (a text) when not empty.
+  static std::optional<std::string> getRealURLWithSession(const std::optional<std::string>& session,
+                                                          const std::string& dentryId, const std::string& path,
+                                                          std::int64_t size, const std::string& ext);
+  /// The stored download host list ("private" for a session, else "public");
+  /// none when no lists are stored. The other arguments are not used.
+  static std::optional<plat::Value> getDownURLsWithSession(const std::optional<std::string>& session,
+                                                           const std::string& dentryId, const std::string& path,
+                                                           std::int64_t size);
+  static std::string getExtStringFromType(std::int64_t type);
+
+  /// Plain downloads: once, to the download base, non-resumable.
+  static std::shared_ptr<MUPDownloadRequestOperation> download(const std::optional<std::string>& session,
+                                                               const std::string& localURI,
+                                                               const std::string& dentryId, const std::string& path,
+                                                               std::int64_t size, PlainProgress progress,
+                                                               DownloadResult callBack);
+  static void download(const std::optional<std::string>& session, const std::string& localURI,
+                       const std::string& dentryId, const std::string& path, std::int64_t size,
+                       DownloadResult callBack);
+  static void download(const std::optional<std::string>& session, const std::string& localURI,
+                       const std::string& dentryId, const std::string& path, std::int64_t size, std::int64_t ext,
+                       DownloadResult callBack);
+  /// A static resource: download base, [session,] "static", the path.
+  static void resource(const std::optional<std::string>& session, const std::string& localURI,
+                       const std::string& path, std::int64_t size, DownloadResult callBack);
+  static void resource(const std::optional<std::string>& session, const std::string& localURI,
+                       const std::string& path, std::int64_t size, std::int64_t ext, DownloadResult callBack);
+
   /// A resumable download of a full address under `fileIdentifier`; started
   /// when asked. Null (and the parameter error to `callBack`) for an empty
   /// address or local path.
@@ -108,10 +146,43 @@ class CSDentry : public plat::Object {
                                                                bool shouldAutoStart,
                                                                MUPDownloadRequestOperation::ProgressBlock progress,
                                                                DownloadResult callBack);
-  /// The resumable fail-over download of this entry: host 0 first, the next
-  /// host after each failure, until one succeeds, the hosts run out or the
-  /// handle is cancelled. A session given at all (even empty) chooses the
-  /// private host list.
+
+  /// File downloads (resumable, empty "Authorization", direct mode or the
+  /// host list); the host table is fetched first when none is stored, so call
+  /// them off the main thread. `fileSize` is not sent by the file form.
+  static void downloadFile(const std::string& dentryId, const std::string& path, const std::string& localPath,
+                           std::int64_t size, bool attachment, const std::string& name, std::int64_t ext,
+                           const std::optional<std::string>& session, const std::optional<std::string>& serviceName,
+                           std::int64_t fileSize, std::int64_t direct, PlainProgress progress,
+                           DownloadResult callBack);
+  static void downloadResource(const std::string& path, const std::string& localPath, std::int64_t size,
+                               bool attachment, const std::string& name, const std::string& serviceName,
+                               std::int64_t ext, const std::optional<std::string>& session,
+                               const std::string& fileSize, std::int64_t direct, PlainProgress progress,
+                               DownloadResult callBack);
+  static void resource(const std::string& path, const std::string& localURI, bool attachment,
+                       const std::string& name, const std::string& serviceName, std::int64_t ext, std::int64_t size,
+                       const std::optional<std::string>& session, const std::string& fileSize, std::int64_t direct,
+                       PlainProgress progress, DownloadResult callBack);
+  /// One file-download attempt with a ready query.
+  static void downloadFile(const plat::Dictionary& query, const std::string& localPath, const std::string& path,
+                           std::int32_t index, bool isStatic, std::int64_t direct,
+                           const std::optional<std::string>& session, const std::optional<std::string>& serviceName,
+                           PlainProgress progress, DownloadResult callBack);
+
+  /// The fail-over download of this entry (non-resumable, plain progress).
+  std::shared_ptr<CSDownloadIdentity> failoverDownload(const std::optional<std::string>& session,
+                                                       const std::string& localURI, const std::string& path,
+                                                       std::int64_t size, PlainProgress progress,
+                                                       DownloadResult callBack) const;
+  /// Its attempt at host `index` driven through `operation`.
+  std::shared_ptr<CSDownloadIdentity> download(const std::optional<std::string>& session, const std::string& localURI,
+                                               const std::string& path, std::int64_t size, std::uint64_t index,
+                                               const std::shared_ptr<CSDownloadIdentity>& operation,
+                                               PlainProgress progress, DownloadResult callBack) const;
+  /// The resumable fail-over download of this entry under a file identifier:
+  /// host 0 first, the next host after each failure, until one succeeds, the
+  /// hosts run out or the handle is cancelled.
   std::shared_ptr<CSDownloadIdentity> failoverDownload(const std::optional<std::string>& session,
                                                        const std::string& localURI, const std::string& path,
                                                        std::int64_t size, const std::optional<std::string>& fileIdentifier,

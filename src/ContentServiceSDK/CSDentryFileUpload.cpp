@@ -52,17 +52,25 @@ void CSDentryFileUpload::pauseCSUpload() {
     std::lock_guard<std::mutex> hold(mutex_);
     if (!requestOperation_ || paused_) return;
     paused_ = true;
-    operation = requestOperation_;
+    // A request whose answer was already taken is not cancelled: its chunk is
+    // done, and the upload waits before the next one.
+    if (!ended_ && !requestOperation_->isFinished()) operation = requestOperation_;
   }
-  operation->cancel();
+  if (operation) operation->cancel();
 }
 
 void CSDentryFileUpload::resumeCSUpload() {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (!requestOperation_ || !paused_) return;
+  if (!paused_) return;
   paused_ = false;
-  opercationAllCancel_ = true;
+  // Only a request that pause stopped before its answer is sent again.
+  if (requestOperation_ && !ended_) opercationAllCancel_ = true;
   wake_.notify_all();
+}
+
+std::shared_ptr<MUPHTTPRequestOperation> CSDentryFileUpload::requestOperation() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return requestOperation_;
 }
 
 std::pair<Exchange, int> CSDentryFileUpload::sendWithAttempts(const std::string& url, const plat::Dictionary& fields,
@@ -73,17 +81,28 @@ std::pair<Exchange, int> CSDentryFileUpload::sendWithAttempts(const std::string&
   for (int attempt = 0;;) {
     std::uint64_t serial = 0;
     {
-      std::lock_guard<std::mutex> hold(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
+      // A pause that came after the last chunk's answer holds the next chunk.
+      wake_.wait(lock, [this] { return !paused_; });
       serial = ++requestSerial_;
       ended_.reset();
+      opercationAllCancel_ = false;
     }
+    // The chunk's end and a pause are one decision under the mutex: an answer
+    // that arrived is taken (and its chunk counts as sent) even when a pause
+    // came after it; only a request stopped without an answer waits for
+    // resume and is sent again.
     auto done = [weak, serial](const Exchange& exchange) {
       auto self = std::static_pointer_cast<CSDentryFileUpload>(weak.lock());
       if (!self) return;
       std::lock_guard<std::mutex> hold(self->mutex_);
-      // A paused request never completes; a superseded one is forgotten.
-      if (serial != self->requestSerial_ || self->paused_) return;
+      if (serial != self->requestSerial_) return;  // superseded
+      if (self->paused_ && exchange.status == 0) return;
       self->ended_ = exchange;
+      // Answered before the pause's cancel reached it: the answer stands.
+      if (exchange.status == 200 && exchange.operation && exchange.operation->isCancelled()) {
+        self->ended_->error.reset();
+      }
       self->wake_.notify_all();
     };
     auto operation = CSUploadRequest::start(url, fields, entry_, part, progress, done, openError);
@@ -93,7 +112,7 @@ std::pair<Exchange, int> CSDentryFileUpload::sendWithAttempts(const std::string&
     requestOperation_ = operation;
     wake_.wait(lock, [this] { return ended_.has_value() || opercationAllCancel_; });
     requestOperation_.reset();
-    if (opercationAllCancel_) {
+    if (!ended_) {
       opercationAllCancel_ = false;  // resumed: the same request again
       continue;
     }

@@ -19,6 +19,9 @@
 //
 // Pause cancels the request in flight; the chunk stays unsent and the worker
 // waits. Resume sends the interrupted chunk again from its offset and goes on.
+// A pause that lands after a chunk's answer arrived (but before the worker
+// took it) does not send that chunk again: the answer counts and the upload
+// waits before the next chunk.
 //
 // Threads: the blocking form runs on the caller's thread and must not be the
 // main thread (callbacks and request ends arrive on the main queue, which
@@ -71,6 +74,8 @@ class CSDentryFileUpload : public plat::Object {
   void resumeCSUpload();
   /// Whether a request is paused and waiting for resume.
   bool isPaused() const;
+  /// The request in flight, if any.
+  std::shared_ptr<MUPHTTPRequestOperation> requestOperation() const;
 
   explicit CSDentryFileUpload(const CSDentry& entry);
 

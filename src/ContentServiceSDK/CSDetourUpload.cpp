@@ -48,7 +48,7 @@ std::shared_ptr<CSDentry> CSDetourUpload::detour(const CSDentry& entry, const pl
     }
     auto adapter = PlatformAdapterBuilder::platerformBuilder(config ? config->platform : std::string());
     if (!adapter) return nullptr;
-    return adapter->detourUploadWithLocalFileData(content, entry, extend, session, error);
+    return adapter->detourUploadWithLocalFileData(content, entry, extend, session, error, serviceName);
 }
 
 std::shared_ptr<CSDentry> CSDetourUpload::detourUpload(const CSDentry& entry, const std::string& localPath,

@@ -4,13 +4,10 @@
 // version segment after both, and the download and upload host lists the
 // service announces, walked by fail-over.
 //
-// Base addresses are deployment settings that carry their scheme; the
-// shipped table is https. Host discovery follows the scheme of the API base:
-// over https it reads only "sslHosts" and checks fall-back hosts over https,
-// never dropping to http; over http (a deployment that asks for it) it reads
-// "hosts". Discovered host names are accepted only under the configured
-// domains (by default the hosts of the table's addresses); a list holding any
-// other name is refused as a whole.
+// The machinery (environment table, host tables, discovery with its safe
+// form, the environment object's refresh) is CSHostDirectory's, shared with
+// the object-service client; this class is the main client's own instance of
+// it, discovering through CSHTTPExchange.
 //
 // The shared instance, made on first use, in this order: takes the shared
 // exception recorder (whose creation starts the log upload schedule, which
@@ -29,52 +26,24 @@
 // The observations run on the main queue.
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "plat/DispatchQueue.h"
-#include "plat/Object.h"
+#include "CSObjectSDK/CSHostDirectory.h"
 #include "plat/Value.h"
 
 class CSException;
 class MUPNetworkReachabilityManager;
 
-/// Told of each new download base address.
-class CSChangeHostURLDelegate {
- public:
-  virtual ~CSChangeHostURLDelegate() = default;
-  virtual void changeCSHostURL(const std::string& url) = 0;
-};
-
-/// The base addresses of one environment (full addresses with scheme).
-struct CSEnvironmentAddresses {
-  std::string apiBase;
-  std::string downloadBase;
-};
-
-/// The deployment settings of the environments.
-struct CSEnvironmentTable {
-  std::map<std::int64_t, CSEnvironmentAddresses> environments;  ///< 0, 1, 2, 3, 4, 10, 16, 17
-  /// Domains under which discovered hosts are accepted; empty: the hosts of
-  /// the addresses above and of custom addresses.
-  std::vector<std::string> allowedHostDomains;
-  /// The shipped table (https).
-  static CSEnvironmentTable shipped();
-};
-
 inline constexpr const char* CSCustomServerURLKey = "CSCustomServerURLKey";
 inline constexpr const char* CSCustomCDNServerURLKey = "CSCustomCDNServerURLKey";
-inline constexpr const char* CSEnvironmentExceptionName = "CSEnvironmentExceptionName";
 
-class CSEnvironment : public plat::Object {
+class CSEnvironment : public CSHostEnvironmentObject {
  public:
-  static constexpr const char* kQueueLabel = "com.kxp.cs.environment.creation";
-  static constexpr const char* kVersionSegment = "v0.1";
-  static constexpr std::int64_t kInitialEnvironment = 2;
+  static constexpr const char* kVersionSegment = CSHostDirectory::kVersionSegment;
+  static constexpr std::int64_t kInitialEnvironment = CSHostDirectory::kInitialEnvironment;
 
   std::string className() const override { return "CSEnvironment"; }
 
@@ -115,21 +84,8 @@ class CSEnvironment : public plat::Object {
   /// Whether `address` is http(s) on a host under the allowed domains.
   static bool isAllowedHostAddress(const std::string& address);
 
-  // Instance ------------------------------------------------------------------
-  void setDownloadHost(const std::string& address);
-  void setDownloadHosts(const plat::Value& answer);
-  void setUploadHosts(const plat::Value& answer);
-  void setDefaultDownloadHost();
-  /// The refresh of an activation, unless the network is known to be
-  /// unreachable: default host first, then the service's answer, fetched on
-  /// the queue.
-  void appBecomeActive();
-  /// Whether this object watches the HTTP client's reachability changes.
-  bool observesReachability() const { return observesReachability_; }
-
-  std::shared_ptr<CSChangeHostURLDelegate> delegate() const;
-  void setDelegate(std::weak_ptr<CSChangeHostURLDelegate> delegate);
-  const std::shared_ptr<plat::DispatchQueue>& queue() const { return queue_; }
+  // Instance (the host setters, the refresh, delegate and queue come from
+  // CSHostEnvironmentObject) -------------------------------------------------------
   std::shared_ptr<CSException> exceptionmManager() const { return exceptionManager_; }
 
   // Settings and tests ----------------------------------------------------------
@@ -140,17 +96,11 @@ class CSEnvironment : public plat::Object {
   /// the delegate; the shared instance stays.
   static void resetForTesting();
 
-  CSEnvironment();
+  explicit CSEnvironment(std::shared_ptr<MUPNetworkReachabilityManager> reachability);
+
+  /// The process state behind the class operations.
+  static CSHostDirectory& directory();
 
  private:
-  void runCreationSteps();
-  void reachabilityChanged(const plat::Value& userInfo);
-  void refreshDownloadHosts();
-
-  std::shared_ptr<MUPNetworkReachabilityManager> reachability_;
-  bool observesReachability_ = false;
-  mutable std::mutex delegateMutex_;
-  std::weak_ptr<CSChangeHostURLDelegate> delegate_;
-  std::shared_ptr<plat::DispatchQueue> queue_;
   std::shared_ptr<CSException> exceptionManager_;
 };

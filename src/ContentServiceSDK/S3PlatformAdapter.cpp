@@ -74,7 +74,9 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::detourUploadWithLocalFileData(const
                                                                           const CSDentry& entry,
                                                                           const std::shared_ptr<CSExtendUploadData>& extend,
                                                                           const std::string& session,
-                                                                          plat::Error* error) {
+                                                                          plat::Error* error,
+                                                                          const std::string& serviceName) {
+    serviceName_ = serviceName;
     if (content.empty() || session.empty() || (entry.path.empty() && entry.parentId.empty()) ||
         entry.name.empty()) {
         CSParameterError(error);
@@ -98,22 +100,48 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::singlePut(const plat::Data& content
     return updateDentry(session, start->path, start->dentryId, error);
 }
 
+std::string S3PlatformAdapter::recordKey(const std::string& session, const std::string& serviceName,
+                                         const plat::Dictionary& source) {
+    const plat::Array parts{session, serviceName, source.get("path"), source.get("parentId"), source.get("name"),
+                            source.get("md5")};
+    auto text = plat::Json::write(plat::Value(parts));
+    return plat::Digest::hexString(plat::DigestAlgorithm::MD5, plat::dataFromString(text ? text.value() : ""));
+}
+
 std::shared_ptr<CSDentry> S3PlatformAdapter::multipart(const plat::Data& content, plat::Dictionary source,
                                                        const std::string& session, plat::Error* error) {
     source.set("chunkType", 1);
     source.set("direct", 1);
-    const std::string md5 = source.get("md5").asString();
+    const std::string key = recordKey(session, serviceName_, source);
     auto store = CephS3Service::init();
     std::shared_ptr<CSDentry> entry;
-    if (auto record = XMLDocument::existingRecord(md5)) {
-        MUPLogDebug("directoryPath=%@", XMLDocument::directoryPath(md5).value_or(""));
+    auto record = XMLDocument::existingRecord(key);
+    if (record && record->uploadId.empty()) {
+        // Written before the store named the upload: nothing to resume.
+        MUPLogError("dropping a multipart record without an upload id");
+        removeRecord(record->filePath);
+        record.reset();
+    }
+    if (record) {
+        MUPLogDebug("directoryPath=%@", XMLDocument::directoryPath(key).value_or(""));
         uploadId_ = record->uploadId;
         objectName_ = record->objectName;
         entry = std::make_shared<CSDentry>();
         entry->dentryId = record->dentryId;
         const auto resumeAt = static_cast<std::uint64_t>(std::max(0, record->lastPartNumber()));
-        if (!mutipleUpload(*store, session, resumeAt, source, content, entry->dentryId, error)) return nullptr;
-    } else {
+        plat::Error partError;
+        if (!mutipleUpload(*store, session, resumeAt, source, content, key, entry->dentryId, &partError)) {
+            if (store->lastStatus() != 404) return fail(error, partError);
+            // The store no longer knows the recorded upload: start afresh, once.
+            MUPLogError("the store does not know upload %@; starting the upload again", record->uploadId);
+            removeRecord(record->filePath);
+            store = CephS3Service::init();
+            uploadId_.reset();
+            objectName_.reset();
+            entry.reset();
+        }
+    }
+    if (!entry) {
         entry = uploadToken(session, source, error);
         if (!entry) return nullptr;
         if (!entry->uploadParams) return fail(error, stepError("The service handed out no upload parameters."));
@@ -125,9 +153,9 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::multipart(const plat::Data& content
         }
         uploadId_ = initiated->uploadId;
         objectName_ = entry->uploadParams->objectName;
-        if (!mutipleUpload(*store, session, 0, source, content, entry->dentryId, error)) return nullptr;
+        if (!mutipleUpload(*store, session, 0, source, content, key, entry->dentryId, error)) return nullptr;
     }
-    if (!complete(*store, session, source, entry->dentryId, error)) return nullptr;
+    if (!complete(*store, session, source, key, entry->dentryId, error)) return nullptr;
     auto valid = updateDentry(session, entry->path, entry->dentryId, error);
     if (valid) removeRecord(store->document()->filePath());
     return valid;
@@ -135,13 +163,12 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::multipart(const plat::Data& content
 
 bool S3PlatformAdapter::mutipleUpload(CephS3Service& store, const std::string& session, std::uint64_t firstIndex,
                                       const plat::Dictionary& source, const plat::Data& content,
-                                      const std::string& dentryId, plat::Error* error) {
+                                      const std::string& key, const std::string& dentryId, plat::Error* error) {
     const bool resumed = firstIndex >= 1;
     const std::string uploadId = resumed ? uploadId_.value_or("") : store.uploadId().value_or("");
     const std::string objectName = resumed ? objectName_.value_or("") : store.objectName().value_or("");
     MUPLogDebug("i=%@", static_cast<std::int64_t>(firstIndex));
     const std::uint64_t parts = CephS3Service::partCount(content.size());
-    const std::string md5 = source.get("md5").asString();
     for (std::uint64_t i = firstIndex; i < parts; ++i) {
         const auto chunk = static_cast<std::int64_t>(i + 1);
         plat::Dictionary tokenParams{{"uploadId", uploadId}, {"objectName", objectName}, {"chunkNum", chunk}};
@@ -157,7 +184,7 @@ bool S3PlatformAdapter::mutipleUpload(CephS3Service& store, const std::string& s
         const auto to = std::min<std::uint64_t>(content.size(), from + CephS3Service::kPartSize);
         const plat::Data part(content.begin() + static_cast<long>(from), content.begin() + static_cast<long>(to));
         plat::Error partError;
-        if (!store.mutipleUploadPartWithData(data, part, md5, static_cast<std::int32_t>(chunk), &partError)) {
+        if (!store.mutipleUploadPartWithData(data, part, key, static_cast<std::int32_t>(chunk), &partError)) {
             MUPLogError("part %@ of %@ was refused", chunk, static_cast<std::int64_t>(parts));
             return setFailure(error, partError);
         }
@@ -166,7 +193,7 @@ bool S3PlatformAdapter::mutipleUpload(CephS3Service& store, const std::string& s
 }
 
 bool S3PlatformAdapter::complete(CephS3Service& store, const std::string& session, const plat::Dictionary& source,
-                                 const std::string& dentryId, plat::Error* error) {
+                                 const std::string& key, const std::string& dentryId, plat::Error* error) {
     const std::string uploadId = store.uploadId().value_or(uploadId_.value_or(""));
     const std::string objectName = store.objectName().value_or(objectName_.value_or(""));
     auto params = detourUpload(kComplete, session, plat::Dictionary{{"uploadId", uploadId}, {"objectName", objectName}},
@@ -176,7 +203,7 @@ bool S3PlatformAdapter::complete(CephS3Service& store, const std::string& sessio
     data.set("uploadId", uploadId);
     data.set("objectName", objectName);
     data.set("dentryId", dentryId);
-    data.set("md5", source.get("md5"));
+    data.set("md5", key);
     plat::Error completeError;
     if (!store.compeleteMutipleUploadWithData(data, &completeError)) return setFailure(error, completeError);
     return true;

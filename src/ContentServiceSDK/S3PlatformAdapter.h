@@ -5,11 +5,15 @@
 //
 // Content of at most CephS3Service::kPartSize bytes goes in one PUT; larger
 // content goes as a multipart upload in parts of kPartSize bytes. Each
-// accepted part is kept in the on-device record of the content's MD5 (named
-// by a digest of the store's ids, never by them), so an interrupted upload of
-// the same content resumes after its last accepted part. A part the store
-// refuses (after the store client's own retries) fails the upload; the
-// record stays for the next attempt.
+// accepted part is kept in an on-device record (named by a digest of the
+// store's ids, never by them) in a folder of its own for the session (the
+// signed-in user's), the service, the destination and the content: so an
+// interrupted upload resumes after its last accepted part only when the same
+// user sends the same content to the same place again; any other upload of
+// those bytes starts its own. A part the store refuses (after the store
+// client's own retries) fails the upload; the record stays for the next
+// attempt. A record the store no longer knows (404 on a part) or one without
+// an upload id is dropped and the upload starts afresh, once.
 //
 // Token requests: a synchronous multipart POST without a file part to
 // "<upload host 0>/upload?session=...&direct=1" (values percent-encoded) of
@@ -48,7 +52,13 @@ public:
     /// "infoJson", "metaJson" and "expireDays" are sent.
     std::shared_ptr<CSDentry> detourUploadWithLocalFileData(const plat::Data& content, const CSDentry& dentryParams,
                                                             const std::shared_ptr<CSExtendUploadData>& extendUploadData,
-                                                            const std::string& session, plat::Error* error);
+                                                            const std::string& session, plat::Error* error,
+                                                            const std::string& serviceName = {});
+
+    /// The folder key of an upload's record: the MD5 of the session, the
+    /// service, the destination (path or parent, and name) and the content's MD5.
+    static std::string recordKey(const std::string& session, const std::string& serviceName,
+                                 const plat::Dictionary& source);
 
     /// The fields that describe the upload to the content service.
     static plat::Dictionary sourceFields(const CSDentry& dentryParams,
@@ -76,12 +86,13 @@ private:
                                         const std::string& session, plat::Error* error);
     /// Sends the parts after `firstIndex`; false on the first refused part.
     bool mutipleUpload(CephS3Service& store, const std::string& session, std::uint64_t firstIndex,
-                       const plat::Dictionary& source, const plat::Data& content, const std::string& dentryId,
-                       plat::Error* error);
+                       const plat::Dictionary& source, const plat::Data& content, const std::string& key,
+                       const std::string& dentryId, plat::Error* error);
     bool complete(CephS3Service& store, const std::string& session, const plat::Dictionary& source,
-                  const std::string& dentryId, plat::Error* error);
+                  const std::string& key, const std::string& dentryId, plat::Error* error);
     plat::Value tokenRequest(const std::string& session, const plat::Dictionary& fields, plat::Error* error);
 
     std::optional<std::string> uploadId_;
     std::optional<std::string> objectName_;
+    std::string serviceName_;
 };

@@ -9,7 +9,7 @@
 #include "CSObjectSDK/CSObjectEnvironment.h"
 #include "ObjectPeerScripts.h"
 #include "support/PeerProcess.h"
-#include "SampleSessionProvider.h"
+#include "CSObjectSDK/CSGetSession.h"
 #include "plat/Digest.h"
 #include "plat/Exception.h"
 #include "plat/FileManager.h"
@@ -33,22 +33,25 @@ class TransferTest : public plat::test::TestHomeFixture {
 protected:
     void SetUp() override {
         plat::UserDefaults::resetForTesting();
-        ASSERT_TRUE(plat::UserDefaults::standard()->setString("sess-42 &+", SampleSessionProvider::kSessionSetting));
+        ASSERT_TRUE(plat::UserDefaults::standard()->setString("sess-42 &+", CSGetSession::kSessionSetting));
         CSDataTransferClient::resetForTesting();
-        CSObjectEnvironment::configure({.apiBase = server_.baseURL() + "/",
-                                        .downloadBase = server_.baseURL() + "/",
-                                        .defaultDownloadHost = server_.baseURL() + "/",
-                                        .allowedDomains = {"127.0.0.1"},
-                                        .allowPlainHTTP = true});
-        CSObjectEnvironment::setUploadHosts(plat::Dictionary{{"upload", plat::Array{server_.baseURL()}}});
-        CSObjectEnvironment::setDownloadHosts(plat::Dictionary{{"public", plat::Array{server_.baseURL()}},
-                                                               {"private", plat::Array{server_.baseURL()}}});
+        CSObjectEnvironment::setFetchesHostsOnCreation(false);
+        CSObjectEnvironment::resetForTesting();
+        CSEnvironmentTable table;
+        table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
+        CSObjectEnvironment::setEnvironmentTable(table);
+        setUploadHosts(plat::Dictionary{{"upload", plat::Array{server_.baseURL()}}});
+        CSObjectEnvironment::shareInstance()->setDownloadHosts(plat::Value(plat::Dictionary{
+            {"public", plat::Array{server_.baseURL()}}, {"private", plat::Array{server_.baseURL()}}}));
         localFile_ = homePath() + "/a.jpg";
         ASSERT_TRUE(plat::FileManager::writeFile(localFile_, std::string_view("jpeg\0bytes!", 11)));
     }
+    static void setUploadHosts(plat::Dictionary table) {
+        CSObjectEnvironment::shareInstance()->setUploadHosts(plat::Value(std::move(table)));
+    }
     void TearDown() override {
         CSDataTransferClient::resetForTesting();
-        CSObjectEnvironment::configure({});
+        CSObjectEnvironment::resetForTesting();
         plat::UserDefaults::resetForTesting();
     }
 
@@ -110,8 +113,8 @@ TEST(CSDataTransferTaskIds, AreDigestsOfKindPathsAndContent) {
 // The peer parses the multipart body independently and echoes what arrived.
 TEST_F(TransferTest, UploadSendsNameAndFolderFieldsAndTheFileAndMapsTheEntry) {
     plat::test::PeerProcess peer(objectPeerScript("object_peer.py"), {});
-    CSObjectEnvironment::setUploadHosts(plat::Dictionary{{"upload", plat::Array{peer.base()}}});
-    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<SampleSessionProvider>());
+    setUploadHosts(plat::Dictionary{{"upload", plat::Array{peer.base()}}});
+    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<CSGetSession>());
     ASSERT_TRUE(outcome.succeeded);
     ASSERT_TRUE(outcome.entry);
     const auto& entry = *outcome.entry;
@@ -142,7 +145,7 @@ TEST_F(TransferTest, ExpiredSessionIsRetriedWithAFreshSessionAtMostThreeTimes) {
         std::vector<Reply> replies(c.expiredAnswers, Reply::json(kExpired, 401));
         replies.push_back(Reply::json(kEntryAnswer));
         server_.onSequence("POST", "/v0.1/upload", replies);
-        auto provider = std::make_shared<SampleSessionProvider>(
+        auto provider = std::make_shared<CSGetSession>(
             std::deque<std::optional<std::string>>{"s1", "s2", "s3", "s4", "s5"});
         const auto outcome = upload("/photos/2016/a.jpg", provider);
         EXPECT_EQ(outcome.succeeded, c.succeeds) << c.expiredAnswers;
@@ -157,21 +160,21 @@ TEST_F(TransferTest, ExpiredSessionIsRetriedWithAFreshSessionAtMostThreeTimes) {
 
 TEST_F(TransferTest, OtherFailuresAreNotRetried) {
     server_.on("POST", "/v0.1/upload", Reply::json(R"({"message":"forbidden"})", 403));
-    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<SampleSessionProvider>());
+    const auto outcome = upload("/photos/2016/a.jpg", std::make_shared<CSGetSession>());
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(server_.requestsTo("/v0.1/upload").size(), 1u);
 }
 
 TEST_F(TransferTest, ProviderIsAskedAtMostThreeTimesForASession) {
     server_.on("POST", "/v0.1/upload", Reply::json(kEntryAnswer));
-    auto late = std::make_shared<SampleSessionProvider>(
+    auto late = std::make_shared<CSGetSession>(
         std::deque<std::optional<std::string>>{std::nullopt, std::nullopt, "third"});
     EXPECT_TRUE(upload("/p/a.jpg", late).succeeded);
     EXPECT_EQ(late->queries(), 3);
     EXPECT_EQ(server_.lastRequest()->queryValue("session"), "third");
 
-    ASSERT_TRUE(plat::UserDefaults::standard()->removeObjectForKey(SampleSessionProvider::kSessionSetting));
-    auto none = std::make_shared<SampleSessionProvider>();
+    ASSERT_TRUE(plat::UserDefaults::standard()->removeObjectForKey(CSGetSession::kSessionSetting));
+    auto none = std::make_shared<CSGetSession>();
     server_.clearRequests();
     EXPECT_FALSE(client_->uploadAsync(localFile_, "/p/a.jpg", plat::Value("tag"), none));
     EXPECT_EQ(none->queries(), 3);
@@ -180,7 +183,7 @@ TEST_F(TransferTest, ProviderIsAskedAtMostThreeTimesForASession) {
 
 TEST_F(TransferTest, RefusalsSendNothing) {
     server_.on("POST", "/v0.1/upload", Reply::json(kEntryAnswer));
-    auto provider = std::make_shared<SampleSessionProvider>();
+    auto provider = std::make_shared<CSGetSession>();
     EXPECT_FALSE(client_->uploadAsync(localFile_, "/photos/", plat::Value("tag"), provider));
     EXPECT_FALSE(client_->uploadAsync(homePath() + "/missing.jpg", "/p/a.jpg", plat::Value("tag"), provider));
     EXPECT_FALSE(client_->uploadAsync(localFile_, "/p/a.jpg", plat::Value(), provider));
@@ -191,7 +194,7 @@ TEST_F(TransferTest, RefusalsSendNothing) {
 TEST_F(TransferTest, ARunningDuplicateIsRefusedBeforeSendingAndMayRunAgainAfterwards) {
     auto gate = server_.makeGate();
     server_.on("POST", "/v0.1/upload", Reply::json(kEntryAnswer).heldBy(gate));
-    auto provider = std::make_shared<SampleSessionProvider>();
+    auto provider = std::make_shared<CSGetSession>();
     const auto first = client_->uploadAsync(localFile_, "/p/a.jpg", plat::Value("tag"), provider);
     ASSERT_TRUE(first);
     ASSERT_TRUE(server_.waitForRequests(1));
@@ -248,7 +251,7 @@ TEST_F(TransferTest, DownloadByPathWritesIdenticalBytesAndEncodesThePath) {
     });
     listener->onNotifyFailure([&](const plat::Error&) { done = true; });
     const auto id = client_->downloadAsync(target, "/photos/a b&c.bin", plat::Value("tag"),
-                                           std::make_shared<SampleSessionProvider>());
+                                           std::make_shared<CSGetSession>());
     ASSERT_TRUE(id);
     client_->addDownloadProcessListen(listener, *id);
     ASSERT_TRUE(plat::test::runUntil([&] { return done.load(); }, 60));
@@ -265,7 +268,7 @@ TEST_F(TransferTest, DownloadRetriesAnExpiredSessionThenFails) {
     auto listener = std::make_shared<CSDownloadProcessListener>();
     listener->onNotifyFailure([&](const plat::Error&) { failed = true; });
     const auto id = client_->downloadAsync(homePath() + "/out.bin", "/p/x.bin", plat::Value("tag"),
-                                           std::make_shared<SampleSessionProvider>());
+                                           std::make_shared<CSGetSession>());
     ASSERT_TRUE(id);
     client_->addDownloadProcessListen(listener, *id);
     ASSERT_TRUE(plat::test::runUntil([&] { return failed.load(); }, 60));
@@ -274,3 +277,56 @@ TEST_F(TransferTest, DownloadRetriesAnExpiredSessionThenFails) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CSLocalTasksManageTest, KindsMakeTheirOperators) {
+    auto first = CSLocalTasksManage::createDataTransferOperater(0);
+    auto second = CSLocalTasksManage::createDataTransferOperater(0);
+    ASSERT_TRUE(std::dynamic_pointer_cast<CSDataTransferUploader>(first));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(CSLocalTasksManage::createDataTransferOperater(1), CSDataTransferDownLoader::shareDownloaderInstance());
+    EXPECT_FALSE(CSLocalTasksManage::createDataTransferOperater(2));
+    EXPECT_FALSE(CSDataTransferDownLoader::shareDownloaderInstance()->quickDownload("u", "/l", nullptr));
+    EXPECT_FALSE(CSDataTransferDownLoader::shareDownloaderInstance()->continueDownload("t", nullptr));
+}
+
+TEST_F(TransferTest, TheSharedDownloaderKeepsEachDownloadWithItsOwnListener) {
+    auto gate = server_.makeGate();
+    server_.on("GET", "/v0.1/download", [gate](const RecordedRequest& r) {
+        return Reply::bytes("bytes of " + r.queryValue("path").value_or("?")).heldBy(gate);
+    });
+    struct Heard {
+        std::atomic<int> successes{0};
+        std::atomic<int> failures{0};
+    } a, b;
+    auto listen = [](Heard& heard) {
+        auto listener = std::make_shared<CSDownloadProcessListener>();
+        listener->onNotifySuccess([&heard](bool) { ++heard.successes; });
+        listener->onNotifyFailure([&heard](const plat::Error&) { ++heard.failures; });
+        return listener;
+    };
+    const auto idA = client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"),
+                                            std::make_shared<CSGetSession>());
+    const auto idB = client_->downloadAsync(homePath() + "/b.bin", "/b", plat::Value("tag"),
+                                            std::make_shared<CSGetSession>());
+    ASSERT_TRUE(idA);
+    ASSERT_TRUE(idB);
+    client_->addDownloadProcessListen(listen(a), *idA);
+    client_->addDownloadProcessListen(listen(b), *idB);
+    auto downloader = CSDataTransferDownLoader::shareDownloaderInstance();
+    EXPECT_NE(downloader->downloadProcessListener(*idA), downloader->downloadProcessListener(*idB));
+    // The same download again is refused while it runs.
+    EXPECT_FALSE(client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"),
+                                        std::make_shared<CSGetSession>()));
+    // Stopping one leaves the other running.
+    client_->stopTask(*idB);
+    gate->release();
+    ASSERT_TRUE(plat::test::runUntil([&] { return a.successes.load() == 1; }, 60));
+    EXPECT_EQ(a.failures.load(), 0);
+    EXPECT_EQ(b.successes.load() + b.failures.load(), 0);
+    EXPECT_EQ(plat::FileManager::readTextFile(homePath() + "/a.bin").valueOr(""), "bytes of /a");
+    EXPECT_FALSE(downloader->downloadProcessListener(*idA));
+}
+
+}  // namespace

@@ -187,6 +187,21 @@ TEST_F(CephS3Test, RecordIsNamedByDigestAndKeepsItsFieldsAndParts) {
     const auto text = plat::FileManager::readTextFile(*again->compeleteWriteXML()).value();
     EXPECT_EQ(text.find("</CompleteMultipartUpload>"), text.rfind("</CompleteMultipartUpload>"));
     EXPECT_EQ(text.find("::::"), std::string::npos);
+    EXPECT_EQ(text, "<?xml version=\"1.0\"?>\n<CompleteMultipartUpload>"
+                    "\n  <Part>\n<PartNumber>1</PartNumber>\n<ETag>" + std::string(32, '1') + "</ETag>\n</Part>"
+                    "\n  <Part>\n<PartNumber>2</PartNumber>\n<ETag>" + std::string(32, '2') + "</ETag>\n</Part>"
+                    "\n  <Part>\n<PartNumber>3</PartNumber>\n<ETag>" + std::string(32, '3') + "</ETag>\n</Part>"
+                    "\n</CompleteMultipartUpload>");
+}
+
+TEST_F(CephS3Test, CompletionDocumentIsTheStoresLayoutWithEscapedTexts) {
+    EXPECT_EQ(XMLDocument::completionDocument({}), "<?xml version=\"1.0\"?>\n<CompleteMultipartUpload>\n</CompleteMultipartUpload>");
+    auto part = std::make_shared<CompleteUploadParams>();
+    part->partNumber = "7";
+    part->eTag = "a<b>&\"c";
+    EXPECT_EQ(XMLDocument::completionDocument({part}),
+              "<?xml version=\"1.0\"?>\n<CompleteMultipartUpload>\n  <Part>\n<PartNumber>7</PartNumber>\n"
+              "<ETag>a&lt;b&gt;&amp;&quot;c</ETag>\n</Part>\n</CompleteMultipartUpload>");
 }
 
 TEST_F(CephS3Test, FolderWithOnlyDsStoreHasNoRecordAndBadDigestsHaveNoFolder) {

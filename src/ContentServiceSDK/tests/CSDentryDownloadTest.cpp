@@ -34,6 +34,21 @@ TEST_F(DentryDownloadTest, DownloadAddresses) {
   EXPECT_EQ(*CSDentry::getDownURLWithSession(std::string("s"), "", "/a b", 2),
             base + "path=%2Fa%20b&session=s&size=2");
   EXPECT_FALSE(CSDentry::getDownURLWithSession(std::nullopt, "", "", 0));
+
+  // The resource address keeps the session in the query; the real address is under the API base.
+  EXPECT_EQ(*CSDentry::getResourceURLWithSession(std::string("s"), "a/b.png", 2),
+            server_.baseURL() + "/v0.1/static/a/b.png?session=s&size=2");
+  EXPECT_FALSE(CSDentry::getResourceURLWithSession(std::string("s"), "", 2));
+  EXPECT_EQ(*CSDentry::getRealURLWithSession(std::nullopt, "", "/p", 0, "png"),
+            server_.baseURL() + "/v0.1/realUrl?ext=png&path=%2Fp");
+  EXPECT_FALSE(CSDentry::getRealURLWithSession(std::nullopt, "", "", 0, ""));
+
+  // The stored host list of the call's kind, or none without lists.
+  EXPECT_FALSE(CSDentry::getDownURLsWithSession(std::string("s"), "", "", 0));
+  CSEnvironment::shareInstance()->setDownloadHosts(plat::Value(plat::Dictionary{
+      {"public", plat::Array{"https://a.example"}}, {"private", plat::Array{"https://b.example"}}}));
+  EXPECT_EQ(*CSDentry::getDownURLsWithSession(std::string(""), "", "", 0), plat::Value(plat::Array{"https://b.example"}));
+  EXPECT_EQ(*CSDentry::getDownURLsWithSession(std::nullopt, "", "", 0), plat::Value(plat::Array{"https://a.example"}));
 }
 
 TEST_F(DentryDownloadTest, AllHostsFailingGiveOneFailureAndARecordEach) {

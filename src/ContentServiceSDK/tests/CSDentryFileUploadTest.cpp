@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fstream>
 #include <mutex>
 
@@ -123,6 +126,34 @@ TEST_F(DentryFileUploadTest, PausedChunkIsSentAgainOnResume) {
   EXPECT_EQ(chunkSequence(), (std::vector<std::string>{"0", "1", "1", "2"}));
   const auto uploads = peer_.uploads();
   EXPECT_EQ(uploads[2]["fields"]["pos"].asString(), "1048576");
+}
+
+TEST_F(DentryFileUploadTest, PauseAfterAChunkWasAnsweredDoesNotSendItAgain) {
+  const plat::Data data = patterned(3 * 1048576);
+  peer_.control("{\"hold_chunk\":1}");
+  Report report;
+  auto upload = start(writeFile(data), 0, report);
+  ASSERT_TRUE(plat::test::runUntil([&] { return chunkSequence().size() >= 2; }, 30));
+  auto inFlight = upload->requestOperation();
+  ASSERT_TRUE(inFlight);
+  // The peer answers chunk 1; its answer reaches the client but, with the
+  // main loop held, not yet the upload. The pause lands in that window.
+  peer_.control("{\"release\":true}");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!inFlight->isFinished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(inFlight->isFinished());
+  upload->pauseCSUpload();
+  EXPECT_TRUE(upload->isPaused());
+  // The answer is taken; chunk 2 waits for resume and chunk 1 is not sent again.
+  ASSERT_TRUE(plat::test::runUntil([&] { return !upload->requestOperation(); }, 30));
+  EXPECT_EQ(chunkSequence(), (std::vector<std::string>{"0", "1"}));
+  EXPECT_FALSE(report.ended());
+  upload->resumeCSUpload();
+  EXPECT_FALSE(upload->isPaused());
+  ASSERT_TRUE(plat::test::runUntil([&] { return report.ended(); }, 30));
+  ASSERT_EQ(report.successes.size(), 1u);
+  EXPECT_EQ(report.successes[0]->inode->md5, md5Of(data));
+  EXPECT_EQ(chunkSequence(), (std::vector<std::string>{"0", "1", "2"}));
 }
 
 TEST_F(DentryFileUploadTest, ARefusedChunkEndsTheUploadWithOneFailure) {

@@ -16,13 +16,26 @@ using namespace detour_test;
 
 class S3PlatformAdapterTest : public DetourPeerFixture {
 protected:
-    std::shared_ptr<CSDentry> upload(const plat::Data& content, const std::string& name, plat::Error* error) {
+    std::shared_ptr<CSDentry> upload(const plat::Data& content, const std::string& name, plat::Error* error,
+                                     const std::string& session = "sess-1") {
         std::shared_ptr<CSDentry> result;
         offMain([&] {
             result = S3PlatformAdapter::init()->detourUploadWithLocalFileData(content, *target(name), nullptr,
-                                                                              "sess-1", error);
+                                                                              session, error, "svc");
         });
         return result;
+    }
+    static std::string keyFor(const plat::Data& content, const std::string& name, const std::string& session) {
+        return S3PlatformAdapter::recordKey(session, "svc",
+                                            S3PlatformAdapter::sourceFields(*target(name), nullptr, content));
+    }
+    /// The sessions of the completion token requests, in order.
+    std::vector<std::string> completionSessions() {
+        std::vector<std::string> sessions;
+        for (const auto& e : logOf(content_.base())) {
+            if (e["kind"].asString() == "complete") sessions.push_back(e["query"]["session"].asString());
+        }
+        return sessions;
     }
 };
 
@@ -56,7 +69,7 @@ TEST_F(S3PlatformAdapterTest, SizeDecidesBetweenOnePutAndParts) {
         EXPECT_EQ(start["query"]["session"].asString(), "sess-1");
         EXPECT_EQ(start["query"]["direct"].asString(), "1");
         // A finished upload leaves no record behind.
-        EXPECT_FALSE(XMLDocument::existingRecord(md5Of(content)));
+        EXPECT_FALSE(XMLDocument::existingRecord(keyFor(content, name, "sess-1")));
     }
 }
 
@@ -67,7 +80,7 @@ TEST_F(S3PlatformAdapterTest, InterruptedUploadResumesWithOnlyTheMissingPart) {
     EXPECT_FALSE(upload(content, "r.bin", &error));
     EXPECT_FALSE(error.domain().empty());
     EXPECT_EQ(storedParts(), std::vector<std::string>{"1"});
-    auto record = XMLDocument::existingRecord(md5Of(content));
+    auto record = XMLDocument::existingRecord(keyFor(content, "r.bin", "sess-1"));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->lastPartNumber(), 1);
     // The record's name is a digest, never the store's object name.
@@ -80,6 +93,61 @@ TEST_F(S3PlatformAdapterTest, InterruptedUploadResumesWithOnlyTheMissingPart) {
     const auto kinds = serviceKinds();
     EXPECT_EQ(kinds, (std::vector<std::string>{"start", "part", "refused", "part", "complete", "valid"}));
     EXPECT_EQ(entry->dentryId, "d-1");
+}
+
+TEST_F(S3PlatformAdapterTest, SameContentToAnotherPlaceByAnotherUserStartsItsOwnUpload) {
+    const auto content = patterned(6 * 1024 * 1024, 31);
+    control(content_.base() + "/_part?chunk=2&mode=refuse");
+    plat::Error error;
+    EXPECT_FALSE(upload(content, "a.bin", &error, "sess-a"));
+    EXPECT_EQ(storedParts(), std::vector<std::string>{"1"});
+
+    // Another user, another destination: its own upload from the start, not
+    // the first one's record.
+    const auto before = serviceKinds().size();
+    auto second = upload(content, "b.bin", &error, "sess-b");
+    ASSERT_TRUE(second) << error.localizedDescription();
+    EXPECT_EQ(serviceKindsSince(before), (std::vector<std::string>{"start", "part", "part", "complete", "valid"}));
+    EXPECT_EQ(second->path, "/docs/b.bin");
+
+    // The first user's upload still resumes after its part 1.
+    const auto resumedFrom = serviceKinds().size();
+    auto first = upload(content, "a.bin", &error, "sess-a");
+    ASSERT_TRUE(first) << error.localizedDescription();
+    EXPECT_EQ(serviceKindsSince(resumedFrom), (std::vector<std::string>{"part", "complete", "valid"}));
+    EXPECT_FALSE(first->dentryId.empty());
+
+    EXPECT_EQ(stored(content, "a.bin"), md5Of(content));
+    EXPECT_EQ(stored(content, "b.bin"), md5Of(content));
+    EXPECT_EQ(completionSessions(), (std::vector<std::string>{"sess-b", "sess-a"}));
+    EXPECT_FALSE(XMLDocument::existingRecord(keyFor(content, "a.bin", "sess-a")));
+    EXPECT_FALSE(XMLDocument::existingRecord(keyFor(content, "b.bin", "sess-b")));
+}
+
+TEST_F(S3PlatformAdapterTest, RecordsTheStoreCannotContinueAreDroppedAndTheUploadStartsAfresh) {
+    struct Case {
+        std::string name;
+        std::string uploadId;  // what the stale record claims
+        std::vector<std::string> kinds;
+    } cases[] = {{"gone.bin", "no-such-upload", {"part", "start", "part", "part", "complete", "valid"}},
+                 {"empty.bin", "", {"start", "part", "part", "complete", "valid"}}};
+    std::uint8_t seed = 40;
+    for (const auto& c : cases) {
+        const auto content = patterned(kPart + 10, seed++);
+        const std::string key = keyFor(content, c.name, "sess-1");
+        auto stale = XMLDocument::init();
+        ASSERT_TRUE(stale->createFileWithMd5(key, c.uploadId, "up/" + md5Of(content) + "/" + c.name, "d-old"));
+        ASSERT_TRUE(stale->writeDetourXMLdocument(std::string(32, 'e'), 1));
+
+        const auto before = serviceKinds().size();
+        plat::Error error;
+        auto entry = upload(content, c.name, &error);
+        ASSERT_TRUE(entry) << c.name << ": " << error.localizedDescription();
+        EXPECT_EQ(serviceKindsSince(before), c.kinds) << c.name;
+        EXPECT_EQ(stored(content, c.name), md5Of(content)) << c.name;
+        EXPECT_NE(entry->dentryId, "d-old");
+        EXPECT_FALSE(XMLDocument::existingRecord(key)) << c.name;
+    }
 }
 
 TEST_F(S3PlatformAdapterTest, PartRefusedByTheStoreFailsTheUpload) {

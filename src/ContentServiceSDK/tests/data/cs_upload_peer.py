@@ -26,6 +26,8 @@ Control (no prefix):
                    request with that error; {"hold": md5} pretends to hold it;
                    {"stall_chunk": i} holds the next request for chunk i
                    unanswered (and unstored) until {"release": true}.
+                   {"hold_chunk": i} holds the next request for chunk i
+                   until {"release": true}, then stores and answers it.
 Prints the port on its first output line.
 """
 import hashlib
@@ -42,7 +44,7 @@ lock = threading.Lock()
 log = []
 held = {}  # md5 -> size
 control = {"expired": [], "drop_chunks": 0, "drop_from": 0, "refuse_chunk": -1, "fail_code": None,
-           "stall_chunk": -1}
+           "stall_chunk": -1, "hold_chunk": -1}
 released = threading.Event()
 counter = [0]
 
@@ -180,6 +182,12 @@ class Handler(BaseHTTPRequestHandler):
         if stall:
             released.wait(60)  # a deadlock guard only; tests release it
             return self.answer(500, {"code": "CS/INTERNAL_ERROR", "message": "stalled"})
+        with lock:
+            hold = "chunks" in fields and chunk == control["hold_chunk"]
+            if hold:
+                control["hold_chunk"] = -1
+        if hold:
+            released.wait(60)  # as above; then the chunk is taken as usual
         if self.expired(query):
             return self.answer(401, {"code": "CS/SESSION_EXPIRED", "message": "expired"})
         if control["fail_code"]:

@@ -1,6 +1,6 @@
 #pragma once
-// The sample session provider of the object-service client's tests. It
-// answers the session id configured in the settings (user defaults key
+// The sample session provider of the object-service client (its tests and
+// its sample use). It answers the session id configured in the settings (user defaults key
 // kSessionSetting), never a built-in value. A script of answers (nothing for
 // "no session yet") may precede it, to drive retries.
 //
@@ -35,7 +35,7 @@
 #include "plat/URLRequest.h"
 #include "plat/UserDefaults.h"
 
-class SampleSessionProvider : public IGetSession {
+class CSGetSession : public IGetSession {
 public:
     static constexpr const char* kSessionSetting = "CSObjectSampleSessionId";
     static constexpr const char* kLoginNameSetting = "CSObjectSampleLoginName";
@@ -44,7 +44,7 @@ public:
     static constexpr const char* kSamplePath = "/dev_content_sdk_sample/test";
     static constexpr std::int64_t kUserCentreEnvironment = 2;
 
-    explicit SampleSessionProvider(std::deque<std::optional<std::string>> script = {}) : script_(std::move(script)) {}
+    explicit CSGetSession(std::deque<std::optional<std::string>> script = {}) : script_(std::move(script)) {}
 
     std::optional<std::string> getSession() override {
         ++queries_;

@@ -7,7 +7,7 @@
 
 #include "ObjectPeerScripts.h"
 #include "support/PeerProcess.h"
-#include "SampleSessionProvider.h"
+#include "CSObjectSDK/CSGetSession.h"
 #include "UCSDK/UCCurrentUser.h"
 #include "UCSDK/tests/UCSessionFixture.h"
 #include "plat/HTTPResponseSerializer.h"
@@ -20,15 +20,15 @@ constexpr const char* kSessionId = "6f1c2b9e-3d4a-4e8f-9b1a-2c7d5e0f8a31";
 
 // The user-centre peer as environment 2 and an object-service peer that
 // answers the sample sessions endpoint; the settings name both.
-class SampleSessionProviderTest : public plat::test::TestHomeFixture {
+class CSGetSessionTest : public plat::test::TestHomeFixture {
 protected:
     void SetUp() override {
         plat::UserDefaults::resetForTesting();
         saved_ = uc::test::enterPeerWorld(userCentre_);
         UCEnvironment::setServiceEnvironment(4);  // the provider selects 2 itself
         auto* defaults = plat::UserDefaults::standard().get();
-        ASSERT_TRUE(defaults->setString(kSessionId, SampleSessionProvider::kSessionSetting));
-        ASSERT_TRUE(defaults->setString(sessions_.base() + "/v0.1/sessions", SampleSessionProvider::kSessionsURLSetting));
+        ASSERT_TRUE(defaults->setString(kSessionId, CSGetSession::kSessionSetting));
+        ASSERT_TRUE(defaults->setString(sessions_.base() + "/v0.1/sessions", CSGetSession::kSessionsURLSetting));
     }
     void TearDown() override {
         uc::test::leavePeerWorld(saved_);
@@ -37,12 +37,12 @@ protected:
 
     static void configureAccount(const std::string& name, const std::string& password) {
         auto* defaults = plat::UserDefaults::standard().get();
-        ASSERT_TRUE(defaults->setString(name, SampleSessionProvider::kLoginNameSetting));
-        ASSERT_TRUE(defaults->setString(password, SampleSessionProvider::kPasswordSetting));
+        ASSERT_TRUE(defaults->setString(name, CSGetSession::kLoginNameSetting));
+        ASSERT_TRUE(defaults->setString(password, CSGetSession::kPasswordSetting));
     }
 
     // getSession() on a worker while the main loop delivers the user centre's answer.
-    static std::optional<std::string> sessionOffMain(SampleSessionProvider& provider) {
+    static std::optional<std::string> sessionOffMain(CSGetSession& provider) {
         std::optional<std::string> answer;
         std::atomic<bool> done{false};
         std::thread worker([&] {
@@ -79,9 +79,9 @@ protected:
     std::vector<MUPHTTPRequestHandlePool::Handler> saved_;
 };
 
-TEST_F(SampleSessionProviderTest, SignsTheTestAccountInOnceAndFetchesTheTaskSession) {
+TEST_F(CSGetSessionTest, SignsTheTestAccountInOnceAndFetchesTheTaskSession) {
     configureAccount("alice", "secret");
-    SampleSessionProvider provider;
+    CSGetSession provider;
     EXPECT_EQ(sessionOffMain(provider), std::optional<std::string>(kSessionId));
     EXPECT_TRUE(provider.isLogin());
     EXPECT_EQ(UCEnvironment::currentServiceEnvironment(), 2);
@@ -95,15 +95,15 @@ TEST_F(SampleSessionProviderTest, SignsTheTestAccountInOnceAndFetchesTheTaskSess
     const auto requests = sessionRequests();
     ASSERT_EQ(requests.size(), 2u);
     for (const auto& body : requests) {
-        EXPECT_EQ(body, plat::Value(plat::Dictionary{{"path", SampleSessionProvider::kSamplePath}}));
+        EXPECT_EQ(body, plat::Value(plat::Dictionary{{"path", CSGetSession::kSamplePath}}));
     }
     EXPECT_EQ(provider.session()["session"].asString(), "task-2");
-    EXPECT_EQ(provider.session()["path"].asString(), SampleSessionProvider::kSamplePath);
+    EXPECT_EQ(provider.session()["path"].asString(), CSGetSession::kSamplePath);
 }
 
-TEST_F(SampleSessionProviderTest, AFailedSignInIsTriedAgainAndTheConfiguredIdStillAnswers) {
+TEST_F(CSGetSessionTest, AFailedSignInIsTriedAgainAndTheConfiguredIdStillAnswers) {
     configureAccount("alice", "wrong");
-    SampleSessionProvider provider;
+    CSGetSession provider;
     EXPECT_EQ(sessionOffMain(provider), std::optional<std::string>(kSessionId));
     EXPECT_FALSE(provider.isLogin());
     EXPECT_FALSE(UCManager::getCurrentUser());
@@ -113,8 +113,8 @@ TEST_F(SampleSessionProviderTest, AFailedSignInIsTriedAgainAndTheConfiguredIdSti
     EXPECT_EQ(sessionRequests().size(), 2u);
 }
 
-TEST_F(SampleSessionProviderTest, WithoutATestAccountNothingIsSignedInOrFetched) {
-    SampleSessionProvider provider;
+TEST_F(CSGetSessionTest, WithoutATestAccountNothingIsSignedInOrFetched) {
+    CSGetSession provider;
     EXPECT_EQ(sessionOffMain(provider), std::optional<std::string>(kSessionId));
     EXPECT_FALSE(provider.isLogin());
     EXPECT_TRUE(provider.session().isNil());
