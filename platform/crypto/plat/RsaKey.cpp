@@ -28,10 +28,11 @@ int supplyPassphrase(char* buffer, int size, int, void* user) {
     return static_cast<int>(passphrase->text.size());
 }
 
-Result<EVP_PKEY*> decodeKey(const char* inputType, ByteView bytes, std::string_view passphrase) {
+Result<EVP_PKEY*> decodeKey(const char* inputType, ByteView bytes, std::string_view passphrase,
+                            const char* keyType = nullptr) {
     EVP_PKEY* key = nullptr;
     OSSL_DECODER_CTX* decoder =
-        OSSL_DECODER_CTX_new_for_pkey(&key, inputType, nullptr, nullptr, 0, nullptr, nullptr);
+        OSSL_DECODER_CTX_new_for_pkey(&key, inputType, nullptr, keyType, 0, nullptr, nullptr);
     if (decoder == nullptr) return openssl::failure(CryptoErrorCode::LibraryFailure, "No key decoder");
     Passphrase supplied{passphrase};
     OSSL_DECODER_CTX_set_pem_password_cb(decoder, &supplyPassphrase, &supplied);
@@ -106,8 +107,13 @@ Result<RsaKey> RsaKey::fromPEM(std::string_view pem, std::string_view passphrase
 
 Result<RsaKey> RsaKey::fromDER(ByteView der) {
     auto key = decodeKey("DER", der, {});
-    if (!key) return key.error();
-    return adopt(*key);
+    Result<RsaKey> adopted = key ? adopt(*key) : Result<RsaKey>(key.error());
+    if (adopted) return adopted;
+    // A bare PKCS#1 RSAPublicKey names no algorithm (and may pass for another key
+    // type's structure); it decodes as RSA once RSA is asked for.
+    auto rsa = decodeKey("DER", der, {}, "RSA");
+    if (!rsa) return adopted;
+    return adopt(*rsa);
 }
 
 Result<RsaKey> RsaKey::generate(unsigned bits) {
