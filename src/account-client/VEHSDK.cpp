@@ -82,7 +82,8 @@ std::string VEHSDK::terminalCode() {
 }
 
 plat::Error VEHSDK::makeError(std::int64_t code, const std::string& description) {
-    return plat::Error::make(kVEHSDKErrorDomain, code, description);
+    // The description is kept also when it is empty (a refusal without a message).
+    return plat::Error(kVEHSDKErrorDomain, code, plat::Dictionary{{plat::kLocalizedDescriptionKey, plat::Value(description)}});
 }
 
 // Stored state -----------------------------------------------------------------
