@@ -10,7 +10,6 @@
 #include "plat/Device.h"
 #include "plat/JSONResponseSerializer.h"
 #include "plat/DispatchQueue.h"
-#include "plat/QueryString.h"
 #include "plat/Screen.h"
 #include "plat/StringUtils.h"
 #include "plat/URLAddress.h"
@@ -27,26 +26,6 @@ struct Shared {
 Shared& shared() {
     static Shared instance;
     return instance;
-}
-
-// Percent-encoding of form values: everything but ASCII letters, digits and
-// "-", ".", "_", "~", "[", "]" (so ":/?&=;+!@#$()',*" and every character an
-// address never allows are escaped).
-std::string formEscaped(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || c == '[' || c == ']';
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
 }
 
 void put(plat::Dictionary& params, const char* key, const std::string& value) { params.set(key, plat::Value(value)); }
@@ -68,8 +47,6 @@ std::shared_ptr<WebManager> WebManager::initWithBaseURL(const std::string& baseU
     auto serializer = plat::HTTPRequestSerializer::serializer();
     serializer->setTimeoutInterval(kTimeoutInterval);
     serializer->setAppendsEmptyQuery(true);
-    serializer->setQueryStringSerializationWithBlock(
-        [](const plat::URLRequest&, const plat::Value& parameters, plat::Error*) { return formEncoded(parameters); });
     serializer->setValueForHTTPHeaderField(acceptLanguageHeader(), "Accept-Language");
     serializer->setValueForHTTPHeaderField(userAgentHeader(), "User-Agent");
     manager->setRequestSerializer(serializer);
@@ -140,18 +117,6 @@ std::string WebManager::userAgentHeader() {
                         plat::Device::model() + "; iOS " + plat::Device::systemVersion() + "; Scale/" + scale + ")";
     const bool ascii = std::all_of(agent.begin(), agent.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii ? agent : plat::transliterate(agent, "Any-Latin; Latin-ASCII");
-}
-
-std::string WebManager::formEncoded(const plat::Value& parameters) {
-    if (!parameters.isDictionary()) return {};
-    std::vector<std::string> keys = parameters.asDictionary().keys();
-    std::sort(keys.begin(), keys.end());
-    std::string query;
-    for (const auto& key : keys) {
-        if (!query.empty()) query += "&";
-        query += formEscaped(key) + "=" + formEscaped(plat::queryTextForm(parameters[key]));
-    }
-    return query;
 }
 
 plat::URLRequest WebManager::requestWithMethod(const std::string& method, const std::string& path,

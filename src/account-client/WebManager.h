@@ -7,7 +7,8 @@
 //
 // Requests: paths resolve against the base URL by RFC 3986 (a path "/v1/..."
 // drops a base path); parameters are form-encoded in ascending key order, UTF-8,
-// with ":/?&=;+!@#$()',*" escaped too; GET puts them in the query (present but
+// by the platform's query encoding (every byte but letters, digits and "-._~"
+// escaped, so ":/?&=;+!@#$()',*" are too); GET puts them in the query (present but
 // empty parameters still end the address in "?"), POST in the body with
 // "Content-Type: application/x-www-form-urlencoded; charset=utf-8"; every request
 // times out after 10 s and carries "Accept-Language" and "User-Agent". Answers
@@ -96,8 +97,6 @@ public:
     /// The "Accept-Language" and "User-Agent" values for the current device.
     static std::string acceptLanguageHeader();
     static std::string userAgentHeader();
-    /// The form encoding of a parameter dictionary.
-    static std::string formEncoded(const plat::Value& parameters);
 
     /// Forgets the shared transport (tests).
     static void resetForTesting();
