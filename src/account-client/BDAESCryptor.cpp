@@ -37,8 +37,8 @@ std::optional<plat::Data> BDAESCBC256Cryptor::performOperation(int operation, co
     const std::string padded = paddedKey(key);
     const plat::Data keyBytes(padded.begin(), padded.begin() + static_cast<std::ptrdiff_t>(keySize()));
     const plat::Data iv(plat::Aes::kBlockSize, 0);
-    auto result = operation == kEncrypt ? plat::Aes::encryptCBC(keyBytes, iv, data)
-                                        : plat::Aes::decryptCBC(keyBytes, iv, data);
+    auto result =
+        operation == kEncrypt ? plat::Aes::encryptCBC(keyBytes, iv, data) : plat::Aes::decryptCBC(keyBytes, iv, data);
     if (result) return std::move(*result);
     const plat::Error& failure = result.error();
     if (plat::isCryptoError(failure, plat::CryptoErrorCode::InvalidKey) ||

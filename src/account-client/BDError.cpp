@@ -13,7 +13,7 @@ const BDErrorClasses& BDErrorClasses::standard() {
 std::shared_ptr<BDError> BDError::init() { return std::make_shared<BDError>(); }
 
 std::int64_t BDError::codeForErrorType(std::string_view errorType) {
-    return static_cast<std::int64_t>(std::hash<std::string_view>{}(errorType) & 0x7fffffffffffffffULL);
+    return static_cast<std::int64_t>(std::hash<std::string_view>{}(errorType)&0x7fffffffffffffffULL);
 }
 
 bool BDError::errorContainsErrors(const BDError* error) { return error != nullptr && !error->errors_.empty(); }

@@ -260,8 +260,8 @@ std::shared_ptr<BDRSACryptorKeyPair> BDRSACryptor::generateKeyPairWithKeyIdentif
         return nullptr;
     }
     auto keychain = plat::Keychain::shared();
-    auto storedPrivate = keychain->addKey(keyQueryDictionary(privateIdentifier), plat::KeychainKeyClass::Private,
-                                          *privateDER);
+    auto storedPrivate =
+        keychain->addKey(keyQueryDictionary(privateIdentifier), plat::KeychainKeyClass::Private, *privateDER);
     auto storedPublic = keychain->addKey(keyQueryDictionary(publicIdentifier), plat::KeychainKeyClass::Public,
                                          generated->publicKeyDER(plat::RsaPublicKeyFormat::PKCS1));
     ::explicit_bzero(privateDER->data(), privateDER->size());

@@ -11,12 +11,17 @@ namespace {
 
 bool isOfType(const plat::Value& value, BDExpectedType type) {
     switch (type) {
-        case BDExpectedType::String: return value.isString();
-        case BDExpectedType::Number: return value.isNumber();
-        case BDExpectedType::Dictionary: return value.isDictionary();
-        case BDExpectedType::Array: return value.isArray();
+        case BDExpectedType::String:
+            return value.isString();
+        case BDExpectedType::Number:
+            return value.isNumber();
+        case BDExpectedType::Dictionary:
+            return value.isDictionary();
+        case BDExpectedType::Array:
+            return value.isArray();
         case BDExpectedType::DecimalNumber:  // decoded JSON holds no decimal-number objects
-        case BDExpectedType::Other: return false;
+        case BDExpectedType::Other:
+            return false;
     }
     return false;
 }
@@ -111,8 +116,8 @@ plat::Value booleanNumberValueForKeyPath(const plat::Value& dictionary, std::str
 
 plat::Value decimalNumberValueForKeyPath(const plat::Value& dictionary, std::string_view keyPath, BDError* error,
                                          const BDErrorClasses& classes) {
-    const plat::Value value =
-        valueForKeyPath(dictionary, keyPath, std::vector<BDExpectedType>{BDExpectedType::String, BDExpectedType::Number});
+    const plat::Value value = valueForKeyPath(
+        dictionary, keyPath, std::vector<BDExpectedType>{BDExpectedType::String, BDExpectedType::Number});
     if (value.isNil()) {
         populateError(error, keyPath, classes);
         return {};
@@ -120,8 +125,8 @@ plat::Value decimalNumberValueForKeyPath(const plat::Value& dictionary, std::str
     const std::string text = value.isString() ? value.asString() : numberText(value);
     const char* begin = text.c_str();
     char* end = nullptr;
-    const double number = text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ? NAN
-                                                                                              : std::strtod(begin, &end);
+    const double number =
+        text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ? NAN : std::strtod(begin, &end);
     if (std::isnan(number) || end != begin + text.size() || text.find_first_of("xXpPnNiI") != std::string::npos) {
         populateError(error, keyPath, classes);
         return {};
@@ -138,12 +143,18 @@ plat::Value safeDecimalNumberValueForKeyPath(const plat::Value& dictionary, std:
 plat::Value normalizedValueForKeyPath(const plat::Value& dictionary, std::string_view keyPath,
                                       BDExpectedType expectedType, BDError* error, const BDErrorClasses& classes) {
     switch (expectedType) {
-        case BDExpectedType::String: return stringValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::DecimalNumber: return decimalNumberValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Number: return booleanNumberValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Dictionary: return dictionaryValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Array: return arrayValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Other: return {};
+        case BDExpectedType::String:
+            return stringValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::DecimalNumber:
+            return decimalNumberValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Number:
+            return booleanNumberValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Dictionary:
+            return dictionaryValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Array:
+            return arrayValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Other:
+            return {};
     }
     return {};
 }

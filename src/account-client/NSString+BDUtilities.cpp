@@ -14,10 +14,9 @@ std::string randomStringWithLength(std::int64_t length) {
     std::string text;
     text.reserve(static_cast<std::size_t>(length));
     for (std::size_t i = 0; i < static_cast<std::size_t>(length); ++i) {
-        const std::uint32_t number = static_cast<std::uint32_t>((*bytes)[4 * i]) << 24 |
-                                     static_cast<std::uint32_t>((*bytes)[4 * i + 1]) << 16 |
-                                     static_cast<std::uint32_t>((*bytes)[4 * i + 2]) << 8 |
-                                     static_cast<std::uint32_t>((*bytes)[4 * i + 3]);
+        const std::uint32_t number =
+            static_cast<std::uint32_t>((*bytes)[4 * i]) << 24 | static_cast<std::uint32_t>((*bytes)[4 * i + 1]) << 16 |
+            static_cast<std::uint32_t>((*bytes)[4 * i + 2]) << 8 | static_cast<std::uint32_t>((*bytes)[4 * i + 3]);
         text += kAlphabet[number % kAlphabet.size()];
     }
     return text;

@@ -44,8 +44,8 @@ std::shared_ptr<VEHSDK> VEHSDK::sharedInstance() {
         auto instance = std::make_shared<VEHSDK>();
         instance->userDefaults_ = plat::UserDefaults::standard();
         instance->cryptor_ = std::make_shared<BDRSACryptor>();
-        instance->keyPair_ =
-            BDRSACryptorKeyPair::initWithPublicKey(VEHSettings::accountPublicKeyPEM(), VEHSettings::clientPrivateKeyPEM());
+        instance->keyPair_ = BDRSACryptorKeyPair::initWithPublicKey(VEHSettings::accountPublicKeyPEM(),
+                                                                    VEHSettings::clientPrivateKeyPEM());
         state.instance = std::move(instance);
     }
     return state.instance;
@@ -83,7 +83,8 @@ std::string VEHSDK::terminalCode() {
 
 plat::Error VEHSDK::makeError(std::int64_t code, const std::string& description) {
     // The description is kept also when it is empty (a refusal without a message).
-    return plat::Error(kVEHSDKErrorDomain, code, plat::Dictionary{{plat::kLocalizedDescriptionKey, plat::Value(description)}});
+    return plat::Error(kVEHSDKErrorDomain, code,
+                       plat::Dictionary{{plat::kLocalizedDescriptionKey, plat::Value(description)}});
 }
 
 // Stored state -----------------------------------------------------------------
@@ -229,7 +230,8 @@ void VEHSDK::rsaPasswordArrayConvert(const plat::Value& array, std::shared_ptr<V
 std::pair<VEHSDK::Success, VEHSDK::Failure> VEHSDK::forwardingBlocks(std::shared_ptr<VEHSDKDelegate> delegate,
                                                                      VEHResponseType type) {
     Success success = [delegate, type](const plat::Value& info) {
-        if (delegate && delegate->implementsDidReceiveSuccess()) delegate->didReceiveSuccessWithResponseType(type, info);
+        if (delegate && delegate->implementsDidReceiveSuccess())
+            delegate->didReceiveSuccessWithResponseType(type, info);
     };
     Failure failure = [delegate, type](const plat::Error& error) {
         if (delegate && delegate->implementsDidReceiveFail()) delegate->didReceiveFailWithResponseType(type, error);

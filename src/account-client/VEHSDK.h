@@ -143,16 +143,15 @@ public:
     static std::string terminalCode();
     static plat::Error makeError(std::int64_t code, const std::string& description);
     /// Blocks that forward to the delegate (held until they have run).
-    static std::pair<Success, Failure> forwardingBlocks(std::shared_ptr<VEHSDKDelegate> delegate,
-                                                        VEHResponseType type);
+    static std::pair<Success, Failure> forwardingBlocks(std::shared_ptr<VEHSDKDelegate> delegate, VEHResponseType type);
     /// The application-credentials check: an error when neither is set.
     static std::optional<plat::Error> checkAppCredentials();
     /// The network test: an error when the transport cannot reach the network.
     static std::optional<plat::Error> checkNetwork();
     /// The common answer handling: transport errors, a missing body and refusals
     /// go to `failure`; an accepted body to `accepted`.
-    static void handleAnswer(const plat::Value& answer, const std::optional<plat::Error>& error,
-                             const Failure& failure, const std::function<void(const plat::Value& body)>& accepted);
+    static void handleAnswer(const plat::Value& answer, const std::optional<plat::Error>& error, const Failure& failure,
+                             const std::function<void(const plat::Value& body)>& accepted);
     /// The "Code" of an answer as an integer (0 when missing).
     static std::int64_t answerCode(const plat::Value& body);
     /// Asks for the server time; failures end in `failure`, else `next` runs.

@@ -22,7 +22,8 @@ std::optional<plat::Value>& cachedDocument() {
 }
 
 plat::Value readDocument() {
-    auto path = plat::nestedBundleOfMainBundle(VEHSettings::kBundleName)->pathForResource(VEHSettings::kFileName, "json");
+    auto path =
+        plat::nestedBundleOfMainBundle(VEHSettings::kBundleName)->pathForResource(VEHSettings::kFileName, "json");
     if (!path) {
         MUPLogWarn("account client settings not found");
         return plat::Value(plat::Dictionary{});

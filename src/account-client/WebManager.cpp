@@ -50,7 +50,8 @@ std::shared_ptr<WebManager> WebManager::initWithBaseURL(const std::string& baseU
     serializer->setValueForHTTPHeaderField(acceptLanguageHeader(), "Accept-Language");
     serializer->setValueForHTTPHeaderField(userAgentHeader(), "User-Agent");
     manager->setRequestSerializer(serializer);
-    manager->operationQueue()->setMaxConcurrentOperationCount(plat::OperationQueue::kDefaultMaxConcurrentOperationCount);
+    manager->operationQueue()->setMaxConcurrentOperationCount(
+        plat::OperationQueue::kDefaultMaxConcurrentOperationCount);
     return manager;
 }
 
@@ -115,7 +116,8 @@ std::string WebManager::userAgentHeader() {
     std::string agent = "zelvo_" + bundle->bundleIdentifier() + "/" +
                         bundle->objectForInfoDictionaryKey("CFBundleVersion").asString() + " (" +
                         plat::Device::model() + "; iOS " + plat::Device::systemVersion() + "; Scale/" + scale + ")";
-    const bool ascii = std::all_of(agent.begin(), agent.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(agent.begin(), agent.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii ? agent : plat::transliterate(agent, "Any-Latin; Latin-ASCII");
 }
 
@@ -322,8 +324,8 @@ void WebManager::sendSmsVerifyCode(const std::string& mobile, const std::string&
     request4PostAction("/v1/user/mobileverifycode/send", plat::Value(std::move(params)), std::move(block));
 }
 
-void WebManager::validMobile(const std::string& mobile, const std::string& accessToken,
-                             const std::string& solutionCode, Block block) {
+void WebManager::validMobile(const std::string& mobile, const std::string& accessToken, const std::string& solutionCode,
+                             Block block) {
     plat::Dictionary params;
     put(params, "mobile", mobile);
     put(params, "accessToken", accessToken);

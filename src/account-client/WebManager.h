@@ -60,12 +60,12 @@ public:
 
     void loginWithUsername(const std::string& username, const std::string& password, const Text& verifyCode,
                            const Text& solution, const Text& sessionID, const std::string& grantType,
-                           const std::string& responseType, const std::string& terminalCode,
-                           const std::string& appID, const std::string& appSecret, Block block);
+                           const std::string& responseType, const std::string& terminalCode, const std::string& appID,
+                           const std::string& appSecret, Block block);
     void loginWithThirdToken(const std::string& thirdToken, const std::string& solution, const Text& customSolution,
                              const std::string& grantType, const std::string& responseType,
-                             const std::string& terminalCode, const std::string& appID,
-                             const std::string& appSecret, Block block);
+                             const std::string& terminalCode, const std::string& appID, const std::string& appSecret,
+                             Block block);
     void refreshToken(const std::string& refreshToken, const std::string& grantType, const std::string& responseType,
                       const std::string& terminalCode, const std::string& appID, const std::string& appSecret,
                       Block block);

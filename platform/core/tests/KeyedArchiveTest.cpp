@@ -42,11 +42,11 @@ TEST(KeyedArchiveTest, EntriesOfEveryKindReadBack) {
 }
 
 TEST(KeyedArchiveTest, BrokenLayoutsAreRefused) {
-    for (const char* text : {"not a plist",
-                             "<plist version=\"1.0\"><dict><key>$archiver</key><string>Other</string></dict></plist>",
-                             "<plist version=\"1.0\"><dict><key>$archiver</key><string>NSKeyedArchiver</string>"
-                             "<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>9</integer>"
-                             "</dict></dict><key>$objects</key><array><string>$null</string></array></dict></plist>"}) {
+    for (const char* text :
+         {"not a plist", "<plist version=\"1.0\"><dict><key>$archiver</key><string>Other</string></dict></plist>",
+          "<plist version=\"1.0\"><dict><key>$archiver</key><string>NSKeyedArchiver</string>"
+          "<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>9</integer>"
+          "</dict></dict><key>$objects</key><array><string>$null</string></array></dict></plist>"}) {
         auto reader = KeyedUnarchiver::initForReadingWithData(text);
         ASSERT_FALSE(reader) << text;
         EXPECT_EQ(reader.error().code(), 4864);

@@ -200,7 +200,8 @@ Result<Data> RsaKey::decrypt(ByteView ciphertext) const {
     auto context = operationContext(key_.get());
     std::size_t length = 0;
     if (EVP_PKEY_decrypt_init(context.get()) != 1 ||
-        EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1 || !disableImplicitRejection(context.get()) ||
+        EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1 ||
+        !disableImplicitRejection(context.get()) ||
         EVP_PKEY_decrypt(context.get(), nullptr, &length, ciphertext.data(), ciphertext.size()) != 1) {
         return openssl::failure(CryptoErrorCode::LibraryFailure, "RSA decryption could not start");
     }

@@ -351,7 +351,8 @@ Result<KeychainKeyItem> Keychain::copyKey(const KeychainKeyQuery& query) const {
     auto it = session.items.find({kKeyItemService, keyItemAccount(query)});
     if (it == session.items.end()) return keyNotFound();
     const Data& secret = it->second;
-    if (secret.size() < 1 + kPersistentReferenceSize || secret[0] > static_cast<std::uint8_t>(KeychainKeyClass::Symmetric))
+    if (secret.size() < 1 + kPersistentReferenceSize ||
+        secret[0] > static_cast<std::uint8_t>(KeychainKeyClass::Symmetric))
         return keychainError(kDecode, "A key item of the keychain is corrupt.");
     KeychainKeyItem item;
     item.keyClass = static_cast<KeychainKeyClass>(secret[0]);

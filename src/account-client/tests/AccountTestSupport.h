@@ -107,8 +107,10 @@ protected:
         bundle_ = homePath() + "/App.app";
         writeText(bundle_ + "/Info.plist",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                  "<key>CFBundleIdentifier</key><string>" + std::string(kBundleIdentifier) + "</string>"
-                  "<key>CFBundleVersion</key><string>1.2.3</string></dict></plist>\n");
+                  "<key>CFBundleIdentifier</key><string>" +
+                      std::string(kBundleIdentifier) +
+                      "</string>"
+                      "<key>CFBundleVersion</key><string>1.2.3</string></dict></plist>\n");
         std::string settings = "{\"keychain_service\": \"test.account.tokens\",";
         settings += "\"user_api_base_test\": \"https://account-test.example.invalid\",";
         settings += "\"user_api_base_release\": \"https://account.example.invalid\",";

@@ -42,9 +42,10 @@ print(type(root['clientID']).__name__, type(root['expireIn']).__name__, type(roo
 print(value('accessToken'), value('refreshToken'), value('userID'), root['clientID'], root['expireIn'])
 )",
                                          *archive);
-    EXPECT_EQ(described, "NSKeyedArchiver VEHTokenObject accessToken,clientID,createTimestamp,expireIn,refreshToken,userID\n"
-                         "int int int\n"
-                         "access+/= refresh 12345 7 7200\n");
+    EXPECT_EQ(described,
+              "NSKeyedArchiver VEHTokenObject accessToken,clientID,createTimestamp,expireIn,refreshToken,userID\n"
+              "int int int\n"
+              "access+/= refresh 12345 7 7200\n");
 
     auto back = VEHTokenObject::unarchive(*archive);
     ASSERT_TRUE(back);
@@ -138,6 +139,7 @@ root = a['$objects'][1]
 print(','.join(sorted(k for k in root if k != '$class')))
 )",
                                     *archive);
-    EXPECT_EQ(keys, "accountList,avatarObjectID,avatarURL,email,hasPassword,idCard,isVerifyLoginEmail,mobile,"
-                    "securityEmail,securityEmailIsVerify,securityMobile,userID,userName\n");
+    EXPECT_EQ(keys,
+              "accountList,avatarObjectID,avatarURL,email,hasPassword,idCard,isVerifyLoginEmail,mobile,"
+              "securityEmail,securityEmailIsVerify,securityMobile,userID,userName\n");
 }

@@ -92,9 +92,8 @@ TEST_F(RSACryptorTest, DecryptsWhatOpensslEncrypted) {
 TEST_F(RSACryptorTest, DecryptionFailures) {
     const Keys& keys = Keys::shared();
     const std::string cipher = plat::base64Encode(run({"openssl", "pkeyutl", "-encrypt", "-pubin", "-inkey",
-                                                        keys.client1024PublicFile, "-pkeyopt",
-                                                        "rsa_padding_mode:pkcs1"},
-                                                       "secret"));
+                                                       keys.client1024PublicFile, "-pkeyopt", "rsa_padding_mode:pkcs1"},
+                                                      "secret"));
     {  // a block of another key gives nothing, not random bytes
         BDError error;
         EXPECT_FALSE(cryptor.decrypt(cipher, keys.other1024PrivatePKCS1, &error));
@@ -130,8 +129,9 @@ TEST_F(RSACryptorTest, PublicKeyUnwrappingChecksEveryPosition) {
                                                              cryptor.X509PublicFooter()),
                                          {.mode = plat::Base64DecodeMode::AlphabetOnly})
                           .value();
-    const auto pem = [&](const plat::Data& der) { return cryptor.PEMText(der, "-----BEGIN PUBLIC KEY-----",
-                                                                         "-----END PUBLIC KEY-----"); };
+    const auto pem = [&](const plat::Data& der) {
+        return cryptor.PEMText(der, "-----BEGIN PUBLIC KEY-----", "-----END PUBLIC KEY-----");
+    };
     for (std::size_t cut : {std::size_t{1}, std::size_t{3}, std::size_t{16}, std::size_t{19}, std::size_t{20}}) {
         BDError cutError;
         EXPECT_FALSE(cryptor.strippedPublicKey(pem(plat::Data(spki.begin(), spki.begin() + cut)), &cutError)) << cut;
@@ -152,8 +152,8 @@ TEST_F(RSACryptorTest, PemWriterAndDerLengths) {
     EXPECT_EQ(cryptor.privateKeyIdentifierWithTag("t"), "com.example.learning.privateKey.t");
     EXPECT_EQ(cryptor.PEMText(plat::Data(48, 0xFF), "H", "F"), "H\n" + std::string(64, '/') + "\r\n\nF");
     EXPECT_EQ(cryptor.PEMText(plat::Data(3, 0), "H", "F"), "H\nAAAA\nF");
-    EXPECT_EQ(cryptor.PEMText(plat::Data(60, 0), "H", "F"), "H\n" + std::string(64, 'A') + "\r\n" +
-                                                                 std::string(16, 'A') + "\nF");
+    EXPECT_EQ(cryptor.PEMText(plat::Data(60, 0), "H", "F"),
+              "H\n" + std::string(64, 'A') + "\r\n" + std::string(16, 'A') + "\nF");
     std::uint8_t buffer[9];
     EXPECT_EQ(cryptor.encode(buffer, 127), 1u);
     EXPECT_EQ(buffer[0], 127);
@@ -239,9 +239,10 @@ TEST_F(RSACryptorTest, ConcurrentOperationsAllSucceed) {
                 const std::string text = "t" + std::to_string(t) + "-" + std::to_string(i);
                 BDError error;
                 auto cipher = own.encrypt(text, t % 2 ? keys.service512PublicX509 : keys.service512PublicPKCS1, &error);
-                auto clientCipher = own.encrypt(text, run({"openssl", "rsa", "-pubin", "-in", keys.client1024PublicFile}),
-                                                &error);
-                auto plain = clientCipher ? own.decrypt(*clientCipher, keys.client1024PrivatePKCS1, &error) : std::nullopt;
+                auto clientCipher =
+                    own.encrypt(text, run({"openssl", "rsa", "-pubin", "-in", keys.client1024PublicFile}), &error);
+                auto plain =
+                    clientCipher ? own.decrypt(*clientCipher, keys.client1024PrivatePKCS1, &error) : std::nullopt;
                 if (cipher && plain == text + '\0' && error.errors().empty()) ++good;
             }
         });
@@ -311,7 +312,8 @@ TEST_F(AESCryptorTest, KeysLimitsAndDerivation) {
 TEST(SHA512CryptorTest, DigestsMatchPython) {
     BDSHA512Cryptor sha;
     BDError error;
-    EXPECT_EQ(sha.SHA512Hash("abc", &error), python("import hashlib; print(hashlib.sha512(b'abc').hexdigest(), end='')"));
+    EXPECT_EQ(sha.SHA512Hash("abc", &error),
+              python("import hashlib; print(hashlib.sha512(b'abc').hexdigest(), end='')"));
     EXPECT_EQ(sha.SHA512Hash(std::string("a\0b", 3), &error), sha.SHA512Hash("a", &error));
     EXPECT_TRUE(error.errors().empty());
     EXPECT_FALSE(sha.SHA512Hash(std::nullopt, &error));

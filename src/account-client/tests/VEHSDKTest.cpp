@@ -187,9 +187,9 @@ TEST_F(VEHSDKTest, SetupOfCredentialsAndBaseUrls) {
     VEHSDK::setUserApiBaseUrl("http:");
     EXPECT_EQ(sdk->baseUrlUserApi(), "http:");
 
-    for (auto [idiom, code] : {std::pair{plat::UserInterfaceIdiom::Pad, "2002"},
-                               std::pair{plat::UserInterfaceIdiom::Phone, "2001"},
-                               std::pair{plat::UserInterfaceIdiom::Unspecified, "2001"}}) {
+    for (auto [idiom, code] :
+         {std::pair{plat::UserInterfaceIdiom::Pad, "2002"}, std::pair{plat::UserInterfaceIdiom::Phone, "2001"},
+          std::pair{plat::UserInterfaceIdiom::Unspecified, "2001"}}) {
         plat::Device::setUserInterfaceIdiom(idiom);
         EXPECT_EQ(VEHSDK::terminalCode(), code);
     }
@@ -306,8 +306,9 @@ TEST_F(VEHSDKPeerTest, PasswordListsAfterTheServerTime) {
         const char* description;
         const char* success;  // compact JSON of the success, or nullptr
     };
-    for (const auto& c : {Case{plat::Value::array({}), 0, "", "{}"}, Case{plat::Value(), 0, "password is nil", nullptr},
-                          Case{plat::Value::array({std::string(60, 'x')}), 400999, "password encrypt field.", nullptr}}) {
+    for (const auto& c :
+         {Case{plat::Value::array({}), 0, "", "{}"}, Case{plat::Value(), 0, "password is nil", nullptr},
+          Case{plat::Value::array({std::string(60, 'x')}), 400999, "password encrypt field.", nullptr}}) {
         Result result;
         VEHSDK::rsaPasswordArrayConvert(c.array, result.success(), result.failure());
         ASSERT_TRUE(plat::test::runUntil([&] { return result.done(); }, 20));

@@ -31,7 +31,9 @@ struct Outcome {
             error = failure;
         };
     }
-    bool wait() { return plat::test::runUntil([this] { return called; }, 20); }
+    bool wait() {
+        return plat::test::runUntil([this] { return called; }, 20);
+    }
 };
 
 std::string sortedKeys(const plat::Value& fields) {
@@ -61,14 +63,19 @@ TEST_F(WebManagerTest, EveryEndpointSendsItsMethodPathAndParameters) {
         const char* fields;  // sorted names of the form (POST) or query (GET) fields
     };
     const Call calls[] = {
-        {[&](auto b) { web->loginWithUsername("u", "p", "1234", "sol", "", "password", "token", "2001", "id", "sec", b); },
+        {[&](auto b) {
+             web->loginWithUsername("u", "p", "1234", "sol", "", "password", "token", "2001", "id", "sec", b);
+         },
          "POST", "/v1/oauth/token",
          "client_id,client_secret,grant_type,password,response_type,session_id,solution,terminal_code,username,"
          "verifycode"},
-        {[&](auto b) { web->loginWithUsername("u", "p", "   ", " ", "s", "password", "token", "2001", "id", "sec", b); },
-         "POST", "/v1/oauth/token",
-         "client_id,client_secret,grant_type,password,response_type,terminal_code,username"},
-        {[&](auto b) { web->loginWithThirdToken("third", "", "custom", "thirdtoken", "token", "2001", "id", "sec", b); },
+        {[&](auto b) {
+             web->loginWithUsername("u", "p", "   ", " ", "s", "password", "token", "2001", "id", "sec", b);
+         },
+         "POST", "/v1/oauth/token", "client_id,client_secret,grant_type,password,response_type,terminal_code,username"},
+        {[&](auto b) {
+             web->loginWithThirdToken("third", "", "custom", "thirdtoken", "token", "2001", "id", "sec", b);
+         },
          "POST", "/v1/oauth/token",
          "client_id,client_secret,customsolutioncode,grant_type,response_type,solution,terminal_code,third_token"},
         {[&](auto b) { web->loginWithThirdToken("third", "s", " ", "thirdtoken", "token", "2001", "id", "sec", b); },
@@ -134,8 +141,8 @@ TEST_F(WebManagerTest, EveryEndpointSendsItsMethodPathAndParameters) {
 
 TEST_F(WebManagerTest, FormEncodingSortsAndEscapes) {
     Outcome outcome;
-    manager()->loginWithUsername("ü ser", "a+b/c=d:;?&@!$()',*#~", std::nullopt, std::nullopt, std::nullopt,
-                                 "password", "token", "2001", "id", "sec", outcome.block());
+    manager()->loginWithUsername("ü ser", "a+b/c=d:;?&@!$()',*#~", std::nullopt, std::nullopt, std::nullopt, "password",
+                                 "token", "2001", "id", "sec", outcome.block());
     ASSERT_TRUE(outcome.wait());
     EXPECT_EQ(peer.last("/v1/oauth/token")["body"].asString(),
               "client_id=id&client_secret=sec&grant_type=password"
@@ -188,7 +195,8 @@ TEST_F(WebManagerTest, AnswersByStatusAndContentType) {
         {R"({"status": 500, "content_type": "application/json", "body": "{\"Code\": 1}"})", false},
         {R"({"status": 200, "content_type": "application/json", "body": "not json"})", false},
         {R"({"status": 200, "content_type": "application/json",
-             "body": "{\"Code\": 400007, \"Message\": \"refused\", \"Data\": null}"})", true},
+             "body": "{\"Code\": 400007, \"Message\": \"refused\", \"Data\": null}"})",
+         true},
     };
     auto web = manager();
     for (const auto& c : cases) {
@@ -204,8 +212,8 @@ TEST_F(WebManagerTest, AnswersByStatusAndContentType) {
         }
     }
     const std::set<std::string> types = WebManager::acceptableJSONContentTypes();
-    EXPECT_EQ(types, (std::set<std::string>{"application/json", "text/json", "text/javascript", "text/plain",
-                                            "text/html"}));
+    EXPECT_EQ(types,
+              (std::set<std::string>{"application/json", "text/json", "text/javascript", "text/plain", "text/html"}));
 }
 
 TEST_F(WebManagerTest, CancellingByPathLeavesOtherRequests) {
@@ -230,8 +238,8 @@ TEST_F(WebManagerTest, CancellingByPathLeavesOtherRequests) {
 
 TEST_F(WebManagerTest, AVerifyCodeWithoutItsSessionIsNotSent) {
     Outcome outcome;
-    manager()->loginWithUsername("u", "p", "1234", std::nullopt, std::nullopt, "password", "token", "2001", "id",
-                                 "sec", outcome.block());
+    manager()->loginWithUsername("u", "p", "1234", std::nullopt, std::nullopt, "password", "token", "2001", "id", "sec",
+                                 outcome.block());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.error);
     EXPECT_TRUE(peer.log().empty());
