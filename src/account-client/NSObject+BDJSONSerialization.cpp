@@ -29,16 +29,10 @@ plat::Value readJSON(const plat::Value& object, bool wantDictionary, BDError* er
 }  // namespace
 
 plat::Value dataValue(const plat::Value& object, BDError* error, const BDErrorClasses& classes) {
-    if (!isContainer(object)) {
-        bd_recordError(error, kBDJSONErrorIncorrectType, classes.jsonError);
-        return {};
-    }
-    auto written = plat::Json::write(object);
-    if (!written) {
-        bd_recordError(error, kBDJSONErrorParse, classes.jsonError);
-        return {};
-    }
-    return plat::Value(plat::Data(written->begin(), written->end()));
+    const plat::Value text = stringValue(object, error, classes);
+    if (text.isNil()) return {};
+    const std::string_view bytes = text.stringView();
+    return plat::Value(plat::Data(bytes.begin(), bytes.end()));
 }
 
 plat::Value stringValue(const plat::Value& object, BDError* error, const BDErrorClasses& classes) {

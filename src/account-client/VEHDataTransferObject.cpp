@@ -1,27 +1,21 @@
 #include "account-client/VEHDataTransferObject.h"
 
-namespace {
+#include "account-client/VEHArchiving.h"
 
-plat::Value optionalText(const std::optional<std::string>& text) { return text ? plat::Value(*text) : plat::Value(); }
-
-std::optional<std::string> decodedText(const plat::KeyedUnarchiver& coder, const std::string& key) {
-    plat::Value value = coder.decodeObject(key);
-    return value.isString() ? std::optional<std::string>(value.asString()) : std::nullopt;
-}
-
-}  // namespace
+using veh_archiving::decodedText;
+using veh_archiving::objectOfText;
 
 void VEHUserObject::encodeWithCoder(plat::KeyedArchiver& coder) const {
     coder.encodeObject("userID", plat::Value(userID_));
     coder.encodeObject("avatarObjectID", plat::Value(avatarObjectID_));
-    coder.encodeObject("avatarURL", optionalText(avatarURL_));
+    coder.encodeObject("avatarURL", objectOfText(avatarURL_));
     coder.encodeBool("hasPassword", hasPassword_);
-    coder.encodeObject("userName", optionalText(userName_));
-    coder.encodeObject("email", optionalText(email_));
-    coder.encodeObject("mobile", optionalText(mobile_));
-    coder.encodeObject("idCard", optionalText(idCard_));
-    coder.encodeObject("securityEmail", optionalText(securityEmail_));
-    coder.encodeObject("securityMobile", optionalText(securityMobile_));
+    coder.encodeObject("userName", objectOfText(userName_));
+    coder.encodeObject("email", objectOfText(email_));
+    coder.encodeObject("mobile", objectOfText(mobile_));
+    coder.encodeObject("idCard", objectOfText(idCard_));
+    coder.encodeObject("securityEmail", objectOfText(securityEmail_));
+    coder.encodeObject("securityMobile", objectOfText(securityMobile_));
     coder.encodeBool("isVerifyLoginEmail", isVerifyLoginEmail_);
     coder.encodeBool("securityEmailIsVerify", securityEmailIsVerify_);
     coder.encodeObject("accountList", accountList_.isArray() ? accountList_ : plat::Value());
@@ -46,15 +40,8 @@ std::shared_ptr<VEHUserObject> VEHUserObject::initWithCoder(const plat::KeyedUna
     return user;
 }
 
-std::optional<std::string> VEHUserObject::archivedData() const {
-    plat::KeyedArchiver coder(kClassName);
-    encodeWithCoder(coder);
-    auto data = coder.archivedData();
-    return data ? std::optional<std::string>(std::move(*data)) : std::nullopt;
-}
+std::optional<std::string> VEHUserObject::archivedData() const { return veh_archiving::archivedData(*this); }
 
 std::shared_ptr<VEHUserObject> VEHUserObject::unarchive(std::string_view bytes) {
-    auto coder = plat::KeyedUnarchiver::initForReadingWithData(bytes);
-    if (!coder || coder->className() != kClassName) return nullptr;
-    return initWithCoder(*coder);
+    return veh_archiving::unarchive<VEHUserObject>(bytes);
 }

@@ -1,20 +1,14 @@
 #include "account-client/VEHTokenObject.h"
 
-namespace {
+#include "account-client/VEHArchiving.h"
 
-plat::Value optionalText(const std::optional<std::string>& text) { return text ? plat::Value(*text) : plat::Value(); }
-
-std::optional<std::string> decodedText(const plat::KeyedUnarchiver& coder, const std::string& key) {
-    plat::Value value = coder.decodeObject(key);
-    return value.isString() ? std::optional<std::string>(value.asString()) : std::nullopt;
-}
-
-}  // namespace
+using veh_archiving::decodedText;
+using veh_archiving::objectOfText;
 
 void VEHTokenObject::encodeWithCoder(plat::KeyedArchiver& coder) const {
     coder.encodeInteger("clientID", clientID_);
-    coder.encodeObject("accessToken", optionalText(accessToken_));
-    coder.encodeObject("refreshToken", optionalText(refreshToken_));
+    coder.encodeObject("accessToken", objectOfText(accessToken_));
+    coder.encodeObject("refreshToken", objectOfText(refreshToken_));
     coder.encodeInteger("expireIn", expireIn_);
     coder.encodeInteger("createTimestamp", createTimestamp_);
     coder.encodeObject("userID", plat::Value(userID_));
@@ -31,15 +25,8 @@ std::shared_ptr<VEHTokenObject> VEHTokenObject::initWithCoder(const plat::KeyedU
     return token;
 }
 
-std::optional<std::string> VEHTokenObject::archivedData() const {
-    plat::KeyedArchiver coder(kClassName);
-    encodeWithCoder(coder);
-    auto data = coder.archivedData();
-    return data ? std::optional<std::string>(std::move(*data)) : std::nullopt;
-}
+std::optional<std::string> VEHTokenObject::archivedData() const { return veh_archiving::archivedData(*this); }
 
 std::shared_ptr<VEHTokenObject> VEHTokenObject::unarchive(std::string_view bytes) {
-    auto coder = plat::KeyedUnarchiver::initForReadingWithData(bytes);
-    if (!coder || coder->className() != kClassName) return nullptr;
-    return initWithCoder(*coder);
+    return veh_archiving::unarchive<VEHTokenObject>(bytes);
 }
