@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "account-client/NSString+Validate.h"
+#include "account-client/VEHAnswerValues.h"
 #include "account-client/VEHSettings.h"
 #include "plat/Clock.h"
 #include "plat/Device.h"
@@ -13,6 +14,9 @@
 
 namespace {
 
+using veh_answer::integerValue;
+using veh_answer::textValue;
+
 struct SharedInstance {
     std::mutex mutex;
     std::shared_ptr<VEHSDK> instance;
@@ -21,18 +25,6 @@ struct SharedInstance {
 SharedInstance& sharedState() {
     static SharedInstance state;
     return state;
-}
-
-// The integer value of a number or of a text that starts with one.
-std::int64_t integerValue(const plat::Value& value) {
-    if (value.isNumber()) return value.isDouble() ? static_cast<std::int64_t>(value.asDouble()) : value.asInt();
-    if (value.isString()) return std::strtoll(value.asString().c_str(), nullptr, 10);
-    return 0;
-}
-
-VEHSDK::Text textValue(const plat::Value& value) {
-    if (value.isString()) return value.asString();
-    return std::nullopt;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "account-client/VEHDataTransferObject.h"
 #include "account-client/VEHTokenObject.h"
 #include "account-client/WebManager.h"
+#include "plat/Date.h"
 #include "plat/Error.h"
 #include "plat/Object.h"
 #include "plat/UserDefaults.h"
@@ -135,6 +136,95 @@ public:
     /// A dictionary from each text of the array to its encryption.
     static void rsaPasswordArrayConvert(const plat::Value& array, Success success, Failure failure);
     static void rsaPasswordArrayConvert(const plat::Value& array, std::shared_ptr<VEHSDKDelegate> delegate);
+
+    // Sign-in and token upkeep ---------------------------------------------------
+    // Success of the sign-in families receives the profile info {"user_info": the
+    // stored VEHUserObject} (empty when no profile is stored); the picture verify
+    // code receives {"verify_code": a VEHVerifyCodeObject}.
+
+    /// Signs in with the stored token: validated at the server once per process,
+    /// afterwards by the local expiry rule.
+    static void loginWithSuccess(Success success, Failure failure);
+    static void loginWithDelegate(std::shared_ptr<VEHSDKDelegate> delegate);
+    /// Refreshes when the stored token is expired (or three quarters aged), else
+    /// succeeds at once on the caller's thread.
+    static void validTokenWithSuccess(Success success, Failure failure);
+    static void refreshToken(const Text& refreshToken, Success success, Failure failure);
+    static void refreshToken(const Text& refreshToken, std::shared_ptr<VEHSDKDelegate> delegate);
+    static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
+                                  const Text& solution, Success success, Failure failure);
+    static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
+                                  const Text& solution, std::shared_ptr<VEHSDKDelegate> delegate);
+    static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
+                                  Success success, Failure failure);
+    static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
+                                  std::shared_ptr<VEHSDKDelegate> delegate);
+    static void loginWithThirdToken(const Text& thirdToken, const Text& solution, const Text& customSolution,
+                                    Success success, Failure failure);
+    static void loginWithThirdToken(const Text& thirdToken, const Text& solution, const Text& customSolution,
+                                    std::shared_ptr<VEHSDKDelegate> delegate);
+    static void loginWithThirdToken(const Text& thirdToken, const Text& solution, Success success, Failure failure);
+    static void loginWithThirdToken(const Text& thirdToken, const Text& solution,
+                                    std::shared_ptr<VEHSDKDelegate> delegate);
+    static void queryUserInfoWithToken(const Text& accessToken, Success success, Failure failure);
+    static void queryUserInfoWithToken(const Text& accessToken, std::shared_ptr<VEHSDKDelegate> delegate);
+    static void verifycodeWithSuccess(Success success, Failure failure);
+    static void verifycode(std::shared_ptr<VEHSDKDelegate> delegate);
+
+    /// A profile filled from a profile answer's "Data".
+    static std::shared_ptr<VEHUserObject> userFromData(const plat::Value& data);
+    /// A picture verify code filled from a verify-code answer.
+    static std::shared_ptr<VEHVerifyCodeObject> verifyCodeFromAnswer(const plat::Value& answer);
+
+    // Registration, SMS codes, checks and password change -------------------------
+    // Success of the registrations receives {"token_info": the new user's token};
+    // the others receive {"code": "Code", "message": "Message"} as they arrived.
+
+    static void changePassword(const Text& password, const Text& nPassword, const Text& solution, Success success,
+                               Failure failure);
+    static void changePassword(const Text& password, const Text& nPassword, const Text& solution,
+                               std::shared_ptr<VEHSDKDelegate> delegate);
+    static void registerWithMobile(const Text& mobile, const Text& smsVerifyCode, const Text& password,
+                                   const Text& ipAddress, const Text& solutionCode, Success success, Failure failure);
+    static void registerWithMobile(const Text& mobile, const Text& smsVerifyCode, const Text& password,
+                                   const Text& ipAddress, const Text& solutionCode,
+                                   std::shared_ptr<VEHSDKDelegate> delegate);
+    static void getRegisterWithMobile(const Text& mobile, const Text& smsVerifyCode, const Text& password,
+                                      const Text& ipAddress, const Text& solutionCode, Success success,
+                                      Failure failure);
+    static void registerToVEH(const Text& password, const Text& sessionId, const Text& verifyCode,
+                              const plat::Value& picResultType, const Text& isMust, const Text& userName,
+                              const Text& idCard, const Text& email, const Text& ipAddress, const Text& solutionCode,
+                              Success success, Failure failure);
+    static void registerToVEH(const Text& password, const Text& sessionId, const Text& verifyCode,
+                              const plat::Value& picResultType, const Text& isMust, const Text& userName,
+                              const Text& idCard, const Text& email, const Text& ipAddress, const Text& solutionCode,
+                              std::shared_ptr<VEHSDKDelegate> delegate);
+    static void getRegisterToVEH(const Text& password, const Text& sessionId, const Text& verifyCode,
+                                 const plat::Value& picResultType, const Text& isMust, const Text& userName,
+                                 const Text& idCard, const Text& email, const Text& ipAddress,
+                                 const Text& solutionCode, Success success, Failure failure);
+    static void sendMobileVerifyCode(const Text& mobile, const plat::Value& smsType, const Text& ipAddress,
+                                     const Text& solutionCode, Success success, Failure failure);
+    static void sendMobileVerifyCode(const Text& mobile, const plat::Value& smsType, const Text& ipAddress,
+                                     const Text& solutionCode, std::shared_ptr<VEHSDKDelegate> delegate);
+    static void sendSmsCode(const Text& mobile, const plat::Value& smsType, const Text& ipAddress,
+                            const Text& solutionCode, Success success, Failure failure);
+    static void validMobile(const Text& mobile, const Text& solutionCode, Success success, Failure failure);
+    static void validMobile(const Text& mobile, const Text& solutionCode, std::shared_ptr<VEHSDKDelegate> delegate);
+    static void getvalidMobile(const Text& mobile, const Text& solutionCode, Success success, Failure failure);
+    static void validUserName(const Text& userName, const Text& solutionCode, Success success, Failure failure);
+    static void validUserName(const Text& userName, const Text& solutionCode,
+                              std::shared_ptr<VEHSDKDelegate> delegate);
+    static void getvalidUserName(const Text& userName, const Text& solutionCode, Success success, Failure failure);
+
+    /// The date of a service date text "/Date(<milliseconds since 1970>...)/",
+    /// whole seconds, never before 2001-01-01 00:00:00 UTC.
+    static plat::Date getLongTimeStr(const Text& text);
+    /// The service's text for a code (the empty text for codes it does not know).
+    static std::string serviceMessage(std::int64_t code);
+    /// The password change's time stamp: whole seconds, times 1000 in single precision.
+    static std::int64_t passwordTimeStamp(double secondsSince1970);
 
     // Shared by the network operations -----------------------------------------
     /// The transport for the current debug flag and base URL.

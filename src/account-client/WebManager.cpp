@@ -313,11 +313,11 @@ void WebManager::registerWithUser(const std::string& password, const Text& sessi
     request4PostAction("/v1/user/register", plat::Value(std::move(params)), std::move(block));
 }
 
-void WebManager::sendSmsVerifyCode(const std::string& mobile, const std::string& smsType, const Text& ipAddress,
+void WebManager::sendSmsVerifyCode(const std::string& mobile, const plat::Value& smsType, const Text& ipAddress,
                                    const Text& solutionCode, const std::string& accessToken, Block block) {
     plat::Dictionary params;
     put(params, "mobile", mobile);
-    put(params, "smsType", smsType);
+    params.set("smsType", smsType);
     put(params, "accessToken", accessToken);
     putIfNotEmpty(params, "ipAddress", ipAddress);
     putIfNotEmpty(params, "solutionCode", solutionCode);

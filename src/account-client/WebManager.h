@@ -85,7 +85,7 @@ public:
                           const plat::Value& picResultType, const Text& isMust, const Text& userName,
                           const Text& idCard, const Text& email, const Text& ipAddress, const Text& solutionCode,
                           const std::string& accessToken, Block block);
-    void sendSmsVerifyCode(const std::string& mobile, const std::string& smsType, const Text& ipAddress,
+    void sendSmsVerifyCode(const std::string& mobile, const plat::Value& smsType, const Text& ipAddress,
                            const Text& solutionCode, const std::string& accessToken, Block block);
     void validMobile(const std::string& mobile, const std::string& accessToken, const std::string& solutionCode,
                      Block block);
