@@ -37,6 +37,8 @@ DEFAULTS = {
     "/v1/oauth/valid": TOKEN,
     "/v1/user/me": {"UserId": 12345, "UserName": "learner"},
     "/v1/oauth/token/verifycode": {"HasCode": True, "SessionId": "s-1", "Image": ""},
+    "/v1/user/register/mobile": dict(TOKEN, access_token="new-user-access", user_id=777),
+    "/v1/user/register": dict(TOKEN, access_token="new-account-access", user_id=778),
 }
 PASSWORD_FIELDS = ("password", "newPassword")
 
