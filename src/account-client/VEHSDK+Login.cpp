@@ -96,23 +96,23 @@ void VEHSDK::loginWithSuccess(Success success, Failure failure) {
         return;
     }
     sdk->setIsValid4Server(true);
-    webManager()->validToken(*access, [success, failure](const plat::Value& answer,
-                                                         const std::optional<plat::Error>& error) {
-        if (error) {
-            sharedInstance()->setIsValid4Server(false);
-            failure(*error);
-            return;
-        }
-        handleAnswer(answer, error, failure, [success, failure](const plat::Value& body) {
-            const plat::Value& data = body["Data"];
-            if (data.isDictionary()) {
-                storeToken(kTokenObjectName, tokenFromData(data));
-                success(storedProfileInfo());
-            } else {
-                refreshToken(storedRefreshToken(), success, failure);
-            }
-        });
-    });
+    webManager()->validToken(*access,
+                             [success, failure](const plat::Value& answer, const std::optional<plat::Error>& error) {
+                                 if (error) {
+                                     sharedInstance()->setIsValid4Server(false);
+                                     failure(*error);
+                                     return;
+                                 }
+                                 handleAnswer(answer, error, failure, [success, failure](const plat::Value& body) {
+                                     const plat::Value& data = body["Data"];
+                                     if (data.isDictionary()) {
+                                         storeToken(kTokenObjectName, tokenFromData(data));
+                                         success(storedProfileInfo());
+                                     } else {
+                                         refreshToken(storedRefreshToken(), success, failure);
+                                     }
+                                 });
+                             });
 }
 
 void VEHSDK::loginWithDelegate(std::shared_ptr<VEHSDKDelegate> delegate) {
@@ -138,20 +138,19 @@ void VEHSDK::refreshToken(const Text& refreshToken, Success success, Failure fai
         failure(missing(kClientInvalidText));
         return;
     }
-    webManager()->refreshToken(
-        *refreshToken, "refresh_token", "token", terminalCode(), ids->first, ids->second,
-        [success, failure](const plat::Value& answer, const std::optional<plat::Error>& error) {
-            handleAnswer(answer, error, failure, [success, failure](const plat::Value& body) {
-                const plat::Value& data = body["Data"];
-                if (!data.isDictionary()) {
-                    failure(makeError(kErrorUnknown, kUnknownText));
-                    return;
-                }
-                auto token = tokenFromData(data);
-                storeToken(kTokenObjectName, token);
-                queryUserInfoWithToken(token->accessToken(), success, failure);
-            });
-        });
+    webManager()->refreshToken(*refreshToken, "refresh_token", "token", terminalCode(), ids->first, ids->second,
+                               [success, failure](const plat::Value& answer, const std::optional<plat::Error>& error) {
+                                   handleAnswer(answer, error, failure, [success, failure](const plat::Value& body) {
+                                       const plat::Value& data = body["Data"];
+                                       if (!data.isDictionary()) {
+                                           failure(makeError(kErrorUnknown, kUnknownText));
+                                           return;
+                                       }
+                                       auto token = tokenFromData(data);
+                                       storeToken(kTokenObjectName, token);
+                                       queryUserInfoWithToken(token->accessToken(), success, failure);
+                                   });
+                               });
 }
 
 void VEHSDK::refreshToken(const Text& refreshToken, std::shared_ptr<VEHSDKDelegate> delegate) {
@@ -159,8 +158,8 @@ void VEHSDK::refreshToken(const Text& refreshToken, std::shared_ptr<VEHSDKDelega
     VEHSDK::refreshToken(refreshToken, std::move(success), std::move(failure));
 }
 
-void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
-                               const Text& solution, Success success, Failure failure) {
+void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode, const Text& solution,
+                               Success success, Failure failure) {
     if (auto error = checkAppCredentials()) {
         failure(*error);
         return;
@@ -198,14 +197,14 @@ void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const
     });
 }
 
-void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
-                               const Text& solution, std::shared_ptr<VEHSDKDelegate> delegate) {
+void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode, const Text& solution,
+                               std::shared_ptr<VEHSDKDelegate> delegate) {
     auto [success, failure] = forwardingBlocks(std::move(delegate), VEHResponseTypeLogin);
     loginWithUserName(userName, password, verifyCode, solution, std::move(success), std::move(failure));
 }
 
-void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
-                               Success success, Failure failure) {
+void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode, Success success,
+                               Failure failure) {
     loginWithUserName(userName, password, verifyCode, Text(), std::move(success), std::move(failure));
 }
 

@@ -164,8 +164,7 @@ void VEHSDK::registerWithMobile(const Text& mobile, const Text& smsVerifyCode, c
 }
 
 void VEHSDK::getRegisterWithMobile(const Text& mobile, const Text& smsVerifyCode, const Text& password,
-                                   const Text& ipAddress, const Text& solutionCode, Success success,
-                                   Failure failure) {
+                                   const Text& ipAddress, const Text& solutionCode, Success success, Failure failure) {
     if (blank(mobile)) {
         failure(makeError(400001, "mobile must not be empty."));
         return;
@@ -214,8 +213,8 @@ void VEHSDK::registerToVEH(const Text& password, const Text& sessionId, const Te
 
 void VEHSDK::getRegisterToVEH(const Text& password, const Text& sessionId, const Text& verifyCode,
                               const plat::Value& picResultType, const Text& isMust, const Text& userName,
-                              const Text& idCard, const Text& email, const Text& ipAddress,
-                              const Text& solutionCode, Success success, Failure failure) {
+                              const Text& idCard, const Text& email, const Text& ipAddress, const Text& solutionCode,
+                              Success success, Failure failure) {
     if (blank(password)) {
         failure(makeError(400001, "password must not be empty."));
         return;
@@ -312,8 +311,7 @@ void VEHSDK::getvalidUserName(const Text& userName, const Text& solutionCode, Su
         failure(missing("Solution must not be nil."));
         return;
     }
-    webManager()->validUserName(*userName, *token, *solutionCode,
-                                codedAnswer(std::move(success), std::move(failure)));
+    webManager()->validUserName(*userName, *token, *solutionCode, codedAnswer(std::move(success), std::move(failure)));
 }
 
 // Dates and service texts ------------------------------------------------------------------

@@ -155,8 +155,8 @@ public:
                                   const Text& solution, Success success, Failure failure);
     static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
                                   const Text& solution, std::shared_ptr<VEHSDKDelegate> delegate);
-    static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
-                                  Success success, Failure failure);
+    static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode, Success success,
+                                  Failure failure);
     static void loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode,
                                   std::shared_ptr<VEHSDKDelegate> delegate);
     static void loginWithThirdToken(const Text& thirdToken, const Text& solution, const Text& customSolution,
@@ -202,8 +202,8 @@ public:
                               std::shared_ptr<VEHSDKDelegate> delegate);
     static void getRegisterToVEH(const Text& password, const Text& sessionId, const Text& verifyCode,
                                  const plat::Value& picResultType, const Text& isMust, const Text& userName,
-                                 const Text& idCard, const Text& email, const Text& ipAddress,
-                                 const Text& solutionCode, Success success, Failure failure);
+                                 const Text& idCard, const Text& email, const Text& ipAddress, const Text& solutionCode,
+                                 Success success, Failure failure);
     static void sendMobileVerifyCode(const Text& mobile, const plat::Value& smsType, const Text& ipAddress,
                                      const Text& solutionCode, Success success, Failure failure);
     static void sendMobileVerifyCode(const Text& mobile, const plat::Value& smsType, const Text& ipAddress,
@@ -214,8 +214,7 @@ public:
     static void validMobile(const Text& mobile, const Text& solutionCode, std::shared_ptr<VEHSDKDelegate> delegate);
     static void getvalidMobile(const Text& mobile, const Text& solutionCode, Success success, Failure failure);
     static void validUserName(const Text& userName, const Text& solutionCode, Success success, Failure failure);
-    static void validUserName(const Text& userName, const Text& solutionCode,
-                              std::shared_ptr<VEHSDKDelegate> delegate);
+    static void validUserName(const Text& userName, const Text& solutionCode, std::shared_ptr<VEHSDKDelegate> delegate);
     static void getvalidUserName(const Text& userName, const Text& solutionCode, Success success, Failure failure);
 
     /// The date of a service date text "/Date(<milliseconds since 1970>...)/",

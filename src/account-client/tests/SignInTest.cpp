@@ -43,7 +43,9 @@ struct Outcome {
         };
     }
     bool done() const { return successes + failures > 0; }
-    bool wait() { return plat::test::runUntil([this] { return done(); }, 20); }
+    bool wait() {
+        return plat::test::runUntil([this] { return done(); }, 20);
+    }
     std::string description() const {
         return error ? error->userInfo()[plat::kLocalizedDescriptionKey].asString() : std::string();
     }
@@ -92,7 +94,8 @@ TEST_F(SignInTest, PasswordLoginAsksTheTimeThenTheTokenThenTheProfile) {
     EXPECT_EQ(user->email(), "");  // absent texts read as the empty text
     EXPECT_EQ(user->userID(), 12345);
 
-    EXPECT_EQ(paths(), (std::vector<std::string>{"GET /v1/oauth/servertime", "POST /v1/oauth/token", "GET /v1/user/me"}));
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"GET /v1/oauth/servertime", "POST /v1/oauth/token", "GET /v1/user/me"}));
     const plat::Value login = peer.last("/v1/oauth/token");
     EXPECT_EQ(login["form"]["grant_type"].asString(), "password");
     EXPECT_EQ(login["form"]["response_type"].asString(), "token");
@@ -134,9 +137,9 @@ TEST_F(SignInTest, ArgumentChecksComeFirstOnTheCallersThread) {
         std::int64_t code;
         const char* description;
     };
-    for (const auto& c : {Case{" ", "p", 400001, "Username must not be empty."},
-                          Case{"u", "\n", 400005, "Password must not be empty."},
-                          Case{std::nullopt, std::nullopt, 400001, "Username must not be empty."}}) {
+    for (const auto& c :
+         {Case{" ", "p", 400001, "Username must not be empty."}, Case{"u", "\n", 400005, "Password must not be empty."},
+          Case{std::nullopt, std::nullopt, 400001, "Username must not be empty."}}) {
         Outcome outcome;
         VEHSDK::loginWithUserName(c.user, c.password, std::nullopt, outcome.success(), outcome.failure());
         ASSERT_EQ(outcome.failures, 1);
@@ -198,8 +201,7 @@ TEST_F(SignInTest, RefusedLoginsCarryThePictureCode) {
         bool nullMarker;
     };
     for (const auto& c : {Case{"null", 1, false}, Case{"{\\\"HasCode\\\": false}", 2, true}, Case{"{}", 2, true}}) {
-        peer.script("/v1/oauth/token",
-                    std::string(R"({"body": "{\"Code\": 400007, \"Data\": )") + c.data + R"(}"})");
+        peer.script("/v1/oauth/token", std::string(R"({"body": "{\"Code\": 400007, \"Data\": )") + c.data + R"(}"})");
         Outcome outcome;
         VEHSDK::loginWithUserName("u", "p", "  ", outcome.success(), outcome.failure());
         ASSERT_TRUE(outcome.wait());
