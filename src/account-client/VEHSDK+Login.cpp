@@ -4,6 +4,7 @@
 
 #include "account-client/NSString+Validate.h"
 #include "account-client/VEHAnswerValues.h"
+#include "account-client/VEHOperationSupport.h"
 #include "account-client/VEHSDK.h"
 
 namespace {
@@ -12,6 +13,11 @@ using veh_answer::booleanValue;
 using veh_answer::integerValue;
 using veh_answer::pictureValue;
 using veh_answer::textValue;
+using veh_operation::appCredentials;
+using veh_operation::missing;
+using veh_operation::network;
+using veh_operation::notBlank;
+using veh_operation::passes;
 
 constexpr const char* kNoAccessTokenText = "There have no valid access token.";
 constexpr const char* kVerifyCodeImageKey = "verifyCodeImg";
@@ -30,10 +36,6 @@ std::optional<std::pair<std::string, std::string>> credentials() {
     return std::pair{*sdk->appID(), *sdk->appSecret()};
 }
 
-plat::Error missing(const std::string& description) {
-    return VEHSDK::makeError(VEHSDK::kErrorMissingValue, description);
-}
-
 /// The stored token's refresh token, or nothing.
 VEHSDK::Text storedRefreshToken() {
     auto token = VEHSDK::vehTokenObj();
@@ -43,14 +45,7 @@ VEHSDK::Text storedRefreshToken() {
 /// The answer of a password or third-token login.
 WebManager::Block loginAnswer(VEHSDK::Success success, VEHSDK::Failure failure) {
     return [success, failure](const plat::Value& answer, const std::optional<plat::Error>& error) {
-        if (error) {
-            failure(*error);
-            return;
-        }
-        if (answer.isNilOrNull()) {
-            failure(VEHSDK::makeError(VEHSDK::kErrorUnknown, VEHSDK::kUnknownText));
-            return;
-        }
+        if (!veh_operation::hasBody(answer, error, failure)) return;
         if (const std::int64_t code = VEHSDK::answerCode(answer); code != 0) {
             const plat::Value& message = answer["Message"];
             plat::Dictionary userInfo{
@@ -160,16 +155,8 @@ void VEHSDK::refreshToken(const Text& refreshToken, std::shared_ptr<VEHSDKDelega
 
 void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const Text& verifyCode, const Text& solution,
                                Success success, Failure failure) {
-    if (auto error = checkAppCredentials()) {
-        failure(*error);
-        return;
-    }
-    if (!userName || !isNotBlank(*userName)) {
-        failure(makeError(400001, "Username must not be empty."));
-        return;
-    }
-    if (!password || !isNotBlank(*password)) {
-        failure(makeError(400005, "Password must not be empty."));
+    if (!passes(failure, {appCredentials(), notBlank(userName, 400001, "Username must not be empty."),
+                          notBlank(password, 400005, "Password must not be empty.")})) {
         return;
     }
     serverTimeStep(failure, [userName, password, verifyCode, solution, success, failure] {
@@ -215,20 +202,8 @@ void VEHSDK::loginWithUserName(const Text& userName, const Text& password, const
 
 void VEHSDK::loginWithThirdToken(const Text& thirdToken, const Text& solution, const Text& customSolution,
                                  Success success, Failure failure) {
-    if (auto error = checkAppCredentials()) {
-        failure(*error);
-        return;
-    }
-    if (!thirdToken || !isNotBlank(*thirdToken)) {
-        failure(makeError(400040, "Third token must not be empty."));
-        return;
-    }
-    if (!solution || !isNotBlank(*solution)) {
-        failure(makeError(400120, "Solution must not be empty."));
-        return;
-    }
-    if (auto error = checkNetwork()) {
-        failure(*error);
+    if (!passes(failure, {appCredentials(), notBlank(thirdToken, 400040, "Third token must not be empty."),
+                          notBlank(solution, 400120, "Solution must not be empty."), network()})) {
         return;
     }
     auto ids = credentials();

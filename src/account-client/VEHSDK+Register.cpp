@@ -5,6 +5,7 @@
 
 #include "account-client/NSString+Validate.h"
 #include "account-client/VEHAnswerValues.h"
+#include "account-client/VEHOperationSupport.h"
 #include "account-client/VEHSDK.h"
 #include "plat/Clock.h"
 #include "plat/Format.h"
@@ -12,12 +13,11 @@
 namespace {
 
 using veh_answer::textValue;
-
-plat::Error missing(const std::string& description) {
-    return VEHSDK::makeError(VEHSDK::kErrorMissingValue, description);
-}
-
-bool blank(const VEHSDK::Text& text) { return !text || !isNotBlank(*text); }
+using veh_operation::appCredentials;
+using veh_operation::blank;
+using veh_operation::missing;
+using veh_operation::notBlank;
+using veh_operation::passes;
 
 /// Runs `secondStage` with the stored application token when `reuse` and one is
 /// stored, else after fetching and storing a new one.
@@ -65,14 +65,7 @@ WebManager::Block registrationAnswer(VEHSDK::Success success, VEHSDK::Failure fa
 /// gives {"code", "message"} as they arrived.
 WebManager::Block codedAnswer(VEHSDK::Success success, VEHSDK::Failure failure) {
     return [success, failure](const plat::Value& answer, const std::optional<plat::Error>& error) {
-        if (error) {
-            failure(*error);
-            return;
-        }
-        if (answer.isNilOrNull()) {
-            failure(VEHSDK::makeError(VEHSDK::kErrorUnknown, VEHSDK::kUnknownText));
-            return;
-        }
+        if (!veh_operation::hasBody(answer, error, failure)) return;
         if (const std::int64_t code = VEHSDK::answerCode(answer); code != 0) {
             std::string message = textValue(answer["Message"]).value_or("");
             if (message.empty()) message = VEHSDK::serviceMessage(code);
@@ -84,6 +77,23 @@ WebManager::Block codedAnswer(VEHSDK::Success success, VEHSDK::Failure failure) 
         if (!answer["Message"].isNil()) info.set("message", answer["Message"]);
         success(plat::Value(std::move(info)));
     };
+}
+
+/// The second stage of the two checks: `value` must not be blank; the request
+/// carries it with the application token and the solution code.
+using CheckRequest = std::function<void(WebManager&, const std::string& value, const std::string& token,
+                                        const std::string& solution, WebManager::Block)>;
+
+void sendCheck(const VEHSDK::Text& value, const char* blankText, const VEHSDK::Text& solutionCode,
+               VEHSDK::Success success, VEHSDK::Failure failure, const CheckRequest& send) {
+    if (!passes(failure, {notBlank(value, 400001, blankText)})) return;
+    const VEHSDK::Text token = applicationTokenToSend(failure);
+    if (!token) return;
+    if (!solutionCode) {
+        failure(missing("Solution must not be nil."));
+        return;
+    }
+    send(*VEHSDK::webManager(), *value, *token, *solutionCode, codedAnswer(std::move(success), std::move(failure)));
 }
 
 }  // namespace
@@ -98,16 +108,8 @@ std::int64_t VEHSDK::passwordTimeStamp(double secondsSince1970) {
 
 void VEHSDK::changePassword(const Text& password, const Text& nPassword, const Text& solution, Success success,
                             Failure failure) {
-    if (auto error = checkAppCredentials()) {
-        failure(*error);
-        return;
-    }
-    if (blank(password)) {
-        failure(makeError(400001, "old password must not be empty."));
-        return;
-    }
-    if (blank(nPassword)) {
-        failure(makeError(400005, "new password must not be empty."));
+    if (!passes(failure, {appCredentials(), notBlank(password, 400001, "old password must not be empty."),
+                          notBlank(nPassword, 400005, "new password must not be empty.")})) {
         return;
     }
     const std::int64_t timeStamp = passwordTimeStamp(plat::Clock::now());
@@ -165,16 +167,9 @@ void VEHSDK::registerWithMobile(const Text& mobile, const Text& smsVerifyCode, c
 
 void VEHSDK::getRegisterWithMobile(const Text& mobile, const Text& smsVerifyCode, const Text& password,
                                    const Text& ipAddress, const Text& solutionCode, Success success, Failure failure) {
-    if (blank(mobile)) {
-        failure(makeError(400001, "mobile must not be empty."));
-        return;
-    }
-    if (blank(smsVerifyCode)) {
-        failure(makeError(400005, "SmsVerifyCode must not be empty."));
-        return;
-    }
-    if (blank(password)) {
-        failure(makeError(400005, "password must not be empty."));
+    if (!passes(failure, {notBlank(mobile, 400001, "mobile must not be empty."),
+                          notBlank(smsVerifyCode, 400005, "SmsVerifyCode must not be empty."),
+                          notBlank(password, 400005, "password must not be empty.")})) {
         return;
     }
     serverTimeStep(failure, [=] {
@@ -278,17 +273,9 @@ void VEHSDK::validMobile(const Text& mobile, const Text& solutionCode, std::shar
 }
 
 void VEHSDK::getvalidMobile(const Text& mobile, const Text& solutionCode, Success success, Failure failure) {
-    if (blank(mobile)) {
-        failure(makeError(400001, "mobile must not be empty."));
-        return;
-    }
-    const Text token = applicationTokenToSend(failure);
-    if (!token) return;
-    if (!solutionCode) {
-        failure(missing("Solution must not be nil."));
-        return;
-    }
-    webManager()->validMobile(*mobile, *token, *solutionCode, codedAnswer(std::move(success), std::move(failure)));
+    sendCheck(mobile, "mobile must not be empty.", solutionCode, std::move(success), std::move(failure),
+              [](WebManager& web, const std::string& value, const std::string& token, const std::string& solution,
+                 WebManager::Block block) { web.validMobile(value, token, solution, std::move(block)); });
 }
 
 void VEHSDK::validUserName(const Text& userName, const Text& solutionCode, Success success, Failure failure) {
@@ -301,17 +288,9 @@ void VEHSDK::validUserName(const Text& userName, const Text& solutionCode, std::
 }
 
 void VEHSDK::getvalidUserName(const Text& userName, const Text& solutionCode, Success success, Failure failure) {
-    if (blank(userName)) {
-        failure(makeError(400001, "userName must not be empty."));
-        return;
-    }
-    const Text token = applicationTokenToSend(failure);
-    if (!token) return;
-    if (!solutionCode) {
-        failure(missing("Solution must not be nil."));
-        return;
-    }
-    webManager()->validUserName(*userName, *token, *solutionCode, codedAnswer(std::move(success), std::move(failure)));
+    sendCheck(userName, "userName must not be empty.", solutionCode, std::move(success), std::move(failure),
+              [](WebManager& web, const std::string& value, const std::string& token, const std::string& solution,
+                 WebManager::Block block) { web.validUserName(value, token, solution, std::move(block)); });
 }
 
 // Dates and service texts ------------------------------------------------------------------

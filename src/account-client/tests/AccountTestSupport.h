@@ -19,6 +19,8 @@
 #include "plat/Bundle.h"
 #include "plat/Device.h"
 #include "plat/Keychain.h"
+#include "plat/MainThread.h"
+#include "support/RunLoopPump.h"
 #include "support/RunProgram.h"
 #include "support/TestHome.h"
 
@@ -57,6 +59,53 @@ inline std::vector<std::string> pemBodyLines(const std::string& pem) {
     }
     return lines;
 }
+
+/// What the success and failure blocks of one client operation received.
+struct Outcome {
+    int successes = 0;
+    int failures = 0;
+    bool onMainThread = true;
+    plat::Value info;
+    std::optional<plat::Error> error;
+
+    VEHSDK::Success success() {
+        return [this](const plat::Value& v) {
+            ++successes;
+            onMainThread = plat::MainThread::isCurrent();
+            info = v;
+        };
+    }
+    VEHSDK::Failure failure() {
+        return [this](const plat::Error& e) {
+            ++failures;
+            onMainThread = plat::MainThread::isCurrent();
+            error = e;
+        };
+    }
+    bool done() const { return successes + failures > 0; }
+    /// Runs the main loop until a block was called.
+    bool wait() {
+        return plat::test::runUntil([this] { return done(); }, 20);
+    }
+    /// The error's description as the client set it ("" when none).
+    std::string description() const {
+        return error ? error->userInfo()[plat::kLocalizedDescriptionKey].asString() : std::string();
+    }
+};
+
+/// A delegate that answers only failures (its success operation must never be called).
+class FailOnlyDelegate : public VEHSDKDelegate {
+public:
+    bool implementsDidReceiveFail() const override { return true; }
+    void didReceiveFailWithResponseType(VEHResponseType type, const plat::Error& error) override {
+        types.push_back(type);
+        codes.push_back(error.code());
+    }
+    void didReceiveSuccessWithResponseType(VEHResponseType, const plat::Value&) override { ++unexpected; }
+    std::vector<VEHResponseType> types;
+    std::vector<std::int64_t> codes;
+    int unexpected = 0;
+};
 
 /// Keys made with the openssl tool, once per run, in a folder of their own.
 struct Keys {

@@ -11,34 +11,10 @@
 
 using account_test::AccountFixture;
 using account_test::AccountPeer;
+using account_test::FailOnlyDelegate;
+using account_test::Outcome;
 
 namespace {
-
-struct Outcome {
-    int successes = 0;
-    int failures = 0;
-    plat::Value info;
-    std::optional<plat::Error> error;
-    VEHSDK::Success success() {
-        return [this](const plat::Value& v) {
-            ++successes;
-            info = v;
-        };
-    }
-    VEHSDK::Failure failure() {
-        return [this](const plat::Error& e) {
-            ++failures;
-            error = e;
-        };
-    }
-    bool done() const { return successes + failures > 0; }
-    bool wait() {
-        return plat::test::runUntil([this] { return done(); }, 20);
-    }
-    std::string description() const {
-        return error ? error->userInfo()[plat::kLocalizedDescriptionKey].asString() : std::string();
-    }
-};
 
 class RecordingDelegate : public VEHSDKDelegate {
 public:
@@ -52,15 +28,6 @@ public:
     }
     std::vector<VEHResponseType> types;
     bool allOnMain = true;
-};
-
-class FailOnlyDelegate : public VEHSDKDelegate {
-public:
-    bool implementsDidReceiveFail() const override { return true; }
-    void didReceiveFailWithResponseType(VEHResponseType type, const plat::Error&) override { types.push_back(type); }
-    void didReceiveSuccessWithResponseType(VEHResponseType, const plat::Value&) override { ++unexpected; }
-    std::vector<VEHResponseType> types;
-    int unexpected = 0;
 };
 
 }  // namespace

@@ -15,41 +15,12 @@
 
 using account_test::AccountFixture;
 using account_test::AccountPeer;
+using account_test::Outcome;
 
 namespace {
 
 constexpr const char* kPicture =
     "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==";
-
-/// What one operation's blocks received.
-struct Outcome {
-    int successes = 0;
-    int failures = 0;
-    bool onMainThread = true;
-    plat::Value info;
-    std::optional<plat::Error> error;
-    VEHSDK::Success success() {
-        return [this](const plat::Value& v) {
-            ++successes;
-            onMainThread = plat::MainThread::isCurrent();
-            info = v;
-        };
-    }
-    VEHSDK::Failure failure() {
-        return [this](const plat::Error& e) {
-            ++failures;
-            onMainThread = plat::MainThread::isCurrent();
-            error = e;
-        };
-    }
-    bool done() const { return successes + failures > 0; }
-    bool wait() {
-        return plat::test::runUntil([this] { return done(); }, 20);
-    }
-    std::string description() const {
-        return error ? error->userInfo()[plat::kLocalizedDescriptionKey].asString() : std::string();
-    }
-};
 
 std::shared_ptr<VEHTokenObject> storedToken(std::int64_t create, std::int64_t expire) {
     auto token = std::make_shared<VEHTokenObject>();

@@ -15,7 +15,9 @@
 
 using account_test::AccountFixture;
 using account_test::AccountPeer;
+using account_test::FailOnlyDelegate;
 using account_test::Keys;
+using account_test::Outcome;
 using account_test::python;
 using account_test::run;
 
@@ -35,41 +37,6 @@ std::string keychainFileText() {
     auto bytes = plat::FileManager::readFile(plat::Keychain::shared()->filePath());
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
-
-/// What the success and failure blocks of one operation received.
-struct Result {
-    int successes = 0;
-    int failures = 0;
-    plat::Value info;
-    std::optional<plat::Error> error;
-    VEHSDK::Success success() {
-        return [this](const plat::Value& v) {
-            ++successes;
-            info = v;
-        };
-    }
-    VEHSDK::Failure failure() {
-        return [this](const plat::Error& e) {
-            ++failures;
-            error = e;
-        };
-    }
-    bool done() const { return successes + failures > 0; }
-};
-
-class FailOnlyDelegate : public VEHSDKDelegate {
-public:
-    bool implementsDidReceiveFail() const override { return true; }
-    void didReceiveFailWithResponseType(VEHResponseType type, const plat::Error& error) override {
-        types.push_back(type);
-        codes.push_back(error.code());
-    }
-    // A success must never reach an operation the delegate does not answer.
-    void didReceiveSuccessWithResponseType(VEHResponseType, const plat::Value&) override { ++unexpected; }
-    std::vector<VEHResponseType> types;
-    std::vector<std::int64_t> codes;
-    int unexpected = 0;
-};
 
 }  // namespace
 
@@ -213,14 +180,14 @@ TEST_F(VEHSDKTest, SharedInstanceIsMadeOnceUnderRacingThreads) {
 
 TEST_F(VEHSDKTest, ChecksBeforeTheFirstRequestFailOnTheCallersThread) {
     WebManager::setReachabilityStatusForTesting(plat::ReachabilityStatus::NotReachable);
-    Result result;
+    Outcome result;
     VEHSDK::rsaPasswordArrayConvert(plat::Value::array({"a"}), result.success(), result.failure());
     ASSERT_EQ(result.failures, 1);  // before the call returned
     EXPECT_EQ(result.error->domain(), "VEHSDKErrorDomain");
     EXPECT_EQ(result.error->code(), -1005);
     EXPECT_EQ(result.error->localizedDescription(), "A connection failure occurred.");
 
-    Result app;
+    Outcome app;
     VEHSDK::appTokenStep(app.failure(), [](const auto&) { FAIL() << "no token without credentials"; });
     ASSERT_EQ(app.failures, 1);
     EXPECT_EQ(app.error->code(), 400);
@@ -228,13 +195,13 @@ TEST_F(VEHSDKTest, ChecksBeforeTheFirstRequestFailOnTheCallersThread) {
 
     VEHSDK::sharedInstance()->setAppSecret("only-the-secret");
     EXPECT_FALSE(VEHSDK::checkAppCredentials());
-    Result network;
+    Outcome network;
     VEHSDK::appTokenStep(network.failure(), [](const auto&) { FAIL() << "no network"; });
     ASSERT_EQ(network.failures, 1);
     EXPECT_EQ(network.error->code(), -1005);
 
     WebManager::setReachabilityStatusForTesting(plat::ReachabilityStatus::ReachableViaWiFi);
-    Result oneCredential;  // the check passes, but the token request cannot be built without the id
+    Outcome oneCredential;  // the check passes, but the token request cannot be built without the id
     VEHSDK::appTokenStep(oneCredential.failure(), [](const auto&) { FAIL() << "no id"; });
     ASSERT_EQ(oneCredential.failures, 1);
     EXPECT_EQ(oneCredential.error->code(), VEHSDK::kErrorMissingValue);
@@ -259,7 +226,7 @@ TEST_F(VEHSDKTest, CommonAnswerHandling) {
         {plat::Json::parse(R"({"Code": 0, "Data": {"a": 1}})").value(), std::nullopt, 0, "", true},
     };
     for (const auto& c : cases) {
-        Result result;
+        Outcome result;
         bool accepted = false;
         VEHSDK::handleAnswer(c.answer, c.error, result.failure(), [&](const plat::Value&) { accepted = true; });
         EXPECT_EQ(accepted, c.accepted);
@@ -286,7 +253,7 @@ protected:
 };
 
 TEST_F(VEHSDKPeerTest, PasswordListsAfterTheServerTime) {
-    Result converted;
+    Outcome converted;
     VEHSDK::rsaPasswordArrayConvert(plat::Value::array({"one", "two", "one"}), converted.success(),
                                     converted.failure());
     EXPECT_FALSE(converted.done());  // answers come on the main thread after the server time
@@ -309,7 +276,7 @@ TEST_F(VEHSDKPeerTest, PasswordListsAfterTheServerTime) {
     for (const auto& c :
          {Case{plat::Value::array({}), 0, "", "{}"}, Case{plat::Value(), 0, "password is nil", nullptr},
           Case{plat::Value::array({std::string(60, 'x')}), 400999, "password encrypt field.", nullptr}}) {
-        Result result;
+        Outcome result;
         VEHSDK::rsaPasswordArrayConvert(c.array, result.success(), result.failure());
         ASSERT_TRUE(plat::test::runUntil([&] { return result.done(); }, 20));
         if (c.success) {
@@ -323,7 +290,7 @@ TEST_F(VEHSDKPeerTest, PasswordListsAfterTheServerTime) {
     }
 
     peer.script("/v1/oauth/servertime", R"({"body": "{\"Code\": 77, \"Message\": \"busy\"}"})");
-    Result refused;
+    Outcome refused;
     VEHSDK::rsaPasswordArrayConvert(plat::Value::array({"a"}), refused.success(), refused.failure());
     ASSERT_TRUE(plat::test::runUntil([&] { return refused.done(); }, 20));
     ASSERT_EQ(refused.failures, 1);
@@ -350,7 +317,7 @@ TEST_F(VEHSDKPeerTest, ADelegateThatAnswersOnlyFailuresLosesSuccessesSilently) {
 TEST_F(VEHSDKPeerTest, TheTransportKeepsItsFirstAddress) {
     VEHSDK::setUserApiBaseUrl("https://later.example.invalid");
     EXPECT_EQ(VEHSDK::sharedInstance()->baseUrlUserApi(), "https://later.example.invalid");
-    Result app;
+    Outcome app;
     std::shared_ptr<VEHTokenObject> stored;
     VEHSDK::appTokenStep(app.failure(), [&](const std::shared_ptr<VEHTokenObject>& t) { stored = t; });
     ASSERT_TRUE(plat::test::runUntil([&] { return stored || app.done(); }, 20));
