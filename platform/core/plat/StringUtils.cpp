@@ -1,9 +1,11 @@
 #include "plat/StringUtils.h"
 
 #include <unicode/uchar.h>
+#include <unicode/translit.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace plat {
 namespace {
@@ -413,6 +415,21 @@ std::string replaceAll(std::string_view text, std::string_view target, std::stri
         start = at + target.size();
     }
     out.append(text.substr(start));
+    return out;
+}
+
+std::string transliterate(std::string_view text, std::string_view rules) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString ruleText =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(rules.data(), static_cast<int32_t>(rules.size())));
+    std::unique_ptr<icu::Transliterator> transliterator(
+        icu::Transliterator::createInstance(ruleText, UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !transliterator) return std::string(text);
+    icu::UnicodeString value =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    transliterator->transliterate(value);
+    std::string out;
+    value.toUTF8String(out);
     return out;
 }
 

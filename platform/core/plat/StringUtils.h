@@ -122,4 +122,8 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 // empty target leaves the text as it is.
 std::string replaceAll(std::string_view text, std::string_view target, std::string_view replacement);
 
+// The text run through ICU's transliterator of `rules` ("Any-Latin; Latin-ASCII");
+// the text unchanged when the rules cannot be made.
+std::string transliterate(std::string_view text, std::string_view rules);
+
 }  // namespace plat

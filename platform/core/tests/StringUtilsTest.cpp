@@ -194,5 +194,10 @@ TEST(StringUtilsTest, DecodingWithAndWithoutSurrogates) {
     }
 }
 
+TEST(StringUtilsTest, TransliteratesToAscii) {
+    EXPECT_EQ(transliterate("Zürich 测试", "Any-Latin; Latin-ASCII"), "Zurich ce shi");
+    EXPECT_EQ(transliterate("plain", "Any-Latin; Latin-ASCII"), "plain");
+    EXPECT_EQ(transliterate("kept", "No-Such-Rule"), "kept");
+}
 }  // namespace
 }  // namespace plat

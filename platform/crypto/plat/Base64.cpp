@@ -47,14 +47,15 @@ std::string base64Encode(ByteView bytes, const Base64EncodeOptions& options) {
     if (!options.padding) {
         while (!text.empty() && text.back() == '=') text.pop_back();
     }
-    if (options.lineLength == 0 || text.size() <= options.lineLength) return text;
+    const std::size_t width = options.lineLength == 0 ? 0 : std::max<std::size_t>(options.lineLength / 4 * 4, 4);
+    if (width == 0 || text.size() <= width) return text;
 
     const std::string_view ending = options.lineEnding == LineEnding::CRLF ? "\r\n" : "\n";
     std::string wrapped;
-    wrapped.reserve(text.size() + text.size() / options.lineLength * ending.size());
-    for (std::size_t offset = 0; offset < text.size(); offset += options.lineLength) {
+    wrapped.reserve(text.size() + text.size() / width * ending.size());
+    for (std::size_t offset = 0; offset < text.size(); offset += width) {
         if (offset > 0) wrapped += ending;
-        wrapped.append(text, offset, options.lineLength);
+        wrapped.append(text, offset, width);
     }
     return wrapped;
 }
@@ -66,7 +67,7 @@ Result<Data> base64Decode(std::string_view text, const Base64DecodeOptions& opti
     std::size_t padding = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '=') {
+        if (c == '=' && options.mode != Base64DecodeMode::AlphabetOnly) {
             ++padding;
             continue;
         }
@@ -76,10 +77,12 @@ Result<Data> base64Decode(std::string_view text, const Base64DecodeOptions& opti
             continue;
         }
         const bool skipped = options.mode == Base64DecodeMode::IgnoreUnknownCharacters ||
+                             options.mode == Base64DecodeMode::AlphabetOnly ||
                              (options.mode == Base64DecodeMode::IgnoreWhitespace && isWhitespace(c));
         if (!skipped) return invalid("unexpected character at offset " + std::to_string(i));
     }
 
+    if (options.mode == Base64DecodeMode::AlphabetOnly && digits.size() % 4 == 1) digits.pop_back();
     const std::size_t remainder = digits.size() % 4;
     if (remainder == 1) return invalid("a final group of a single character");
     if (padding > 0 && (padding > 2 || (remainder + padding) % 4 != 0)) return invalid("wrong padding");

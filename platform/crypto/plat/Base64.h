@@ -20,7 +20,8 @@ enum class LineEnding { CRLF, LF };
 struct Base64EncodeOptions {
     Base64Alphabet alphabet = Base64Alphabet::Standard;
     bool padding = true;               ///< end with "=" to a multiple of 4 characters
-    std::size_t lineLength = 0;        ///< 0: one line; else a line ending after every this many characters (64, 76)
+    std::size_t lineLength = 0;        ///< 0: one line; else a line ending after every this many characters
+                                       ///< (64, 76), rounded down to a multiple of 4 (at least 4)
     LineEnding lineEnding = LineEnding::CRLF;
 };
 
@@ -28,6 +29,8 @@ enum class Base64DecodeMode {
     Strict,                   ///< only characters of the alphabet and final padding
     IgnoreWhitespace,         ///< blanks, tabs and line endings anywhere are skipped
     IgnoreUnknownCharacters,  ///< every character outside the alphabet and "=" is skipped
+    AlphabetOnly,             ///< every character outside the alphabet, "=" included, is skipped; a
+                              ///< final lone character gives no byte
 };
 
 struct Base64DecodeOptions {

@@ -4,6 +4,7 @@
 #include <openssl/decoder.h>
 #include <openssl/encoder.h>
 #include <openssl/err.h>
+#include <openssl/params.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -27,10 +28,11 @@ int supplyPassphrase(char* buffer, int size, int, void* user) {
     return static_cast<int>(passphrase->text.size());
 }
 
-Result<EVP_PKEY*> decodeKey(const char* inputType, ByteView bytes, std::string_view passphrase) {
+Result<EVP_PKEY*> decodeKey(const char* inputType, ByteView bytes, std::string_view passphrase,
+                            const char* keyType = nullptr) {
     EVP_PKEY* key = nullptr;
     OSSL_DECODER_CTX* decoder =
-        OSSL_DECODER_CTX_new_for_pkey(&key, inputType, nullptr, nullptr, 0, nullptr, nullptr);
+        OSSL_DECODER_CTX_new_for_pkey(&key, inputType, nullptr, keyType, 0, nullptr, nullptr);
     if (decoder == nullptr) return openssl::failure(CryptoErrorCode::LibraryFailure, "No key decoder");
     Passphrase supplied{passphrase};
     OSSL_DECODER_CTX_set_pem_password_cb(decoder, &supplyPassphrase, &supplied);
@@ -48,8 +50,8 @@ Result<EVP_PKEY*> decodeKey(const char* inputType, ByteView bytes, std::string_v
     return key;
 }
 
-std::string encodeKey(EVP_PKEY* key, int selection, const char* structure) {
-    OSSL_ENCODER_CTX* context = OSSL_ENCODER_CTX_new_for_pkey(key, selection, "PEM", structure, nullptr);
+std::string encodeKey(EVP_PKEY* key, int selection, const char* structure, const char* outputType = "PEM") {
+    OSSL_ENCODER_CTX* context = OSSL_ENCODER_CTX_new_for_pkey(key, selection, outputType, structure, nullptr);
     unsigned char* data = nullptr;
     std::size_t length = 0;
     const bool encoded = context != nullptr && OSSL_ENCODER_to_data(context, &data, &length) == 1;
@@ -64,6 +66,16 @@ Ptr<EVP_PKEY_CTX> operationContext(EVP_PKEY* key) {
     Ptr<EVP_PKEY_CTX> context(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
     if (!context) openssl::outOfMemory();
     return context;
+}
+
+// OpenSSL 3.2 and later answer a block of another key with random bytes unless
+// implicit rejection is off; older versions know no such parameter and ignore it.
+bool disableImplicitRejection(EVP_PKEY_CTX* context) {
+    unsigned int off = 0;
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_uint("rsa_pkcs1_implicit_rejection", &off), OSSL_PARAM_construct_end()};
+    EVP_PKEY_CTX_set_params(context, params);
+    ERR_clear_error();
+    return true;
 }
 
 Error privateKeyRequired(std::string_view operation) {
@@ -95,8 +107,13 @@ Result<RsaKey> RsaKey::fromPEM(std::string_view pem, std::string_view passphrase
 
 Result<RsaKey> RsaKey::fromDER(ByteView der) {
     auto key = decodeKey("DER", der, {});
-    if (!key) return key.error();
-    return adopt(*key);
+    Result<RsaKey> adopted = key ? adopt(*key) : Result<RsaKey>(key.error());
+    if (adopted) return adopted;
+    // A bare PKCS#1 RSAPublicKey names no algorithm (and may pass for another key
+    // type's structure); it decodes as RSA once RSA is asked for.
+    auto rsa = decodeKey("DER", der, {}, "RSA");
+    if (!rsa) return adopted;
+    return adopt(*rsa);
 }
 
 Result<RsaKey> RsaKey::generate(unsigned bits) {
@@ -136,6 +153,22 @@ Result<std::string> RsaKey::privateKeyPEM(RsaPrivateKeyFormat format) const {
                      format == RsaPrivateKeyFormat::PKCS1 ? "type-specific" : "PrivateKeyInfo");
 }
 
+Data RsaKey::publicKeyDER(RsaPublicKeyFormat format) const {
+    const std::string der = encodeKey(key_.get(), EVP_PKEY_PUBLIC_KEY,
+                                      format == RsaPublicKeyFormat::PKCS1 ? "type-specific" : "SubjectPublicKeyInfo",
+                                      "DER");
+    return Data(der.begin(), der.end());
+}
+
+Result<Data> RsaKey::privateKeyDER(RsaPrivateKeyFormat format) const {
+    if (!isPrivate_) return privateKeyRequired("Writing the private key");
+    std::string der = encodeKey(key_.get(), EVP_PKEY_KEYPAIR,
+                                format == RsaPrivateKeyFormat::PKCS1 ? "type-specific" : "PrivateKeyInfo", "DER");
+    Data bytes(der.begin(), der.end());
+    OPENSSL_cleanse(der.data(), der.size());
+    return bytes;
+}
+
 Result<Data> RsaKey::encrypt(ByteView plaintext) const {
     if (plaintext.size() > maxPlaintextLength()) {
         return makeCryptoError(CryptoErrorCode::InvalidInput,
@@ -168,6 +201,7 @@ Result<Data> RsaKey::decrypt(ByteView ciphertext) const {
     std::size_t length = 0;
     if (EVP_PKEY_decrypt_init(context.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1 ||
+        !disableImplicitRejection(context.get()) ||
         EVP_PKEY_decrypt(context.get(), nullptr, &length, ciphertext.data(), ciphertext.size()) != 1) {
         return openssl::failure(CryptoErrorCode::LibraryFailure, "RSA decryption could not start");
     }

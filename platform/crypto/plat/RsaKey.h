@@ -39,6 +39,7 @@ public:
     /// Reads a DER key in any of the structures fromPEM() accepts (unencrypted).
     static Result<RsaKey> fromDER(ByteView der);
     /// A new private key of `bits` bits (at least 1024) with public exponent 65537.
+    /// Keys of 512 bits are still read (fromPEM, fromDER) and used, for peers fixed on them.
     static Result<RsaKey> generate(unsigned bits = 2048);
 
     bool isPrivate() const { return isPrivate_; }
@@ -54,12 +55,16 @@ public:
     std::string publicKeyPEM(RsaPublicKeyFormat format = RsaPublicKeyFormat::SubjectPublicKeyInfo) const;
     /// The private key as unencrypted PEM; PrivateKeyRequired for a public key.
     Result<std::string> privateKeyPEM(RsaPrivateKeyFormat format = RsaPrivateKeyFormat::PKCS8) const;
+    /// The same structures as DER bytes (PKCS1: RSAPublicKey / RSAPrivateKey).
+    Data publicKeyDER(RsaPublicKeyFormat format = RsaPublicKeyFormat::SubjectPublicKeyInfo) const;
+    Result<Data> privateKeyDER(RsaPrivateKeyFormat format = RsaPrivateKeyFormat::PKCS8) const;
 
     /// PKCS#1 v1.5 encryption with the public key; at most maxPlaintextLength() bytes.
     /// Random padding: two encryptions of one plaintext differ.
     Result<Data> encrypt(ByteView plaintext) const;
-    /// PKCS#1 v1.5 decryption; needs the private key. Wrong padding (a different key,
-    /// damaged data) is DecryptionFailed.
+    /// PKCS#1 v1.5 decryption of one block; needs the private key. Wrong padding (a
+    /// different key, damaged data) is DecryptionFailed: OpenSSL's implicit rejection,
+    /// which answers random bytes instead, is switched off where the library has it.
     Result<Data> decrypt(ByteView ciphertext) const;
     /// PKCS#1 v1.5 signature over the digest of `message`; needs the private key.
     Result<Data> sign(DigestAlgorithm algorithm, ByteView message) const;

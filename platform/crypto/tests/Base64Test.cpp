@@ -157,5 +157,20 @@ TEST(Base64Test, EveryLengthRoundTripsWithEveryOption) {
     }
 }
 
+TEST(Base64Test, AlphabetOnlyDecodingAndRoundedLineWidths) {
+    const Data bytes = sampleBytes(50);
+    const std::string text = base64Encode(bytes);
+    std::string noisy = text;
+    noisy.insert(10, "=\r\n ==");
+    EXPECT_EQ(base64Decode(noisy, {.mode = Base64DecodeMode::AlphabetOnly}).value(), bytes);
+    EXPECT_FALSE(base64Decode(noisy, {.mode = Base64DecodeMode::IgnoreUnknownCharacters}));
+    EXPECT_TRUE(base64Decode("=*=", {.mode = Base64DecodeMode::AlphabetOnly}).value().empty());
+    EXPECT_EQ(base64Decode("QUJDR", {.mode = Base64DecodeMode::AlphabetOnly}).value(), dataFromString("ABC"));
+
+    // Widths are rounded down to whole groups of four.
+    const std::string wrapped = base64Encode(bytes, {.lineLength = 66});
+    EXPECT_EQ(wrapped.find("\r\n"), 64u);
+    EXPECT_EQ(base64Encode(bytes, {.lineLength = 2}).find("\r\n"), 4u);
+}
 }  // namespace
 }  // namespace plat

@@ -262,5 +262,33 @@ TEST_F(RsaKeyTest, OneKeyServesManyThreads) {
     EXPECT_EQ(good.load(), 30);
 }
 
+TEST_F(RsaKeyTest, PKCS1DerKeysReadBackAndOtherKeysBlocksFail) {
+    const RsaKey privateKey = key("private1.pem");
+    const Data publicDER = privateKey.publicKeyDER(RsaPublicKeyFormat::PKCS1);
+    const Data privateDER = privateKey.privateKeyDER(RsaPrivateKeyFormat::PKCS1).value();
+    EXPECT_EQ(publicDER[0], 0x30);
+    auto publicBack = RsaKey::fromDER(publicDER);  // a bare RSAPublicKey names no algorithm
+    ASSERT_TRUE(publicBack) << publicBack.error().description();
+    EXPECT_FALSE(publicBack->isPrivate());
+    auto privateBack = RsaKey::fromDER(privateDER);
+    ASSERT_TRUE(privateBack);
+    EXPECT_TRUE(privateBack->isPrivate());
+    EXPECT_EQ(publicBack->publicKeyPEM(), key("spki.pem").publicKeyPEM());
+    EXPECT_FALSE(privateKey.publicKey().privateKeyDER());
+
+    // openssl reads the PKCS#1 forms.
+    PeerFolder folder;
+    const std::string file = folder.write("public1.der", publicDER);
+    EXPECT_EQ(runCommand("openssl rsa -RSAPublicKey_in -inform DER -in " + file + " -noout 2>/dev/null").exitCode, 0);
+
+    // A block of another key is a decryption failure, never random bytes.
+    const RsaKey other = RsaKey::generate(1024).value();
+    const Data sealed = other.publicKey().encrypt("for the other key").value();
+    EXPECT_TRUE(isCryptoError(privateBack->decrypt(Data(sealed.begin(), sealed.end())).error(),
+                              CryptoErrorCode::InvalidInput));  // 128 bytes for a 256-byte key
+    const RsaKey otherOfSameSize = RsaKey::generate(2048).value();
+    const Data sealedSameSize = otherOfSameSize.publicKey().encrypt("same size").value();
+    EXPECT_TRUE(isCryptoError(privateKey.decrypt(sealedSameSize).error(), CryptoErrorCode::DecryptionFailed));
+}
 }  // namespace
 }  // namespace plat

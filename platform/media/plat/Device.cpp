@@ -17,6 +17,8 @@ struct DeviceState {
     std::string systemName = "iOS";
     std::string systemVersion = "9.3";
     std::string model = "iPhone";
+    UserInterfaceIdiom idiom = UserInterfaceIdiom::Phone;
+    std::string hardwareModel = "iPhone8,1";
     std::string seed;
     bool hasIdentifierForVendor = true;
 };
@@ -54,6 +56,30 @@ std::string Device::model() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     return s.model;
+}
+
+UserInterfaceIdiom Device::userInterfaceIdiom() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.idiom;
+}
+
+std::string Device::hardwareModelIdentifier() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.hardwareModel;
+}
+
+void Device::setUserInterfaceIdiom(UserInterfaceIdiom idiom) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.idiom = idiom;
+}
+
+void Device::setHardwareModelIdentifier(std::string identifier) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.hardwareModel = std::move(identifier);
 }
 
 std::string Device::vendorOfBundleIdentifier(const std::string& bundleIdentifier) {
@@ -112,6 +138,8 @@ void Device::reset() {
     s.systemName = "iOS";
     s.systemVersion = "9.3";
     s.model = "iPhone";
+    s.idiom = UserInterfaceIdiom::Phone;
+    s.hardwareModel = "iPhone8,1";
     s.seed.clear();
     s.hasIdentifierForVendor = true;
 }

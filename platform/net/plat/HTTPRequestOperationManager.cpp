@@ -122,12 +122,27 @@ std::shared_ptr<HTTPRequestOperation> HTTPRequestOperationManager::HTTPRequestOp
   return operation;
 }
 
+URLRequest HTTPRequestOperationManager::requestWithMethod(const std::string& method, const std::string& URLString,
+                                                         const Value& parameters) {
+  return requestSerializer()->requestWithMethod(method, absoluteURLString(URLString), parameters, nullptr);
+}
+
+void HTTPRequestOperationManager::cancelAllHTTPOperationsWithMethod(const std::string& method,
+                                                                   const std::string& path) {
+  for (const auto& operation : queue_->operations()) {
+    auto http = std::dynamic_pointer_cast<HTTPRequestOperation>(operation);
+    if (!http || http->request().HTTPMethod() != method) continue;
+    auto address = URLAddress::parse(http->request().url());
+    if (address && address->path == path) http->cancel();
+  }
+}
+
 std::shared_ptr<HTTPRequestOperation> HTTPRequestOperationManager::request(const std::string& method,
                                                                            const std::string& URLString,
                                                                            const Value& parameters,
                                                                            HTTPRequestOperation::Success success,
                                                                            HTTPRequestOperation::Failure failure) {
-  URLRequest request = requestSerializer()->requestWithMethod(method, absoluteURLString(URLString), parameters, nullptr);
+  URLRequest request = requestWithMethod(method, URLString, parameters);
   auto operation = HTTPRequestOperationWithRequest(request, std::move(success), std::move(failure));
   queue_->addOperation(operation);
   return operation;

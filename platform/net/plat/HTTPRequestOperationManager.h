@@ -64,6 +64,16 @@ class HTTPRequestOperationManager : public Object {
                                                                         HTTPRequestOperation::Success success,
                                                                         HTTPRequestOperation::Failure failure);
 
+  /// The request for `method`, the address of `URLString` resolved against the
+  /// base URL and `parameters`, as the request serializer builds it. Every
+  /// request the manager sends is built here, so subclasses can adjust them.
+  virtual URLRequest requestWithMethod(const std::string& method, const std::string& URLString,
+                                       const Value& parameters);
+
+  /// Cancels the queued and running operations whose request has `method`
+  /// and whose address has the path `path`.
+  void cancelAllHTTPOperationsWithMethod(const std::string& method, const std::string& path);
+
   /// Builds, queues and answers an operation of `method` (query parameters
   /// for GET, HEAD and DELETE, a body otherwise, by the request serializer).
   std::shared_ptr<HTTPRequestOperation> request(const std::string& method, const std::string& URLString,

@@ -76,6 +76,7 @@ void HTTPRequestSerializer::copySettingsTo(HTTPRequestSerializer& other) const {
   other.timeout_ = timeout_;
   other.cachePolicy_ = cachePolicy_;
   other.uriMethods_ = uriMethods_;
+  other.appendsEmptyQuery_ = appendsEmptyQuery_;
   other.querySerialization_ = querySerialization_;
 }
 
@@ -138,7 +139,7 @@ URLRequest HTTPRequestSerializer::requestBySerializingRequest(const URLRequest& 
   if (parameters.isNil()) return request;
   std::string query = queryString(request, parameters, error);
   if (encodesParametersInURI(request.HTTPMethod())) {
-    if (!query.empty()) {
+    if (!query.empty() || appendsEmptyQuery_) {
       std::string url = request.url();
       url += (URLAddress::parse(url) && URLAddress::parse(url)->hasQuery) ? "&" : "?";
       request.setURL(url + query);

@@ -74,6 +74,12 @@ class HTTPRequestSerializer : public std::enable_shared_from_this<HTTPRequestSer
   const std::set<std::string>& HTTPMethodsEncodingParametersInURI() const { return uriMethods_; }
   void setHTTPMethodsEncodingParametersInURI(std::set<std::string> methods) { uriMethods_ = std::move(methods); }
 
+  /// Whether present but empty parameters of a method that encodes them in the
+  /// address still append the "?" (so "path?" is sent). Off by default: only
+  /// a non-empty query is appended. Absent (Nil) parameters never append one.
+  bool appendsEmptyQuery() const { return appendsEmptyQuery_; }
+  void setAppendsEmptyQuery(bool on) { appendsEmptyQuery_ = on; }
+
   void setQueryStringSerializationWithBlock(QueryStringSerialization block) { querySerialization_ = std::move(block); }
 
   /// The "User-Agent" every serializer starts with.
@@ -96,6 +102,7 @@ class HTTPRequestSerializer : public std::enable_shared_from_this<HTTPRequestSer
   double timeout_ = URLRequest::kDefaultTimeoutInterval;
   URLRequestCachePolicy cachePolicy_ = URLRequestCachePolicy::UseProtocolCachePolicy;
   std::set<std::string> uriMethods_{"GET", "HEAD", "DELETE"};
+  bool appendsEmptyQuery_ = false;
   QueryStringSerialization querySerialization_;
 };
 

@@ -79,6 +79,16 @@ TEST(HTTPRequestSerializerTest, DefaultHeadersDoNotReplaceTheRequestsOwn) {
   EXPECT_FALSE(serializer->requestWithMethod("GET", "http://h.test/", Value(), nullptr).HTTPShouldHandleCookies());
 }
 
+TEST(HTTPRequestSerializerTest, EmptyParametersCanStillEndTheAddressInAQuestionMark) {
+  auto serializer = HTTPRequestSerializer::serializer();
+  const Value empty = Value(Dictionary{});
+  EXPECT_EQ(serializer->requestWithMethod("GET", "http://h.test/p", empty, nullptr).url(), "http://h.test/p");
+  serializer->setAppendsEmptyQuery(true);
+  EXPECT_EQ(serializer->copy()->requestWithMethod("GET", "http://h.test/p", empty, nullptr).url(), "http://h.test/p?");
+  EXPECT_EQ(serializer->requestWithMethod("GET", "http://h.test/p", Value(), nullptr).url(), "http://h.test/p");
+  EXPECT_EQ(serializer->requestWithMethod("GET", "http://h.test/p?x=1", empty, nullptr).url(), "http://h.test/p?x=1&");
+}
+
 TEST(HTTPRequestSerializerTest, InvalidAddressIsReported) {
   Error error;
   HTTPRequestSerializer::serializer()->requestWithMethod("GET", "not a url", Value(), &error);

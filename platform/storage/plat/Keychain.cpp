@@ -112,6 +112,25 @@ bool decode(const Data& plain, Items& items) {
 
 Data associatedData() { return Data(kMagic.begin(), kMagic.end()); }
 
+// Key items share the file with generic-password items under a service name no
+// text service can have (it starts with a NUL byte); the account spells the
+// attributes, the secret holds the key class, the persistent reference and the
+// key bytes.
+const std::string kKeyItemService("\0key", 4);
+constexpr std::size_t kPersistentReferenceSize = 16;
+
+std::string keyItemAccount(const KeychainKeyQuery& query) {
+    Data encoded;
+    putBytes(encoded, query.keyType.data(), query.keyType.size());
+    putBytes(encoded, query.applicationTag.data(), query.applicationTag.size());
+    putBytes(encoded, query.accessible.data(), query.accessible.size());
+    return std::string(encoded.begin(), encoded.end());
+}
+
+Error keyNotFound() {
+    return keychainError(Keychain::kItemNotFound, "The keychain has no key item with these attributes.");
+}
+
 } // namespace
 
 /// One locked use of the files: the key loaded (or made), the items decrypted.
@@ -303,6 +322,54 @@ Result<std::vector<std::string>> Keychain::accounts(std::string_view service) co
     for (const auto& [id, secret] : session.items)
         if (id.first == service) out.push_back(id.second);
     return out;
+}
+
+Result<Data> Keychain::addKey(const KeychainKeyQuery& query, KeychainKeyClass keyClass, const Data& keyData) {
+    auto reference = keychain_cipher::randomKey();
+    if (!reference) return reference.error();
+    reference->resize(kPersistentReferenceSize);
+    std::lock_guard lock(mutex_);
+    Session session;
+    if (auto r = session.open(folder_, Access::Write); !r) return r.error();
+    Data secret;
+    secret.push_back(static_cast<std::uint8_t>(keyClass));
+    secret.insert(secret.end(), reference->begin(), reference->end());
+    secret.insert(secret.end(), keyData.begin(), keyData.end());
+    auto [it, inserted] = session.items.try_emplace({kKeyItemService, keyItemAccount(query)}, std::move(secret));
+    if (!inserted) {
+        wipe(secret);
+        return keychainError(kDuplicateItem, "The keychain already has a key item with these attributes.");
+    }
+    if (auto r = session.save(); !r) return r.error();
+    return std::move(*reference);
+}
+
+Result<KeychainKeyItem> Keychain::copyKey(const KeychainKeyQuery& query) const {
+    std::lock_guard lock(mutex_);
+    Session session;
+    if (auto r = session.open(folder_, Access::Read); !r) return r.error();
+    auto it = session.items.find({kKeyItemService, keyItemAccount(query)});
+    if (it == session.items.end()) return keyNotFound();
+    const Data& secret = it->second;
+    if (secret.size() < 1 + kPersistentReferenceSize ||
+        secret[0] > static_cast<std::uint8_t>(KeychainKeyClass::Symmetric))
+        return keychainError(kDecode, "A key item of the keychain is corrupt.");
+    KeychainKeyItem item;
+    item.keyClass = static_cast<KeychainKeyClass>(secret[0]);
+    item.persistentReference.assign(secret.begin() + 1, secret.begin() + 1 + kPersistentReferenceSize);
+    item.keyData.assign(secret.begin() + 1 + kPersistentReferenceSize, secret.end());
+    return item;
+}
+
+Result<void> Keychain::deleteKeys(const KeychainKeyQuery& query) {
+    std::lock_guard lock(mutex_);
+    Session session;
+    if (auto r = session.open(folder_, Access::Write); !r) return r;
+    auto it = session.items.find({kKeyItemService, keyItemAccount(query)});
+    if (it == session.items.end()) return keyNotFound();
+    wipe(it->second);
+    session.items.erase(it);
+    return session.save();
 }
 
 } // namespace plat

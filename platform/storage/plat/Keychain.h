@@ -12,8 +12,29 @@
 
 namespace plat {
 
+/// What a key item holds: a public, private or symmetric key.
+enum class KeychainKeyClass : std::uint8_t { Public = 0, Private = 1, Symmetric = 2 };
+
+/// The attributes that find a key item: its key type ("RSA"), its application
+/// tag (any bytes) and its accessibility ("WhenUnlocked", ...). Two items with
+/// equal attributes are the same item.
+struct KeychainKeyQuery {
+    std::string keyType;
+    Data applicationTag;
+    std::string accessible;
+};
+
+/// A stored key item.
+struct KeychainKeyItem {
+    KeychainKeyClass keyClass = KeychainKeyClass::Public;
+    Data keyData;
+    /// 16 random bytes made when the item was added; they name the item.
+    Data persistentReference;
+};
+
 /// The keychain stand-in: generic-password items (a secret per service and
-/// account) kept encrypted on disk.
+/// account) and key items (key bytes per key type, application tag and
+/// accessibility), all kept encrypted on disk.
 ///
 /// Files, in the keychain folder (`<home>/Library/Keychains` for `shared()`):
 /// - "keychain.key": the installation's key, 32 random bytes, mode 0600,
@@ -55,6 +76,14 @@ public:
     Result<void> remove(std::string_view service, std::string_view account);
     /// The accounts that have an item for `service`, sorted.
     Result<std::vector<std::string>> accounts(std::string_view service) const;
+
+    /// Adds a key item and answers its persistent reference; `kDuplicateItem`
+    /// when an item with the same attributes exists.
+    Result<Data> addKey(const KeychainKeyQuery& query, KeychainKeyClass keyClass, const Data& keyData);
+    /// The key item of the attributes; `kItemNotFound` when there is none.
+    Result<KeychainKeyItem> copyKey(const KeychainKeyQuery& query) const;
+    /// Deletes every key item of the attributes; `kItemNotFound` when there is none.
+    Result<void> deleteKeys(const KeychainKeyQuery& query);
 
     const std::string& folder() const { return folder_; }
     std::string filePath() const;

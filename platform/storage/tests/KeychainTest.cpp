@@ -118,5 +118,39 @@ TEST_F(KeychainTest, ObjectsAndThreadsShareOneFile) {
     EXPECT_EQ(other.accounts("svc")->size(), 40u);
 }
 
+TEST_F(KeychainTest, KeyItemsByTheirAttributes) {
+    const KeychainKeyQuery query{"RSA", dataFromString("com.example.publicKey"), "WhenUnlocked"};
+    const Data keyBytes = dataFromString("0123456789abcdef-key-bytes-in-der");
+    auto reference = keychain->addKey(query, KeychainKeyClass::Public, keyBytes);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->size(), 16u);
+    EXPECT_EQ(keychain->addKey(query, KeychainKeyClass::Private, keyBytes).error().code(), Keychain::kDuplicateItem);
+
+    auto item = keychain->copyKey(query);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->keyData, keyBytes);
+    EXPECT_EQ(item->keyClass, KeychainKeyClass::Public);
+    EXPECT_EQ(item->persistentReference, *reference);
+    for (auto other : {KeychainKeyQuery{"EC", query.applicationTag, "WhenUnlocked"},
+                       KeychainKeyQuery{"RSA", dataFromString("com.example.privateKey"), "WhenUnlocked"},
+                       KeychainKeyQuery{"RSA", query.applicationTag, "Always"}}) {
+        EXPECT_EQ(keychain->copyKey(other).error().code(), Keychain::kItemNotFound);
+    }
+    // Key items live beside generic passwords, encrypted like them.
+    ASSERT_TRUE(keychain->add("svc", "acct", dataFromString(kSecret)));
+    EXPECT_EQ(keychain->accounts("svc")->size(), 1u);
+    const Data file = FileManager::readFile(keychain->filePath()).value();
+    const std::string stored(file.begin(), file.end());
+    EXPECT_EQ(stored.find("key-bytes-in-der"), std::string::npos);
+    EXPECT_EQ(stored.find("com.example.publicKey"), std::string::npos);
+
+    // Another object on the same folder sees the item; deleting twice reports the second.
+    Keychain other(keychain->folder());
+    EXPECT_TRUE(other.copyKey(query));
+    EXPECT_TRUE(other.deleteKeys(query));
+    EXPECT_EQ(keychain->deleteKeys(query).error().code(), Keychain::kItemNotFound);
+    EXPECT_EQ(keychain->copyKey(query).error().code(), Keychain::kItemNotFound);
+    EXPECT_EQ(stringFromData(keychain->read("svc", "acct").value()), kSecret);
+}
 } // namespace
 } // namespace plat
