@@ -53,7 +53,7 @@ bool IMCoreMessage::hasKey(std::string_view key) const {
   return !content_.get(key).isNil();
 }
 
-std::uint64_t IMCoreMessage::u64(const plat::Value& value) {
+std::uint64_t IMCoreMessage::unsignedValue(const plat::Value& value) {
   if (const auto* integer = value.getInteger()) return static_cast<std::uint64_t>(*integer);
   if (const auto* d = value.getDouble()) return *d <= 0 ? 0 : static_cast<std::uint64_t>(*d);
   if (const auto* text = value.getString()) return std::strtoull(text->c_str(), nullptr, 10);

@@ -55,8 +55,8 @@ class IMCoreMessage : public plat::Object {
 
   /// The 64 bits of an Integer value as unsigned; a Double or a decimal text
   /// converted; 0 otherwise.
-  static std::uint64_t u64(const plat::Value& value);
-  std::uint64_t u64(std::string_view key) const { return u64(valueForKey(key)); }
+  static std::uint64_t unsignedValue(const plat::Value& value);
+  std::uint64_t u64(std::string_view key) const { return unsignedValue(valueForKey(key)); }
   std::int64_t i64(std::string_view key) const { return valueForKey(key).asInt(); }
 
   std::shared_ptr<IMOutPacketProtobuf> packet() const;
