@@ -38,7 +38,7 @@ TEST(IMCoreMessageTests, EightThreadsMakeDistinctSeqs) {
 }
 
 TEST(IMCoreMessageTests, TheFirstCoreMessageOfAProcessHasSeqOne) {
-  const auto result = plat::test::runProgram({"/proc/self/exe", kSecondProcessFlag, "first-seq"});
+  const auto result = plat::test::runProgram({selfExecutable(), kSecondProcessFlag, "first-seq"});
   ASSERT_TRUE(result.succeeded()) << result.output;
   EXPECT_EQ(result.trimmedOutput(), "1");
 }

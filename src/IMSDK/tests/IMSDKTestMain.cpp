@@ -6,6 +6,7 @@
 
 #include "IMSDK/src/IMCore/IMCoreMessage.h"
 #include "IMSDK/src/Manager/IMSManager.h"
+#include "plat/Bundle.h"
 #include "plat/MainThread.h"
 #include "plat/Sandbox.h"
 #include "plat/UserDefaults.h"
@@ -21,8 +22,9 @@ int runSecondProcess(int argc, char** argv) {
     std::printf("%d\n", IMCoreMessage::initWithType(IMCoreNotifyConnectionStatus)->seq());
     return 0;
   }
-  if (command == "tokens" && argc > 1) {
+  if (command == "tokens" && argc > 2) {
     plat::Sandbox::setHome(argv[1]);
+    plat::Bundle::setMainBundlePath(argv[2]);
     auto defaults = plat::UserDefaults::standard();
     std::printf("%s\n%s\n", defaults->stringForKey(IMSManager::kAPNSTokenKey).c_str(),
                 defaults->stringForKey(IMSManager::kVoIPTokenKey).c_str());

@@ -37,6 +37,10 @@ namespace ims::test {
 
 inline constexpr const char* kSecondProcessFlag = "--ims-second-process";
 
+/// This test executable, by its own name (a second process run through it
+/// has the same program name, hence the same standard user defaults).
+inline std::string selfExecutable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
 /// The shipped settings file.
 inline std::string shippedSettingsPath() { return std::string(APP_SOURCE_DIR) + "/bundle/IMSDKBundle.bundle/im_settings.json"; }
 
