@@ -10,9 +10,12 @@
 #include "IMSDK/src/Conversation/IMConversationManager.h"
 #include "IMSDK/src/IMCore/SystemCoreMessageHandle.h"
 #include "IMSDK/src/Manager/IMSManager.h"
+#include "IMSDK/src/MyFriends/IMSMyFriends.h"
 #include "IMSDKTestSupport.h"
 #include "plat/Clock.h"
 #include "plat/MainThread.h"
+#include "plat/NotificationCenter.h"
+#include "plat/NotificationNames.h"
 #include "plat/UserDefaults.h"
 #include "support/RunProgram.h"
 
@@ -86,13 +89,88 @@ class ConversationManagerDouble : public IMConversationManager {
     return out;
   }
   void sendUnreadTotalToServer() override { ++unreadTotalsSent; }
-  void filterConversations(const std::vector<std::string>&, std::int64_t, std::int64_t) override {}
+  void filterConversations(const std::vector<std::string>& ids, std::int64_t entityType,
+                           std::int64_t uriType) override {
+    std::lock_guard lock(mutex);
+    filters.push_back({ids, entityType, uriType});
+  }
+  struct Filter {
+    std::vector<std::string> ids;
+    std::int64_t entityType;
+    std::int64_t uriType;
+  };
+  std::vector<Filter> filterCalls() const {
+    std::lock_guard lock(mutex);
+    return filters;
+  }
   std::shared_ptr<ConversationCoreMessageHandle> messageHandle() const override { return handle; }
 
   std::map<std::string, std::shared_ptr<ConversationDouble>> conversations;
   std::vector<std::string> lookups;
+  mutable std::mutex mutex;
+  std::vector<Filter> filters;
   int unreadTotalsSent = 0;
   std::shared_ptr<HandleDouble> handle = std::make_shared<HandleDouble>();
+};
+
+// Something with a conversation id (a group, a group-P2P detail, an account).
+class ConversationOwner : public IMSGroupConversationOwner {
+ public:
+  explicit ConversationOwner(std::optional<std::string> id) : id_(std::move(id)) {}
+  std::optional<std::string> convId() const override { return id_; }
+
+ private:
+  std::optional<std::string> id_;
+};
+
+class AccountDouble : public IMSOfficialAccount {
+ public:
+  explicit AccountDouble(std::optional<std::string> id) : id_(std::move(id)) {}
+  std::optional<std::string> converId() const override { return id_; }
+
+ private:
+  std::optional<std::string> id_;
+};
+
+class FriendsDouble : public IMSMyFriends {
+ public:
+  std::optional<std::string> getConvidFromUri(const std::string& uri) override {
+    auto it = byUri.find(uri);
+    return it == byUri.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  std::map<std::string, std::string> byUri;
+};
+
+class GroupsDouble : public IMSMyGroups {
+ public:
+  std::optional<std::string> getGroupConvidFromGid(std::uint64_t gid) override {
+    auto it = byGid.find(gid);
+    return it == byGid.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  std::shared_ptr<IMSGroupConversationOwner> getGroupP2PDetailByToUri(const std::optional<std::string>& uri) override {
+    if (!uri) return nullptr;
+    auto it = p2pByUri.find(*uri);
+    return it == p2pByUri.end() ? nullptr : std::make_shared<ConversationOwner>(it->second);
+  }
+  std::shared_ptr<IMSGroupConversationOwner> getGroupP2PDetailByGid(std::uint64_t gid) override {
+    auto it = p2pByGid.find(gid);
+    return it == p2pByGid.end() ? nullptr : std::make_shared<ConversationOwner>(it->second);
+  }
+  bool isGroupListInitFinished() override { return loaded; }
+  void getGroupList(ListSuccess success, ListFailure) override { success(groups); }
+
+  std::map<std::uint64_t, std::string> byGid, p2pByGid;
+  std::map<std::string, std::string> p2pByUri;
+  std::vector<std::shared_ptr<IMSGroupConversationOwner>> groups;
+  bool loaded = false;
+};
+
+class AccountsDouble : public IMSMyOfficialAccounts {
+ public:
+  bool isOfficialAccountListInitFinished() override { return loaded; }
+  void getSubscribeList(ListSuccess success, ListFailure) override { success(accounts); }
+  std::vector<std::shared_ptr<IMSOfficialAccount>> accounts;
+  bool loaded = false;
 };
 
 // An engine observer that records each call with the thread it ran on.
@@ -354,6 +432,42 @@ TEST_F(IMManagerTests, ConversationLookUpsGoThroughTheConversationManager) {
   EXPECT_EQ(conversations->unreadTotalsSent, 1) << "stopping sends the unread total first";
 }
 
+TEST_F(IMManagerTests, ConversationsByEntityAndByGroupTryFriendsThenGroupPartners) {
+  auto conversations = std::make_shared<ConversationManagerDouble>();
+  for (const char* id : {"friend", "p2p", "group", "gp2p"}) {
+    conversations->conversations[id] = std::make_shared<ConversationDouble>();
+  }
+  auto friends = std::make_shared<FriendsDouble>();
+  friends->byUri = {{"user:1", "friend"}, {"user:2", ""}};
+  auto groups = std::make_shared<GroupsDouble>();
+  groups->p2pByUri = {{"user:2", "p2p"}};
+  groups->byGid = {{12, "group"}, {13, ""}};
+  groups->p2pByGid = {{13, "gp2p"}};
+  parts_->conversationManager = conversations;
+  parts_->groupsAndFriends = {groups, friends};
+  facade()->setIMManager(42);
+  EXPECT_EQ(groups->delegate(), facade()->currentServiceManager());
+
+  EXPECT_EQ(facade()->getConversationByEntity(std::make_shared<IMSURI>("user:1")), conversations->conversations["friend"]);
+  EXPECT_EQ(facade()->getConversationByEntity(std::make_shared<IMSURI>("user:2")), conversations->conversations["p2p"])
+      << "an empty friend conversation id falls through to the group partner";
+  EXPECT_EQ(facade()->getConversationByEntity(std::make_shared<IMSURI>("user:3")), nullptr);
+  EXPECT_EQ(facade()->getConversationByGroup("12"), conversations->conversations["group"]);
+  EXPECT_EQ(facade()->getConversationByGroup("13"), conversations->conversations["gp2p"]);
+  EXPECT_EQ(facade()->getConversationByGroup("14"), nullptr);
+  EXPECT_EQ(conversations->lookups, (std::vector<std::string>{"friend/0", "p2p/0", "group/1", "gp2p/1"}));
+}
+
+TEST_F(IMManagerTests, TheApplicationGoingToTheBackgroundIsRecorded) {
+  facade()->setIMManager(42);
+  auto manager = facade()->currentServiceManager();
+  EXPECT_FALSE(manager->isBackgroundNow());
+  plat::NotificationCenter::defaultCenter().post(plat::kApplicationDidEnterBackgroundNotification);
+  EXPECT_TRUE(manager->isBackgroundNow());
+  plat::NotificationCenter::defaultCenter().post(plat::kApplicationWillEnterForegroundNotification);
+  EXPECT_FALSE(manager->isBackgroundNow());
+}
+
 class IMObserverTests : public IMManagerTests {
  protected:
   void SetUp() override {
@@ -489,6 +603,48 @@ TEST_F(IMObserverTests, PostingTable) {
   const auto notice = std::dynamic_pointer_cast<IMSSystemMessage>(observer->calls()[4].message);
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->ext(), (plat::Dictionary{{"isReload", true}, {"isShow", false}, {"notifyType", 31}}));
+}
+
+TEST_F(IMObserverTests, LoadedListsDropConversationsThatLeftThemAndAnnounceIt) {
+  // A second manager with the contacts doubles.
+  auto groups = std::make_shared<GroupsDouble>();
+  groups->groups = {std::make_shared<ConversationOwner>("g1"), std::make_shared<ConversationOwner>(std::nullopt),
+                    std::make_shared<ConversationOwner>("")};
+  auto accounts = std::make_shared<AccountsDouble>();
+  accounts->accounts = {std::make_shared<AccountDouble>("a1"), std::make_shared<AccountDouble>("a2")};
+  parts_->groupsAndFriends = {groups, nullptr};
+  parts_->officialAccounts = accounts;
+  facade()->setIMManager(42);
+  manager_ = facade()->currentServiceManager();
+  EXPECT_EQ(accounts->delegate(), manager_);
+  auto observer = std::make_shared<RecordingObserver>();
+  facade()->addObserver(observer);
+
+  manager_->officialAccountsInitFinished();
+  manager_->grouplistInitFinished();
+  ASSERT_TRUE(plat::test::runUntil([&] { return observer->calls().size() == 2; }));
+  std::vector<std::int64_t> notices;
+  for (const auto& call : observer->calls()) {
+    notices.push_back(std::dynamic_pointer_cast<IMSSystemMessage>(call.message)->ext().get("notifyType").asInt());
+  }
+  EXPECT_EQ(notices, (std::vector<std::int64_t>{31, 14}));
+  auto filters = conversations_->filterCalls();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].ids, (std::vector<std::string>{"a1", "a2"}));
+  EXPECT_EQ(filters[0].entityType, 0);
+  EXPECT_EQ(filters[0].uriType, 5);
+  EXPECT_EQ(filters[1].ids, std::vector<std::string>{"g1"});
+  EXPECT_EQ(filters[1].entityType, 1);
+  EXPECT_EQ(filters[1].uriType, 0);
+
+  // The end of gap filling reconciles the loaded lists without a notice.
+  groups->loaded = true;
+  manager_->postInboxMessageReceive({}, 1);
+  EXPECT_EQ(conversations_->filterCalls().size(), 2u) << "not while segments are still out";
+  manager_->postInboxMessageReceive({}, 0);
+  EXPECT_EQ(conversations_->filterCalls().size(), 3u) << "only the group list has loaded";
+  ASSERT_TRUE(plat::test::runUntil([&] { return observer->calls().size() == 4; }));
+  EXPECT_EQ(observer->names(), (std::vector<std::string>{"received", "received", "inbox", "inbox"}));
 }
 
 TEST_F(IMObserverTests, ForcedOfflineTellsTheObserversAndStopsTheEngine) {

@@ -184,11 +184,12 @@ class RecordingParts : public IMServiceParts {
   }
   IMGroupsAndFriends makeGroupsAndFriends(const std::shared_ptr<IMServiceManager>& s) override {
     record("groupsAndFriends");
-    return IMServiceParts::makeGroupsAndFriends(s);
+    return groupsAndFriends.myGroups || groupsAndFriends.myFriends ? groupsAndFriends
+                                                                   : IMServiceParts::makeGroupsAndFriends(s);
   }
   std::shared_ptr<IMSMyOfficialAccounts> makeOfficialAccounts(const std::shared_ptr<IMServiceManager>& s) override {
     record("officialAccounts");
-    return IMServiceParts::makeOfficialAccounts(s);
+    return officialAccounts ? officialAccounts : IMServiceParts::makeOfficialAccounts(s);
   }
   std::shared_ptr<IMConversationManager> makeConversationManager(
       const std::shared_ptr<IMServiceManager>& s, const std::shared_ptr<IMMsgDataBaseManager>& d) override {
@@ -212,6 +213,8 @@ class RecordingParts : public IMServiceParts {
 
   std::shared_ptr<RecordingChainBuilder> builder = std::make_shared<RecordingChainBuilder>();
   std::shared_ptr<IMConversationManager> conversationManager;
+  IMGroupsAndFriends groupsAndFriends;
+  std::shared_ptr<IMSMyOfficialAccounts> officialAccounts;
 
  private:
   void record(std::string step) {
