@@ -251,9 +251,14 @@ class IMManagerTests : public IMSDKFixture {
       std::lock_guard lock(mutex);
       return slotEmptyAtEnd_;
     }
+    std::vector<std::string> queues() const {
+      std::lock_guard lock(mutex);
+      return queues_;
+    }
     mutable std::mutex mutex;
     std::vector<std::uint64_t> values_;
     std::vector<bool> slotEmptyAtEnd_;
+    std::vector<std::string> queues_;
     plat::Subscription subscription;
   };
   static std::shared_ptr<StatusLog> watch(const std::shared_ptr<IMServiceManager>& manager) {
@@ -266,6 +271,7 @@ class IMManagerTests : public IMSDKFixture {
           const bool slotEmpty = IMSManager::currentManager()->currentServiceManager() == nullptr;
           std::lock_guard lock(log->mutex);
           log->values_.push_back(value);
+          log->queues_.push_back(plat::DispatchQueue::currentLabel());
           if (value == 3) log->slotEmptyAtEnd_.push_back(slotEmpty);
         },
         true);
@@ -348,6 +354,10 @@ TEST_F(IMManagerTests, StopWaitsForTheLogoutAnswer) {
   ASSERT_TRUE(plat::test::runUntil([&] { return log->values().size() == 4; }));
   EXPECT_EQ(log->values(), (std::vector<std::uint64_t>{0, 2, 1, 3}));
   EXPECT_EQ(facade()->currentServiceManager(), nullptr);
+  // Each change is reported on the thread that made it: the caller's for
+  // start and stop, the service queue for the logout's answer.
+  EXPECT_EQ(log->queues(), (std::vector<std::string>{plat::DispatchQueue::kMainLabel, plat::DispatchQueue::kMainLabel,
+                                                     plat::DispatchQueue::kMainLabel, "im.service.queue"}));
 }
 
 TEST_F(IMManagerTests, ChangingTheUserTerminatesTheOldManagerFirstWithoutLogout) {
