@@ -39,11 +39,16 @@ class FakeNativeContext : public TDWNativeContextProtocol {
     return answer;
   }
   plat::Value handleSuccessResult(const plat::Value& result) override {
-    plat::Dictionary answer = result.isDictionary() ? result.asDictionary() : plat::Dictionary{};
-    if (!result.isDictionary() && !result.isNil()) answer.set("data", result);
-    if (!answer.contains("result")) answer.set("result", true);
-    if (async_) success(plat::Value(answer));
-    return plat::Value(answer);
+    // As the page context answers: a dictionary (or nothing) gets "result": true
+    // unless it has one; any other value is the answer as it is.
+    plat::Value value = result;
+    if (result.isNil() || result.isDictionary()) {
+      plat::Dictionary answer = result.isDictionary() ? result.asDictionary() : plat::Dictionary{};
+      if (!answer.contains("result")) answer.set("result", true);
+      value = plat::Value(std::move(answer));
+    }
+    if (async_) success(value);
+    return value;
   }
   plat::Value errorDictionaryWithMessage(const std::optional<std::string>& message,
                                          const std::optional<std::string>& suggestion) const override {
