@@ -1,5 +1,7 @@
 #include "WFMKit/UIViewController+WFMKitHelper.h"
 
+#include <mutex>
+
 #include <memory>
 
 #include "WFMKit/WFMConfigManager.h"
@@ -43,6 +45,16 @@ bool wfm_enableStatusBarStyleFromSkin(const plat::Object& screen) {
 }
 
 void wfm_setEnableStatusBarStyleFromSkin(plat::Object& screen, bool enable) {
+    // A marked screen takes the skin's style wherever it shows (pushed,
+    // presented or inside any container): the platform asks this rule.
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        plat::ViewController::setStatusBarStyleResolver(
+            [](const plat::ViewController& vc) -> std::optional<plat::StatusBarStyle> {
+                if (!wfm_enableStatusBarStyleFromSkin(vc)) return std::nullopt;
+                return static_cast<plat::StatusBarStyle>(WFMSkin::statusBarStyle());
+            });
+    });
     screen.setAttachment(kStatusBarStyleFromSkinKey, plat::Value(enable));
 }
 

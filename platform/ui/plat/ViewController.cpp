@@ -278,6 +278,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     vc->beginAppearanceTransition(true, animated);
     window->addSubview(view);
     window->layoutIfNeeded();
+    // The presented screen decides the status bar from now on.
+    vc->setNeedsStatusBarAppearanceUpdate();
     startTransition(animated ? kPresentationTransitionDuration : 0,
                     [vc, keepPresenter, over, completion = std::move(completion)] {
                         vc->endAppearanceTransition();
@@ -337,6 +339,8 @@ void ViewController::dismissChainAbove(bool animated, std::function<void()> comp
                             (*it)->endAppearanceTransition();
                         }
                         if (reappear) self->endAppearanceTransition();
+                        // Back to the status bar of the screen that presented them.
+                        self->setNeedsStatusBarAppearanceUpdate();
                         for (auto& c : chain) {
                             c->presenting_ = nullptr;
                             c->presented_ = nullptr;
@@ -350,8 +354,30 @@ void ViewController::dismissChainAbove(bool animated, std::function<void()> comp
 
 // ---- Misc -----------------------------------------------------------------------
 
+namespace {
+ViewController::StatusBarStyleResolver& statusBarStyleResolver() {
+    static ViewController::StatusBarStyleResolver resolver;
+    return resolver;
+}
+}  // namespace
+
+void ViewController::setStatusBarStyleResolver(StatusBarStyleResolver resolver) {
+    statusBarStyleResolver() = std::move(resolver);
+}
+
+StatusBarStyle ViewController::statusBarStyleToShow() const {
+    if (const auto& resolver = statusBarStyleResolver()) {
+        if (auto navigation = dynamic_cast<const NavigationController*>(this)) {
+            if (auto top = navigation->topViewController())
+                if (auto style = resolver(*top)) return *style;
+        }
+        if (auto style = resolver(*this)) return *style;
+    }
+    return preferredStatusBarStyle();
+}
+
 void ViewController::setNeedsStatusBarAppearanceUpdate() {
-    Application::shared().setStatusBarStyle(preferredStatusBarStyle());
+    Application::shared().setStatusBarStyle(statusBarStyleToShow());
     Application::shared().setStatusBarHidden(prefersStatusBarHidden());
 }
 

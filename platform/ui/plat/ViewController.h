@@ -33,6 +33,7 @@
 #include "plat/Responder.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +156,13 @@ public:
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
     virtual bool prefersStatusBarHidden() const { return false; }
     void setNeedsStatusBarAppearanceUpdate();
+    /// A process-wide rule that may choose a controller's status-bar style over
+    /// its own preference (none: the controller's preference holds). A
+    /// navigation controller asks it for its top controller first.
+    using StatusBarStyleResolver = std::function<std::optional<StatusBarStyle>(const ViewController& vc)>;
+    static void setStatusBarStyleResolver(StatusBarStyleResolver resolver);
+    /// The style the status bar takes while this controller is on top.
+    StatusBarStyle statusBarStyleToShow() const;
     virtual bool shouldAutorotate() const { return true; }
     virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMask::Portrait; }
     virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {

@@ -8,7 +8,9 @@
 #include "WFMKit/WFMBaseNavigationController.h"
 #include "WFMKit/WFMSkin.h"
 #include "WFMTestEnvironment.h"
+#include "plat/Application.h"
 #include "plat/ViewController.h"
+#include "plat/Window.h"
 #include "support/RunLoopPump.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +102,38 @@ TEST_F(WFMBaseNavigationControllerTests, PushedScreensAreMarkedWithOrWithoutADel
     stack->popViewControllerAnimated(false);
     EXPECT_EQ(onlyDid->didPops, 1);
     EXPECT_EQ(stack->preferredStatusBarStyle(), plat::StatusBarStyle::LightContent);  // the unmarked root's own
+}
+
+TEST_F(WFMBaseNavigationControllerTests, AMarkedScreenTakesTheSkinsStyleWhenPresentedOutsideAnyStack) {
+    const auto skinStyle = static_cast<plat::StatusBarStyle>(WFMSkin::statusBarStyle());
+    const auto plainStyle = plat::ViewController().preferredStatusBarStyle();
+    ASSERT_NE(skinStyle, plainStyle) << "the test skin must differ from a plain screen's style";
+    auto window = std::make_shared<plat::Window>();
+    auto root = std::make_shared<plat::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->setNeedsStatusBarAppearanceUpdate();
+    EXPECT_EQ(plat::Application::shared().statusBarStyle(), plainStyle);
+
+    // A plain screen (no web page, no base navigation screen) marked for the skin, presented modally.
+    auto marked = std::make_shared<plat::ViewController>();
+    wfm_setEnableStatusBarStyleFromSkin(*marked, true);
+    root->presentViewController(marked, false, nullptr);
+    plat::test::runPending();
+    EXPECT_EQ(plat::Application::shared().statusBarStyle(), skinStyle);
+
+    // Back to the presenter's own once it is dismissed.
+    marked->dismissViewControllerAnimated(false, nullptr);
+    plat::test::runPending();
+    EXPECT_EQ(plat::Application::shared().statusBarStyle(), plainStyle);
+
+    // An unmarked presented screen keeps its own preference.
+    auto unmarked = std::make_shared<LightScreen>();
+    root->presentViewController(unmarked, false, nullptr);
+    plat::test::runPending();
+    EXPECT_EQ(plat::Application::shared().statusBarStyle(), plat::StatusBarStyle::LightContent);
+    unmarked->dismissViewControllerAnimated(false, nullptr);
+    plat::test::runPending();
 }
 
 TEST_F(WFMBaseNavigationControllerTests, TheTopScreenDecidesRotationAndAnEmptyStackAnswersDefaults) {
