@@ -4,6 +4,7 @@
 #include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 
 #include <algorithm>
 #include <climits>
@@ -243,11 +244,14 @@ std::optional<std::string> HTMLDocument::elementTag(std::string_view id) const {
 
 std::string HTMLDocument::serialize() const {
     if (!tree_) return {};
-    xmlChar* buffer = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(tree_.get(), &buffer, &size, "UTF-8", 0);
-    std::string out = buffer ? std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size)) : "";
-    xmlFree(buffer);
+    // As HTML (raw text of style and script elements kept as it is), in UTF-8 or character references.
+    xmlOutputBuffer* buffer = xmlAllocOutputBuffer(nullptr);
+    if (!buffer) return {};
+    htmlDocContentDumpFormatOutput(buffer, tree_.get(), "UTF-8", 0);
+    xmlOutputBufferFlush(buffer);
+    std::string out(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buffer)),
+                    static_cast<std::size_t>(xmlOutputBufferGetSize(buffer)));
+    xmlOutputBufferClose(buffer);
     return out;
 }
 

@@ -15,6 +15,7 @@ std::shared_ptr<WebContentView> WebContentView::make(const std::shared_ptr<WebVi
     const Size size = scrollView->bounds().size;
     auto view = std::make_shared<WebContentView>(Rect(0, 0, size.width, 0), webView, scrollView, limits);
     view->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    view->setBackgroundColor(Color::white());
     scrollView->addSubview(view);
     std::weak_ptr<WebContentView> weak = view;
     webView->setContentObserver([weak] {
@@ -92,7 +93,8 @@ void WebContentView::layoutPage() {
         reportedPage_ = pageId_;
         web->reportPageProblem(*report);
     }
-    const double height = std::max(0.0, layout_->contentSize().height);
+    // The page fills at least the visible area, in its own white where the document ends.
+    const double height = std::max(viewport.height, layout_->contentSize().height);
     setFrame(Rect(0, 0, viewport.width, height));
     scroll->setContentSize(Size(viewport.width, height));
     setNeedsDisplay();

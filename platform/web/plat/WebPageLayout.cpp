@@ -561,43 +561,63 @@ std::vector<ViewTextBlock> WebPageLayout::textBlocks(const Rect& visible) const 
         text = collapseWhitespace(text);
         if (!text.empty() && frame.intersects(visible)) out.push_back({std::move(text), frame});
     };
-    // A block's own text runs from one child block to the next; its links are listed after it.
-    auto flush = [&](const litehtml::element::ptr& owner, std::string& pending, std::vector<ViewTextBlock>& links) {
-        const std::string blockText = collapseWhitespace(pending);
-        add(blockText, frameOf(owner));
+    // A block's own text runs from one child block to the next; its links are listed after it. Frames are
+    // those of the words drawn, so a tap at a frame's centre lands on text.
+    struct Run {
+        std::string text;
+        Rect frame = Rect::null();
+    };
+    auto flush = [&](Run& run, std::vector<Run>& links) {
+        const std::string blockText = collapseWhitespace(run.text);
+        add(blockText, run.frame);
         for (auto& link : links) {
             if (collapseWhitespace(link.text) != blockText) add(link.text, link.frame);
         }
-        pending.clear();
+        run = Run{};
         links.clear();
     };
     std::function<void(const litehtml::element::ptr&)> walk = [&](const litehtml::element::ptr& block) {
-        std::string text;
-        std::vector<ViewTextBlock> links;
+        Run run;
+        std::vector<Run> links;
+        std::vector<std::size_t> openLinks;
         std::function<void(const litehtml::element::ptr&)> inlineText = [&](const litehtml::element::ptr& el) {
             const char* tag = el->get_tagName();
-            if (tag && el->get_attr("href") && lowercase(tag) == "a") {
-                std::string linkText;
-                el->get_text(linkText);
-                links.push_back({linkText, frameOf(el)});
+            const bool isLink = tag && el->get_attr("href") && lowercase(tag) == "a";
+            if (isLink) {
+                openLinks.push_back(links.size());
+                links.emplace_back();
             }
             if (el->get_children_count() == 0) {
+                std::string text;
                 el->get_text(text);
-                return;
+                run.text += text;
+                const bool drawn = !el->is_white_space() && !text.empty();
+                if (drawn) run.frame = run.frame.isNull() ? frameOf(el) : run.frame.unionWith(frameOf(el));
+                for (std::size_t index : openLinks) {
+                    links[index].text += text;
+                    if (drawn) {
+                        links[index].frame =
+                            links[index].frame.isNull() ? frameOf(el) : links[index].frame.unionWith(frameOf(el));
+                    }
+                }
             }
             for (std::size_t i = 0; i < el->get_children_count(); ++i) {
                 auto child = el->get_child(static_cast<int>(i));
-                if (!child || !child->is_visible()) continue;
+                // A space where a line wraps is skipped in drawing, yet still parts two words.
+                if (!child || child->get_display() == litehtml::display_none) continue;
+                if (!child->is_visible() && !child->is_white_space()) continue;
                 if (isBlockLike(child->get_display())) {
-                    flush(block, text, links);
+                    flush(run, links);
+                    openLinks.clear();
                     walk(child);
                 } else {
                     inlineText(child);
                 }
             }
+            if (isLink && !openLinks.empty()) openLinks.pop_back();
         };
         inlineText(block);
-        flush(block, text, links);
+        flush(run, links);
     };
     walk(doc->root());
     return out;
