@@ -15,7 +15,6 @@ std::shared_ptr<WebContentView> WebContentView::make(const std::shared_ptr<WebVi
     const Size size = scrollView->bounds().size;
     auto view = std::make_shared<WebContentView>(Rect(0, 0, size.width, 0), webView, scrollView, limits);
     view->setAutoresizingMask(Autoresizing::FlexibleWidth);
-    view->setBackgroundColor(Color::white());
     scrollView->addSubview(view);
     std::weak_ptr<WebContentView> weak = view;
     webView->setContentObserver([weak] {
@@ -78,7 +77,7 @@ void WebContentView::layoutPage() {
             layout_->setImageRequestHandler([weak](const std::string& url) {
                 if (auto self = weak.lock()) self->requestImage(url);
             });
-            scroll->setContentOffset(Point(0, 0));
+            scroll->setContentOffset(scroll->minimumContentOffset());
         }
         revision_ = page->document().revision();
         layout_->layout(page->document().serialize(), viewport.width, viewport.height, page->baseURL());
@@ -93,8 +92,9 @@ void WebContentView::layoutPage() {
         reportedPage_ = pageId_;
         web->reportPageProblem(*report);
     }
-    // The page fills at least the visible area, in its own white where the document ends.
-    const double height = std::max(viewport.height, layout_->contentSize().height);
+    // The page fills at least the visible area (the host's background shows where its boxes end).
+    const EdgeInsets inset = scroll->contentInset();
+    const double height = std::max(viewport.height - inset.top - inset.bottom, layout_->contentSize().height);
     setFrame(Rect(0, 0, viewport.width, height));
     scroll->setContentSize(Size(viewport.width, height));
     setNeedsDisplay();

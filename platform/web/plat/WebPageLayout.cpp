@@ -27,7 +27,6 @@ html, body, div, p, address, blockquote, center, dl, dt, dd, figure, figcaption,
 h1, h2, h3, h4, h5, h6, header, footer, section, article, nav, aside, main, hr, ul, ol, menu, legend,
 details, summary { display: block; }
 head, script, style, title, meta, link, base, template, noscript, datalist, param, [hidden] { display: none; }
-html { background-color: white; }
 body { margin: 8px; color: black; line-height: 1.2; }
 p, dl, blockquote, figure, pre, ul, ol, menu { margin-top: 1em; margin-bottom: 1em; }
 blockquote, figure { margin-left: 40px; margin-right: 40px; }

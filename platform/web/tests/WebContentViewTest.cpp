@@ -80,6 +80,7 @@ protected:
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         runPending();
+        screen->view()->setBackgroundColor(Color::white());
         scroll = std::make_shared<ScrollView>(screen->view()->bounds());
         screen->view()->addSubview(scroll);
         page = WebContentView::make(h.view, scroll, limits());
