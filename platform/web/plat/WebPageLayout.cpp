@@ -176,13 +176,7 @@ public:
 
     std::string resolve(const char* src, const char* base) const {
         const std::string from = base && *base ? resolveWebAddress(base, baseURL_).value_or(baseURL_) : baseURL_;
-        return resolveWebAddress(trimmed(src ? src : ""), from).value_or(std::string());
-    }
-
-    static std::string trimmed(std::string_view text) {
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-        return std::string(text);
+        return resolveWebAddress(trimWhitespaceAndNewlines(src ? src : ""), from).value_or(std::string());
     }
 
     int measure(PageFont& font, const char* text) {
@@ -385,7 +379,7 @@ public:
     }
     void set_caption(const char*) override {}
     void set_base_url(const char* base) override {
-        if (base && *base) baseURL_ = resolveWebAddress(trimmed(base), baseURL_).value_or(baseURL_);
+        if (base && *base) baseURL_ = resolveWebAddress(trimWhitespaceAndNewlines(base), baseURL_).value_or(baseURL_);
     }
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
     void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
@@ -543,7 +537,7 @@ std::optional<std::string> WebPageLayout::linkAtPoint(Point point) const {
     for (auto el = doc->root()->get_element_by_point(x, y, x, y); el; el = el->parent()) {
         const char* tag = el->get_tagName();
         const char* href = el->get_attr("href");
-        if (tag && href && lowercase(tag) == "a") return WebDocumentContainer::trimmed(href);
+        if (tag && href && lowercase(tag) == "a") return trimWhitespaceAndNewlines(href);
     }
     return std::nullopt;
 }
