@@ -63,6 +63,9 @@ tbody { display: table-row-group; vertical-align: middle; }
 tfoot { display: table-footer-group; vertical-align: middle; }
 tr { display: table-row; vertical-align: inherit; }
 td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+table[border] { border: 1px solid #888; }
+table[border] td, table[border] th { border: 1px solid #888; }
+br { display: block; }
 th { text-align: center; }
 colgroup { display: table-column-group; }
 col { display: table-column; }
@@ -357,6 +360,30 @@ public:
             return side.width > 0 && side.style != litehtml::border_style_none &&
                    side.style != litehtml::border_style_hidden && side.color.alpha > 0;
         };
+        const auto& rad = borders.radius;
+        const bool rounded = rad.top_left_x > 0 || rad.top_right_x > 0 || rad.bottom_left_x > 0 || rad.bottom_right_x > 0;
+        const bool uniform = borders.left.width == borders.top.width && borders.top.width == borders.right.width &&
+                             borders.right.width == borders.bottom.width && visible(borders.left) &&
+                             visible(borders.top) && visible(borders.right) && visible(borders.bottom) &&
+                             colorOf(borders.left.color) == colorOf(borders.top.color) &&
+                             colorOf(borders.top.color) == colorOf(borders.right.color) &&
+                             colorOf(borders.right.color) == colorOf(borders.bottom.color);
+        if (rounded && uniform) {
+            // One even border around rounded corners: the ring between the outer and the inner outline.
+            cairo_save(cr);
+            pango::setSourceColor(cr, colorOf(borders.top.color));
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            roundedRect(cr, pos, rad);
+            const int w = borders.top.width;
+            litehtml::border_radiuses inner = rad;
+            for (int* r : {&inner.top_left_x, &inner.top_right_x, &inner.bottom_left_x, &inner.bottom_right_x}) {
+                *r = std::max(0, *r - w);
+            }
+            roundedRect(cr, litehtml::position(pos.x + w, pos.y + w, pos.width - 2 * w, pos.height - 2 * w), inner);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            return;
+        }
         // Each side a trapezoid, so corners of different colours meet on the diagonal.
         auto side = [&](const litehtml::border& border, std::initializer_list<std::pair<double, double>> points) {
             if (!visible(border)) return;
@@ -583,6 +610,7 @@ std::vector<ViewTextBlock> WebPageLayout::textBlocks(const Rect& visible) const 
             if (el->get_children_count() == 0) {
                 std::string text;
                 el->get_text(text);
+                if (el->is_break()) text = " ";
                 run.text += text;
                 const bool drawn = !el->is_white_space() && !text.empty();
                 if (drawn) run.frame = run.frame.isNull() ? frameOf(el) : run.frame.unionWith(frameOf(el));
@@ -599,7 +627,7 @@ std::vector<ViewTextBlock> WebPageLayout::textBlocks(const Rect& visible) const 
                 // A space where a line wraps is skipped in drawing, yet still parts two words.
                 if (!child || child->get_display() == litehtml::display_none) continue;
                 if (!child->is_visible() && !child->is_white_space()) continue;
-                if (isBlockLike(child->get_display())) {
+                if (isBlockLike(child->get_display()) && !child->is_break()) {
                     flush(run, links);
                     openLinks.clear();
                     walk(child);

@@ -216,6 +216,21 @@ TEST_F(WebContentViewTest, ScriptChangesShowOnTheNextRenderAfterTheClockAdvances
     EXPECT_GT(line.size.height, 0);
 }
 
+TEST_F(WebContentViewTest, BlocksKeepTheirWordsAndLeaveOutWhatIsNotShown) {
+    server.on("GET", "/blocks.html", html(R"(<body><p>One<br>two   <em>three</em>
+four</p><p style="display: none">Hidden</p><div hidden>Also hidden</div><script>var x = 'script text';</script>
+<p>Read the <a href="next.html">next page</a> soon</p><div>Before<p>Inner</p>After</div></body>)"));
+    show("/blocks.html");
+    EXPECT_EQ(blockTexts(), (std::vector<std::string>{"One two three four", "Read the next page soon", "next page",
+                                                      "Before", "Inner", "After"}));
+    // The link inside the paragraph is tapped where its words are.
+    h.expectLoad();
+    TestDriver driver(window);
+    ASSERT_TRUE(driver.tapText("next page"));
+    ASSERT_TRUE(h.waitForLoadEnd());
+    EXPECT_EQ(h.view->URL(), server.url("/next.html"));
+}
+
 TEST_F(WebContentViewTest, TappingTheDrawnLinkNavigatesAsALinkTap) {
     // The decisions a link tap gives today.
     show("/page.html");
