@@ -126,7 +126,11 @@ bool WebContentView::tapPage(Point point) {
     auto web = webView_.lock();
     if (!web) return false;
     auto link = layout_->linkAtPoint(point);
-    return link && web->tapLink(*link);
+    if (!link) return false;
+    // The drawn page was read from written-out markup, where addresses may come escaped: the link is found by
+    // the address it leads to.
+    auto target = web->currentPage()->resolve(*link);
+    return target ? bool(web->tapLink(*target)) : bool(web->tapLink(*link));
 }
 
 }  // namespace plat

@@ -266,6 +266,20 @@ TEST_F(WebContentViewTest, TappingTheDrawnLinkNavigatesAsALinkTap) {
     EXPECT_EQ(h.delegate->events, byLink);
 }
 
+TEST_F(WebContentViewTest, LinksWithSpacesAndWideCharactersAreTappedByPoint) {
+    server.on("GET", "/odd.html", html(R"(<body><p><a href="lesson notes/第一课.html?q=a b">Odd link</a></p></body>)"));
+    show("/odd.html");
+    h.delegate->clear();
+    h.delegate->refusedSchemes.insert("http");
+    ASSERT_TRUE(h.view->tapLink("Odd link"));
+    const auto byText = h.delegate->events;
+    ASSERT_EQ(byText.size(), 1u);
+    h.delegate->clear();
+    TestDriver driver(window);
+    ASSERT_TRUE(driver.tapAt(frameOf("Odd link").center()));
+    EXPECT_EQ(h.delegate->events, byText);
+}
+
 TEST_F(WebContentViewTest, ARefusedLinkTapStaysOnThePage) {
     show("/page.html");
     h.delegate->refusedSchemes.insert("http");
