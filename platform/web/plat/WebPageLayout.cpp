@@ -405,9 +405,8 @@ public:
         side(borders.left, {{l, b}, {l, t}, {l + lw, t + tw}, {l + lw, b - bw}});
     }
     void set_caption(const char*) override {}
-    void set_base_url(const char* base) override {
-        if (base && *base) baseURL_ = resolveWebAddress(trimWhitespaceAndNewlines(base), baseURL_).value_or(baseURL_);
-    }
+    // The base given with the markup already includes the page's <base href>.
+    void set_base_url(const char*) override {}
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
     void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
     void set_cursor(const char*) override {}

@@ -328,6 +328,14 @@ TEST_F(WebContentViewLimitsTest, ASlowLayoutEndsWithEstimatedTextAndOneRecord) {
     EXPECT_EQ(h.delegate->scriptErrors[0].code(), WebViewErrorLayoutTooSlow);
 }
 
+TEST_F(WebContentViewTest, ImagesResolveAgainstThePageBase) {
+    server.on("GET", "/based.html", html(R"(<head><base href="media/"></head><body><img src="dot.png"></body>)"));
+    server.on("GET", "/media/dot.png", Reply::bytes(pngOf(Color(1, 0, 0, 1), 10, 10), "image/png"));
+    show("/based.html");
+    EXPECT_EQ(server.requestsTo("/media/dot.png").size(), 1u);
+    EXPECT_EQ(page->pendingImageCount(), 0u);
+}
+
 TEST_F(WebContentViewLimitsTest, ImagesPastTheSizeLimitAreNotDrawn) {
     server.on("GET", "/big.html", html(R"(<body style="margin:0"><img src="pic.png"><img src="small.png"></body>)"));
     server.on("GET", "/small.png", Reply::bytes(pngOf(Color(0, 0, 1, 1), 20, 20), "image/png"));
