@@ -79,12 +79,9 @@ std::optional<std::pair<int, int>> declaredPixelSize(const Data& data) {
     const std::uint8_t* b = data.data();
     const std::size_t n = data.size();
     auto be16 = [&](std::size_t i) { return (b[i] << 8) | b[i + 1]; };
-    auto be32 = [&](std::size_t i) {
-        return int((std::uint32_t(b[i]) << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]);
-    };
+    auto be32 = [&](std::size_t i) { return int((std::uint32_t(b[i]) << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]); };
     if (n >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return std::make_pair(be32(16), be32(20));
-    if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F')
-        return std::make_pair(b[6] | (b[7] << 8), b[8] | (b[9] << 8));
+    if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') return std::make_pair(b[6] | (b[7] << 8), b[8] | (b[9] << 8));
     if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
         std::size_t i = 2;
         while (i + 9 < n) {
@@ -125,18 +122,20 @@ void roundedRect(cairo_t* cr, const litehtml::position& p, const litehtml::borde
 
 bool isBlockLike(litehtml::style_display d) {
     switch (d) {
-        case litehtml::display_block:
-        case litehtml::display_list_item:
-        case litehtml::display_table_cell:
-        case litehtml::display_table_caption:
-        case litehtml::display_inline_block:
-        case litehtml::display_table:
-        case litehtml::display_inline_table:
-        case litehtml::display_table_row:
-        case litehtml::display_table_row_group:
-        case litehtml::display_table_header_group:
-        case litehtml::display_table_footer_group: return true;
-        default: return false;
+    case litehtml::display_block:
+    case litehtml::display_list_item:
+    case litehtml::display_table_cell:
+    case litehtml::display_table_caption:
+    case litehtml::display_inline_block:
+    case litehtml::display_table:
+    case litehtml::display_inline_table:
+    case litehtml::display_table_row:
+    case litehtml::display_table_row_group:
+    case litehtml::display_table_header_group:
+    case litehtml::display_table_footer_group:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -208,9 +207,9 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
         auto font = std::make_unique<PageFont>();
         font->size = size > 0 ? size : get_default_font_size();
-        font->description =
-            pango::fontDescription(Font(font->size, weight >= 600 ? Font::Weight::Bold : Font::Weight::Regular,
-                                        italic == litehtml::fontStyleItalic));
+        font->description = pango::fontDescription(
+            Font(font->size, weight >= 600 ? Font::Weight::Bold : Font::Weight::Regular,
+                 italic == litehtml::fontStyleItalic));
         font->decoration = decoration;
         auto lock = TextEngine::shared().lock();
         font->layout = pango::newLayout();
@@ -280,21 +279,22 @@ public:
         const double cx = marker.pos.x + marker.pos.width / 2.0, cy = marker.pos.y + marker.pos.height / 2.0;
         const double r = std::max(1.0, std::min(marker.pos.width, marker.pos.height) / 2.0);
         switch (marker.marker_type) {
-            case litehtml::list_style_type_none: break;
-            case litehtml::list_style_type_circle:
-                cairo_set_line_width(cr, 1);
-                cairo_arc(cr, cx, cy, r - 0.5, 0, 2 * M_PI);
-                cairo_stroke(cr);
-                break;
-            case litehtml::list_style_type_square:
-                cairo_rectangle(cr, marker.pos.x, marker.pos.y, marker.pos.width, marker.pos.height);
-                cairo_fill(cr);
-                break;
-            case litehtml::list_style_type_disc:
-            default:
-                cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-                cairo_fill(cr);
-                break;
+        case litehtml::list_style_type_none:
+            break;
+        case litehtml::list_style_type_circle:
+            cairo_set_line_width(cr, 1);
+            cairo_arc(cr, cx, cy, r - 0.5, 0, 2 * M_PI);
+            cairo_stroke(cr);
+            break;
+        case litehtml::list_style_type_square:
+            cairo_rectangle(cr, marker.pos.x, marker.pos.y, marker.pos.width, marker.pos.height);
+            cairo_fill(cr);
+            break;
+        case litehtml::list_style_type_disc:
+        default:
+            cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
         }
         cairo_restore(cr);
     }
@@ -329,7 +329,8 @@ public:
         }
         if (!bg.image.empty()) {
             auto found = images_.find(resolve(bg.image.c_str(), bg.baseurl.c_str()));
-            if (found != images_.end() && found->second.image && bg.image_size.width > 0 && bg.image_size.height > 0) {
+            if (found != images_.end() && found->second.image && bg.image_size.width > 0 &&
+                bg.image_size.height > 0) {
                 const double w = bg.image_size.width, h = bg.image_size.height;
                 const double x0 = bg.position_x, y0 = bg.position_y;
                 const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
@@ -360,8 +361,7 @@ public:
                    side.style != litehtml::border_style_hidden && side.color.alpha > 0;
         };
         const auto& rad = borders.radius;
-        const bool rounded =
-            rad.top_left_x > 0 || rad.top_right_x > 0 || rad.bottom_left_x > 0 || rad.bottom_right_x > 0;
+        const bool rounded = rad.top_left_x > 0 || rad.top_right_x > 0 || rad.bottom_left_x > 0 || rad.bottom_right_x > 0;
         const bool uniform = borders.left.width == borders.top.width && borders.top.width == borders.right.width &&
                              borders.right.width == borders.bottom.width && visible(borders.left) &&
                              visible(borders.top) && visible(borders.right) && visible(borders.bottom) &&
@@ -391,10 +391,8 @@ public:
             pango::setSourceColor(cr, colorOf(border.color));
             bool first = true;
             for (auto [x, y] : points) {
-                if (first)
-                    cairo_move_to(cr, x, y);
-                else
-                    cairo_line_to(cr, x, y);
+                if (first) cairo_move_to(cr, x, y);
+                else cairo_line_to(cr, x, y);
                 first = false;
             }
             cairo_close_path(cr);
@@ -414,12 +412,17 @@ public:
     void set_cursor(const char*) override {}
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
         switch (tt) {
-            case litehtml::text_transform_uppercase: text = uppercase(text); break;
-            case litehtml::text_transform_lowercase: text = lowercase(text); break;
-            case litehtml::text_transform_capitalize:
-                if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-                break;
-            default: break;
+        case litehtml::text_transform_uppercase:
+            text = uppercase(text);
+            break;
+        case litehtml::text_transform_lowercase:
+            text = lowercase(text);
+            break;
+        case litehtml::text_transform_capitalize:
+            if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            break;
+        default:
+            break;
         }
     }
     void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
@@ -491,7 +494,8 @@ std::size_t WebPageLayout::pendingImageCount() const {
                                                   [](const auto& entry) { return !entry.second.settled; }));
 }
 
-void WebPageLayout::layout(const std::string& markup, double width, double viewportHeight, const std::string& baseURL) {
+void WebPageLayout::layout(const std::string& markup, double width, double viewportHeight,
+                           const std::string& baseURL) {
     limitReport_.reset();
     container_->document_.reset();
     container_->baseURL_ = baseURL;
@@ -501,9 +505,9 @@ void WebPageLayout::layout(const std::string& markup, double width, double viewp
         std::size_t cut = limits_.maximumMarkupBytes;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
         text.resize(cut);
-        limitReport_ = Error::make(
-            kWebViewErrorDomain, WebViewErrorDocumentTooLarge,
-            "The page is longer than its layout takes; it is drawn up to " + std::to_string(cut) + " bytes.");
+        limitReport_ = Error::make(kWebViewErrorDomain, WebViewErrorDocumentTooLarge,
+                                   "The page is longer than its layout takes; it is drawn up to " +
+                                       std::to_string(cut) + " bytes.");
     }
     container_->viewportWidth_ = width;
     container_->viewportHeight_ = viewportHeight;
@@ -520,9 +524,8 @@ void WebPageLayout::relayout(double width, double viewportHeight) {
     container_->viewportWidth_ = width;
     container_->viewportHeight_ = viewportHeight;
     if (!container_->pastDeadline_) {
-        container_->deadline_ =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(std::max(0.0, limits_.timeLimitSeconds)));
+        container_->deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                   std::max(0.0, limits_.timeLimitSeconds)));
     }
     doc->media_changed();
     doc->render(std::max(1, static_cast<int>(width)));

@@ -194,8 +194,7 @@ TEST_F(WebContentViewTest, ScrollingMovesTheDrawnPage) {
     const Rect link = frameOf("Next page");
     int coloured = 0;
     for (double x = link.minX(); x < link.maxX(); x += 0.5)
-        if (colorAt(*image, Point(x, link.midY())).b > 0.5 && colorAt(*image, Point(x, link.midY())).r < 0.3)
-            ++coloured;
+        if (colorAt(*image, Point(x, link.midY())).b > 0.5 && colorAt(*image, Point(x, link.midY())).r < 0.3) ++coloured;
     EXPECT_GT(coloured, 3);
 }
 
