@@ -79,9 +79,12 @@ std::optional<std::pair<int, int>> declaredPixelSize(const Data& data) {
     const std::uint8_t* b = data.data();
     const std::size_t n = data.size();
     auto be16 = [&](std::size_t i) { return (b[i] << 8) | b[i + 1]; };
-    auto be32 = [&](std::size_t i) { return int((std::uint32_t(b[i]) << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]); };
+    auto be32 = [&](std::size_t i) {
+        return int((std::uint32_t(b[i]) << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]);
+    };
     if (n >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return std::make_pair(be32(16), be32(20));
-    if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') return std::make_pair(b[6] | (b[7] << 8), b[8] | (b[9] << 8));
+    if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F')
+        return std::make_pair(b[6] | (b[7] << 8), b[8] | (b[9] << 8));
     if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
         std::size_t i = 2;
         while (i + 9 < n) {
@@ -180,6 +183,12 @@ public:
     std::string resolve(const char* src, const char* base) const {
         const std::string from = base && *base ? resolveWebAddress(base, baseURL_).value_or(baseURL_) : baseURL_;
         return resolveWebAddress(trimWhitespaceAndNewlines(src ? src : ""), from).value_or(std::string());
+    }
+
+    // The time the layout starting now may take before its text is estimated.
+    void startClock() {
+        const std::chrono::duration<double> limit(std::max(0.0, limits_.timeLimitSeconds));
+        deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
     }
 
     int measure(PageFont& font, const char* text) {
@@ -361,7 +370,8 @@ public:
                    side.style != litehtml::border_style_hidden && side.color.alpha > 0;
         };
         const auto& rad = borders.radius;
-        const bool rounded = rad.top_left_x > 0 || rad.top_right_x > 0 || rad.bottom_left_x > 0 || rad.bottom_right_x > 0;
+        const bool rounded =
+            rad.top_left_x > 0 || rad.top_right_x > 0 || rad.bottom_left_x > 0 || rad.bottom_right_x > 0;
         const bool uniform = borders.left.width == borders.top.width && borders.top.width == borders.right.width &&
                              borders.right.width == borders.bottom.width && visible(borders.left) &&
                              visible(borders.top) && visible(borders.right) && visible(borders.bottom) &&
@@ -512,8 +522,7 @@ void WebPageLayout::layout(const std::string& markup, double width, double viewp
     container_->viewportWidth_ = width;
     container_->viewportHeight_ = viewportHeight;
     container_->pastDeadline_ = false;
-    container_->deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(std::max(0.0, limits_.timeLimitSeconds)));
+    container_->startClock();
     container_->document_ = litehtml::document::createFromUTF8(text.c_str(), container_.get(), &container_->context_);
     relayout(width, viewportHeight);
 }
@@ -523,10 +532,7 @@ void WebPageLayout::relayout(double width, double viewportHeight) {
     if (!doc) return;
     container_->viewportWidth_ = width;
     container_->viewportHeight_ = viewportHeight;
-    if (!container_->pastDeadline_) {
-        container_->deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                                   std::max(0.0, limits_.timeLimitSeconds)));
-    }
+    if (!container_->pastDeadline_) container_->startClock();
     doc->media_changed();
     doc->render(std::max(1, static_cast<int>(width)));
     if (container_->pastDeadline_ && !limitReport_) {

@@ -60,8 +60,9 @@ public:
     std::size_t pendingImageCount() const;
 
     /// Lays out `markup` at `width` points; `baseURL` resolves its relative
-    /// addresses (the page's base: its <base href> read against its address). `viewportHeight` is the visible height (media queries and
-    /// the client area). Replaces the previous document.
+    /// addresses (the page's base: its <base href> read against its address).
+    /// `viewportHeight` is the visible height (media queries and the client
+    /// area). Replaces the previous document.
     void layout(const std::string& markup, double width, double viewportHeight, const std::string& baseURL);
     /// Lays the current document out again at `width` (after images arrived or the width changed).
     void relayout(double width, double viewportHeight);

@@ -193,8 +193,10 @@ TEST_F(WebContentViewTest, ScrollingMovesTheDrawnPage) {
     // The link's text is drawn where the block says.
     const Rect link = frameOf("Next page");
     int coloured = 0;
-    for (double x = link.minX(); x < link.maxX(); x += 0.5)
-        if (colorAt(*image, Point(x, link.midY())).b > 0.5 && colorAt(*image, Point(x, link.midY())).r < 0.3) ++coloured;
+    for (double x = link.minX(); x < link.maxX(); x += 0.5) {
+        const Color c = colorAt(*image, Point(x, link.midY()));
+        if (c.b > 0.5 && c.r < 0.3) ++coloured;
+    }
     EXPECT_GT(coloured, 3);
 }
 
@@ -267,7 +269,7 @@ TEST_F(WebContentViewTest, TappingTheDrawnLinkNavigatesAsALinkTap) {
 }
 
 TEST_F(WebContentViewTest, LinksWithSpacesAndWideCharactersAreTappedByPoint) {
-    server.on("GET", "/odd.html", html(R"(<body><p><a href="lesson notes/第一课.html?q=a b">Odd link</a></p></body>)"));
+    server.on("GET", "/odd.html", html(R"(<body><p><a href="lesson notes/第一课.html?q=a b">Odd link</a></p>)"));
     show("/odd.html");
     h.delegate->clear();
     h.delegate->refusedSchemes.insert("http");
