@@ -31,5 +31,8 @@ pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 find_package(GIF REQUIRED)
 
+# Web pages: litehtml lays out HTML and CSS; the platform's container draws and measures.
+find_package(litehtml REQUIRED)
+
 # Audio: the AMR-NB speech codec.
 pkg_check_modules(OPENCORE_AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)

@@ -4,6 +4,7 @@
 #include "WFMWebKit/WFMWebAccessControl.h"
 #include "plat/NotificationCenter.h"
 #include "plat/ScrollView.h"
+#include "plat/WebContentView.h"
 
 // Passes the platform web view's reports on to the view's delegate.
 class WFMWebView::Relay final : public plat::WebViewDelegate {
@@ -85,6 +86,7 @@ WFMWebView::WFMWebView(const plat::Rect& frame, std::shared_ptr<plat::WebView> w
     scrollView_ = std::make_shared<plat::ScrollView>(bounds());
     scrollView_->setAutoresizingMask(plat::Autoresizing::FlexibleWidth | plat::Autoresizing::FlexibleHeight);
     addSubview(scrollView_);
+    pageView_ = plat::WebContentView::make(webView_, scrollView_);
     relay_ = std::make_shared<Relay>(*this);
     webView_->setDelegate(relay_);
 }
@@ -92,6 +94,7 @@ WFMWebView::WFMWebView(const plat::Rect& frame, std::shared_ptr<plat::WebView> w
 WFMWebView::~WFMWebView() {
     webView_->setDelegate(nullptr);
     webView_->setHostView(nullptr);
+    webView_->setContentObserver(nullptr);
 }
 
 void WFMWebView::setDelegateViews(const std::shared_ptr<plat::WebViewDelegate>& delegate) { delegate_ = delegate; }

@@ -13,7 +13,7 @@ class WFMJsBridge;
 class WFMWebAccessControl;
 
 // The framework's web view: a view that shows the pages of a platform web
-// view. Its scroll view holds the page (the engine draws nothing itself), the
+// view. Its scroll view holds the drawn page (a plat::WebContentView), the
 // web view reports its loads to the delegate set with setDelegateViews, and
 // its bridge makes bridge objects reachable from the pages (see WFMJsBridge
 // for who may call them).
@@ -71,6 +71,7 @@ private:
 
     std::shared_ptr<plat::WebView> webView_;
     std::shared_ptr<plat::ScrollView> scrollView_;
+    std::shared_ptr<plat::View> pageView_;
     std::shared_ptr<Relay> relay_;
     std::weak_ptr<plat::WebViewDelegate> delegate_;
     std::shared_ptr<WFMJsBridge> jsBridge_;

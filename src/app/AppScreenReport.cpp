@@ -51,6 +51,9 @@ std::string AppScreenReport::viewTree(const std::shared_ptr<plat::Window>& windo
             out << " \"" << escaped(text) << '"';
         }
         out << '\n';
+        for (const auto& block : view.visibleTextBlocks()) {
+            out << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "| \"" << escaped(block.text) << "\"\n";
+        }
         for (const auto& subview : view.subviews()) {
             walk(*subview, depth + 1);
         }

@@ -92,6 +92,14 @@ std::vector<std::shared_ptr<View>> TestDriver::findAllByText(const std::string& 
     for (auto& v : visibleViews()) {
         // A cell's text belongs to its label; list the label, not the cell too.
         if (dynamic_cast<TableViewCell*>(v.get())) continue;
+        // A view that draws its own blocks of text (a page) is found by any of them.
+        bool inBlock = false;
+        for (const auto& block : v->visibleTextBlocks())
+            inBlock = inBlock || (exact ? block.text == text : containsString(block.text, text));
+        if (inBlock) {
+            out.push_back(v);
+            continue;
+        }
         const std::string t = textOf(*v);
         if (t.empty()) continue;
         if (exact ? t == text : containsString(t, text)) {
@@ -182,6 +190,8 @@ std::string TestDriver::dump() const {
         if (v.tag()) out << " tag=" << v.tag();
         if (!v.accessibilityIdentifier().empty()) out << " id=" << v.accessibilityIdentifier();
         out << "\n";
+        for (const auto& block : v.visibleTextBlocks())
+            out << std::string(static_cast<size_t>(depth + 1) * 2, ' ') << "| '" << block.text << "'\n";
         for (auto& s : v.subviews()) walk(*s, depth + 1);
     };
     walk(*w, 0);
@@ -267,7 +277,15 @@ bool TestDriver::tap(const View& view, int tapCount) {
 
 bool TestDriver::tapText(const std::string& text) {
     auto v = findByText(text);
-    return v && tap(*v);
+    if (!v) return false;
+    // Text in a view's own blocks is tapped where the block is drawn.
+    for (const auto& block : v->visibleTextBlocks()) {
+        if (block.text != text) continue;
+        auto w = window();
+        const Rect frame = v->convertRectToView(block.frame, nullptr).intersection(w ? w->bounds() : Rect());
+        return !frame.isEmpty() && tapAt(frame.center());
+    }
+    return tap(*v);
 }
 
 bool TestDriver::longPress(const View& view, double seconds) {

@@ -78,6 +78,13 @@ inline constexpr unsigned CurveLinear = 3 << 16;
 /// The size a view answers when it has no intrinsic size in a dimension.
 inline constexpr double kNoIntrinsicMetric = -1;
 
+/// One block of text a view draws by itself (a paragraph of a page), with
+/// its frame in the view's bounds space.
+struct ViewTextBlock {
+    std::string text;
+    Rect frame;
+};
+
 class View : public Responder {
 public:
     View();
@@ -229,6 +236,9 @@ public:
     /// subviews; built-in views draw their text, images and control parts here.
     virtual void drawContent(GraphicsContext& ctx);
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
+    /// The texts a view draws itself beyond its text (the visible blocks of
+    /// a drawn page), in reading order, for the test driver and screen reports.
+    virtual std::vector<ViewTextBlock> visibleTextBlocks() const { return {}; }
 
     // Coordinates ----------------------------------------------------------------
     /// Converts between this view's bounds space and another view's (null: window).

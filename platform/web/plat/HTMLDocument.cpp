@@ -1,7 +1,10 @@
 #include "plat/HTMLDocument.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 
 #include <algorithm>
 #include <climits>
@@ -164,7 +167,108 @@ HTMLDocument HTMLDocument::parse(std::string_view html, std::string_view encodin
     HTMLDocumentReader reader(document);
     reader.walk(xmlDocGetRootElement(doc.get()), false);
     reader.finish();
+    document.tree_ = std::shared_ptr<xmlDoc>(doc.release(), DocDeleter());
+    document.revision_ = std::make_shared<std::uint64_t>(0);
     return document;
+}
+
+namespace {
+
+xmlNode* findById(xmlNode* node, std::string_view id) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        if (xmlAttr* attr = xmlHasProp(node, reinterpret_cast<const xmlChar*>("id"))) {
+            xmlChar* value = xmlNodeListGetString(node->doc, attr->children, 1);
+            const bool same = value != nullptr && std::string_view(reinterpret_cast<const char*>(value)) == id;
+            xmlFree(value);
+            if (same) return node;
+        }
+        if (xmlNode* found = findById(node->children, id)) return found;
+    }
+    return nullptr;
+}
+
+// Attribute names as markup allows them: no white space, quotes, "=", "<", ">", "/" or controls.
+bool isAttributeName(std::string_view name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '/') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> HTMLDocument::elementText(std::string_view id) const {
+    if (!tree_) return std::nullopt;
+    xmlNode* node = findById(xmlDocGetRootElement(tree_.get()), id);
+    if (!node) return std::nullopt;
+    return content(node);
+}
+
+bool HTMLDocument::setElementText(std::string_view id, std::string_view text) {
+    if (!tree_) return false;
+    xmlNode* node = findById(xmlDocGetRootElement(tree_.get()), id);
+    if (!node) return false;
+    // The text is stored as it is: the serializer escapes it, so it never becomes markup.
+    xmlChar* encoded = xmlEncodeSpecialChars(tree_.get(), reinterpret_cast<const xmlChar*>(std::string(text).c_str()));
+    xmlNodeSetContent(node, encoded);
+    xmlFree(encoded);
+    changed();
+    return true;
+}
+
+std::optional<std::string> HTMLDocument::elementAttribute(std::string_view id, std::string_view name) const {
+    if (!tree_) return std::nullopt;
+    xmlNode* node = findById(xmlDocGetRootElement(tree_.get()), id);
+    if (!node || !hasAttribute(node, std::string(name).c_str())) return std::nullopt;
+    return attribute(node, std::string(name).c_str());
+}
+
+bool HTMLDocument::setElementAttribute(std::string_view id, std::string_view name, std::string_view value) {
+    if (!tree_ || !isAttributeName(name)) return false;
+    xmlNode* node = findById(xmlDocGetRootElement(tree_.get()), id);
+    if (!node) return false;
+    xmlSetProp(node, reinterpret_cast<const xmlChar*>(std::string(name).c_str()),
+               reinterpret_cast<const xmlChar*>(std::string(value).c_str()));
+    changed();
+    return true;
+}
+
+std::optional<std::string> HTMLDocument::elementTag(std::string_view id) const {
+    if (!tree_) return std::nullopt;
+    xmlNode* node = findById(xmlDocGetRootElement(tree_.get()), id);
+    if (!node || node->name == nullptr) return std::nullopt;
+    return lowercase(reinterpret_cast<const char*>(node->name));
+}
+
+std::string HTMLDocument::serialize() const {
+    if (!tree_) return {};
+    // As HTML (raw text of style and script elements kept as it is), in UTF-8 or character references.
+    xmlOutputBuffer* buffer = xmlAllocOutputBuffer(nullptr);
+    if (!buffer) return {};
+    htmlDocContentDumpFormatOutput(buffer, tree_.get(), "UTF-8", 0);
+    xmlOutputBufferFlush(buffer);
+    std::string out(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buffer)),
+                    static_cast<std::size_t>(xmlOutputBufferGetSize(buffer)));
+    xmlOutputBufferClose(buffer);
+    return out;
+}
+
+void HTMLDocument::changed() {
+    ++*revision_;
+    // Links and the body text follow the tree; the scripts, title and base were read once when the page came.
+    auto scripts = std::move(scripts_);
+    auto title = std::move(title_);
+    auto base = std::move(baseHref_);
+    links_.clear();
+    bodyText_.clear();
+    HTMLDocumentReader reader(*this);
+    reader.walk(xmlDocGetRootElement(tree_.get()), false);
+    reader.finish();
+    scripts_ = std::move(scripts);
+    title_ = std::move(title);
+    baseHref_ = std::move(base);
 }
 
 }  // namespace plat

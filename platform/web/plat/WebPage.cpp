@@ -26,7 +26,7 @@ constexpr const char* kEnvironmentScript = R"JS((function () {
   var global = new Function('return this')();
   var natives = global.__platNatives;
   delete global.__platNatives;
-  var report = natives.reportError, schedule = natives.schedule, cancel = natives.cancel;
+  var report = natives.reportError, schedule = natives.schedule, cancel = natives.cancel, dom = natives.dom;
   var doc = global.document;
 
   function define(target, name, value) {
@@ -108,6 +108,27 @@ constexpr const char* kEnvironmentScript = R"JS((function () {
   Object.defineProperty(global, 'self', {value: global, writable: true, configurable: true});
   Object.defineProperty(doc, 'location', {get: function () { return global.location; }, configurable: true});
   Object.defineProperty(doc, 'defaultView', {value: global, configurable: true});
+
+  // Elements reached by id; each access reads or writes the page's document model.
+  function Element(id) { define(this, 'id_', id); }
+  Object.defineProperty(Element.prototype, 'id', {get: function () { return this.id_; }, configurable: true});
+  Object.defineProperty(Element.prototype, 'tagName', {
+    get: function () { var t = dom('tag', this.id_); return t === null ? '' : t.toUpperCase(); }, configurable: true});
+  var text = {
+    get: function () { var t = dom('text', this.id_); return t === null ? '' : t; },
+    set: function (value) { dom('setText', this.id_, value === null || value === undefined ? '' : String(value)); },
+    configurable: true
+  };
+  Object.defineProperty(Element.prototype, 'textContent', text);
+  Object.defineProperty(Element.prototype, 'innerText', text);
+  define(Element.prototype, 'getAttribute', function (name) { return dom('attribute', this.id_, String(name)); });
+  define(Element.prototype, 'setAttribute', function (name, value) {
+    if (!dom('setAttribute', this.id_, String(name), String(value))) throw new Error('InvalidCharacterError');
+  });
+  define(doc, 'getElementById', function (id) {
+    id = String(id);
+    return dom('tag', id) === null ? null : new Element(id);
+  });
 
   var timers = {};
   function timer(repeats) {
@@ -267,6 +288,13 @@ Status WebPage::installEnvironment(const WebPageSettings& settings) {
         return Value();
     });
     if (!status) return status;
+    status = js.defineFunction("__platNatives.dom", [weak](JSCall& call) -> Result<Value> {
+        auto page = weak.lock();
+        if (!page) return Value();
+        return page->documentOperation(call.argumentText(0), call.argumentText(1), call.argumentText(2),
+                                       call.argumentText(3));
+    });
+    if (!status) return status;
     status = js.defineFunction("__platNatives.schedule", [weak](JSCall& call) -> Result<Value> {
         auto page = weak.lock();
         if (!page) return Value(0);
@@ -290,6 +318,19 @@ Status WebPage::installEnvironment(const WebPageSettings& settings) {
     if (!internal) return internal.error();
     internal_ = *internal;
     return {};
+}
+
+Value WebPage::documentOperation(const std::string& operation, const std::string& id, const std::string& name,
+                                 const std::string& value) {
+    auto answer = [](const std::optional<std::string>& text) { return text ? Value(*text) : Value::null(); };
+    if (operation == "tag") return answer(document_.elementTag(id));
+    if (operation == "text") return answer(document_.elementText(id));
+    if (operation == "attribute") return answer(document_.elementAttribute(id, name));
+    bool done = false;
+    if (operation == "setText") done = document_.setElementText(id, name);
+    if (operation == "setAttribute") done = document_.setElementAttribute(id, name, value);
+    if (done && hooks_.documentChanged) hooks_.documentChanged(*this);
+    return Value(done);
 }
 
 Status WebPage::installLocation() {

@@ -4,7 +4,9 @@
 // small window/document environment:
 //
 //   window (the global object; also `self`), document.title (read/write),
-//   document.readyState, document.URL, document.body.style, location.href
+//   document.readyState, document.URL, document.body.style,
+//   document.getElementById (elements with id, tagName, textContent and
+//   innerText (read/write), getAttribute and setAttribute), location.href
 //   (writing it, location.assign and location.replace navigate),
 //   location.reload(), location's protocol/host/hostname/port/pathname/
 //   search/hash, navigator.userAgent, console.log/info/warn/error/debug,
@@ -68,6 +70,8 @@ struct WebPageHooks {
     std::function<void(WebPage& page)> reload;
     /// A script changed document.title.
     std::function<void(WebPage& page)> titleChanged;
+    /// A script changed the document model (an element's text or attribute).
+    std::function<void(WebPage& page)> documentChanged;
 };
 
 class WebPage : public std::enable_shared_from_this<WebPage> {
@@ -154,6 +158,8 @@ private:
     void deliverAnswer(const Callbacks& callbacks, BridgeAnswerKind kind, const Value& value);
     void releaseCallbacks(const Callbacks& callbacks);
     Result<Value> scheduleTimer(JSCall& call);
+    Value documentOperation(const std::string& operation, const std::string& id, const std::string& name,
+                            const std::string& value);
     void fireTimer(std::uint64_t id, bool repeats);
     void reportError(const Error& error);
 

@@ -134,6 +134,9 @@ std::shared_ptr<WebPage> WebView::makePage(const std::string& url, HTMLDocument 
     hooks.titleChanged = [current](WebPage& page) {
         if (auto view = current(page)) view->history_.setCurrentTitle(page.title());
     };
+    hooks.documentChanged = [current](WebPage& page) {
+        if (auto view = current(page)) view->contentChanged();
+    };
     auto page = WebPage::make(url, std::move(document), trusted, configuration_.page, std::move(hooks));
     for (const auto& [name, injected] : bridges_) {
         if (Status s = page->injectBridge(name, injected.bridge, injected.exposure); !s) reportScriptError(s.error());
@@ -329,6 +332,7 @@ void WebView::commit(std::uint64_t loadId, std::string_view body, const std::str
 
     page_->close();
     page_ = makePage(finalURL, std::move(document), trusted);
+    contentChanged();
     if (!isCurrent(loadId)) return;
     load_->page = page_;
     setProgress(0.5);
@@ -439,6 +443,45 @@ void WebView::reportScriptError(const Error& error) {
 }
 
 // Links and scripts -------------------------------------------------------------------
+
+void WebView::contentChanged() {
+    if (contentObserver_) {
+        auto observer = contentObserver_;  // the observer may replace itself
+        observer();
+    }
+}
+
+void WebView::fetchSubresource(const std::string& url, std::function<void(Result<Data>)> completion) {
+    MainThread::assertCurrent("WebView::fetchSubresource");
+    const std::string scheme = addressScheme(url);
+    if (!isFetchableScheme(scheme) || (scheme == "file" && page_->origin().scheme() != "file")) {
+        completion(Error::make(kWebViewErrorDomain, WebViewErrorBadAddress,
+                               "The page may not load \"" + url + "\"."));
+        return;
+    }
+    URLRequest request(url);
+    if (!configuration_.page.userAgent.empty()) {
+        request.setValueForHTTPHeaderField(configuration_.page.userAgent, "User-Agent");
+    }
+    const std::size_t limit = configuration_.maximumResourceBytes;
+    auto task = session_->dataTaskWithRequest(
+        request, [completion = std::move(completion), limit, url](const Data& data,
+                                                                 const std::shared_ptr<URLResponse>& response,
+                                                                 const std::optional<Error>& error) {
+            if (error) return completion(*error);
+            if (auto http = std::dynamic_pointer_cast<HTTPURLResponse>(response);
+                http && (http->statusCode() < 200 || http->statusCode() >= 300)) {
+                return completion(Error::make(kWebViewErrorDomain, WebViewErrorBadAddress,
+                                              "\"" + url + "\" answered " + std::to_string(http->statusCode()) + "."));
+            }
+            if (data.size() > limit) {
+                return completion(Error::make(kWebViewErrorDomain, WebViewErrorDocumentTooLarge,
+                                              "\"" + url + "\" is larger than the web view takes."));
+            }
+            completion(data);
+        });
+    task->resume();
+}
 
 Status WebView::tapLink(std::string_view link) {
     const auto& links = page_->document().links();

@@ -62,6 +62,7 @@ enum WebViewErrorCode : long {
     WebViewErrorNoSuchLink = 1,      ///< tapLink found no such link
     WebViewErrorBadAddress = 2,      ///< a link's address is not valid
     WebViewErrorDocumentTooLarge = 3,
+    WebViewErrorLayoutTooSlow = 4,   ///< a page's layout ran past its time limit
 };
 
 /// Decides whether a committed page is trusted.
@@ -158,6 +159,21 @@ public:
     /// untrusted.
     void setTrustPolicy(WebTrustPolicy policy) { trustPolicy_ = std::move(policy); }
 
+    // Drawing -------------------------------------------------------------------------
+    /// Hears that the page shown, or its document model, changed (a new page
+    /// committed; a script changed an element), so a host view lays the
+    /// page out again. One observer; null removes it.
+    void setContentObserver(std::function<void()> observer) { contentObserver_ = std::move(observer); }
+    /// Fetches a resource of the current page (an image) through the web
+    /// view's loading system, with the page's user agent: http and https,
+    /// and "file" only for a file page. At most the configured resource size
+    /// is taken. The completion runs on the main thread, also after a
+    /// failure, unless the web view is gone.
+    void fetchSubresource(const std::string& url, std::function<void(Result<Data>)> completion);
+    /// Tells the delegate of a problem of the page's drawing (a layout limit
+    /// reached), as it hears of script errors.
+    void reportPageProblem(const Error& error) { reportScriptError(error); }
+
     // Host view ------------------------------------------------------------------------
     /// The view object that shows this web view in a view hierarchy, set by
     /// the UI layer (the web view itself draws nothing).
@@ -197,6 +213,7 @@ private:
     void reportScriptError(const Error& error);
     std::shared_ptr<WebPage> makePage(const std::string& url, HTMLDocument document, bool trusted);
     bool askDelegate(const URLRequest& request, WebViewNavigationType type);
+    void contentChanged();
 
     struct InjectedBridge {
         std::shared_ptr<WebBridge> bridge;
@@ -210,6 +227,7 @@ private:
     std::function<void(const std::string&, const std::string&)> console_;
     std::map<std::string, InjectedBridge> bridges_;
     std::shared_ptr<Object> hostView_;
+    std::function<void()> contentObserver_;
 
     std::shared_ptr<WebPage> page_;
     std::unique_ptr<Load> load_;

@@ -60,6 +60,55 @@ TEST(HTMLDocumentTest, TextEncodings) {
     EXPECT_EQ(HTMLDocument::parse("<title>ok</title>", "no-such-charset").title(), "ok");
 }
 
+TEST(HTMLDocumentTest, ElementsChangedByIdAreWrittenBackAsMarkup) {
+    auto doc = HTMLDocument::parse(R"(<html><head><title>T</title><style>p > b { color: red }</style></head><body>
+<p id="greeting">Hello <b>there</b></p><a id="go" href="one.html">One</a><script>var x = 1 < 2;</script>
+</body></html>)");
+    EXPECT_EQ(doc.revision(), 0u);
+    EXPECT_EQ(doc.elementText("greeting"), "Hello there");
+    EXPECT_EQ(doc.elementTag("go"), "a");
+    EXPECT_EQ(doc.elementAttribute("go", "href"), "one.html");
+    EXPECT_EQ(doc.elementAttribute("go", "title"), std::nullopt);
+    EXPECT_EQ(doc.elementText("missing"), std::nullopt);
+
+    // Text stays text: markup and entities in it are escaped when written out.
+    ASSERT_TRUE(doc.setElementText("greeting", "<i>new</i> & \"quoted\""));
+    EXPECT_EQ(doc.elementText("greeting"), "<i>new</i> & \"quoted\"");
+    ASSERT_TRUE(doc.setElementAttribute("go", "href", "two.html?a=1&b=2"));
+    ASSERT_TRUE(doc.setElementAttribute("go", "title", "say \"hi\" & <go>"));
+    ASSERT_TRUE(doc.setElementText("go", "Two"));
+    EXPECT_EQ(doc.revision(), 4u);
+    EXPECT_EQ(doc.links().size(), 1u);
+    EXPECT_EQ(doc.links()[0].href, "two.html?a=1&b=2");
+    EXPECT_EQ(doc.links()[0].text, "Two");
+    EXPECT_EQ(doc.title(), "T");
+    EXPECT_EQ(doc.scripts().size(), 1u);
+
+    const std::string markup = doc.serialize();
+    EXPECT_NE(markup.find("&lt;i&gt;new&lt;/i&gt; &amp; \"quoted\""), std::string::npos) << markup;
+    EXPECT_EQ(markup.find("<i>"), std::string::npos) << markup;
+    // Style and script text is written as it was.
+    EXPECT_NE(markup.find("p > b { color: red }"), std::string::npos) << markup;
+    EXPECT_NE(markup.find("var x = 1 < 2;"), std::string::npos) << markup;
+    // Read again, the written markup gives the same document.
+    auto again = HTMLDocument::parse(markup);
+    EXPECT_EQ(again.elementText("greeting"), "<i>new</i> & \"quoted\"");
+    EXPECT_EQ(again.elementAttribute("go", "href"), "two.html?a=1&b=2");
+    EXPECT_EQ(again.elementAttribute("go", "title"), "say \"hi\" & <go>");
+
+    // No element, no change; names that are no attribute names are refused.
+    EXPECT_FALSE(doc.setElementText("missing", "x"));
+    for (const char* name : {"", "on click", "a=b", "x\"y", "<p>", "a/b"}) {
+        EXPECT_FALSE(doc.setElementAttribute("go", name, "v")) << name;
+    }
+    EXPECT_EQ(doc.revision(), 4u);
+    // A document without a tree has nothing to change.
+    HTMLDocument empty = HTMLDocument::parse("");
+    EXPECT_FALSE(empty.hasTree());
+    EXPECT_FALSE(empty.setElementText("a", "b"));
+    EXPECT_EQ(empty.serialize(), "");
+}
+
 TEST(PageOriginTest, ParsedComparison) {
     struct Case {
         const char* a;

@@ -20,6 +20,37 @@ WebViewConfiguration withTimeLimit(double seconds) {
     return configuration;
 }
 
+TEST(WebViewScriptTest, ScriptsReadAndChangeElementsById) {
+    TestServer server;
+    server.on("GET", "/dom.html", html(R"(<body><p id="note">Old <b>text</b></p><a id="link" href="a.html">A</a>
+<script>
+var note = document.getElementById('note');
+window.seen = [note.id, note.tagName, note.textContent, document.getElementById('nothing'),
+               document.getElementById('link').getAttribute('href'), note.getAttribute('title')];
+note.textContent = 'New';
+document.getElementById('link').setAttribute('href', 'b.html');
+</script></body>)"));
+    WebViewHarness h;
+    int changes = 0;
+    h.view->setContentObserver([&] { ++changes; });
+    ASSERT_TRUE(h.load(server.url("/dom.html")));
+    EXPECT_EQ(h.eval("seen"), Value::array({"note", "P", "Old text", Value::null(), "a.html", Value::null()}));
+    // The page commit and each of the two changes.
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(h.view->document().elementText("note"), "New");
+    ASSERT_EQ(h.view->document().links().size(), 1u);
+    EXPECT_EQ(h.view->document().links()[0].href, "b.html");
+    EXPECT_EQ(h.eval("document.getElementById('note').innerText"), Value("New"));
+    EXPECT_EQ(h.eval("try { document.getElementById('note').setAttribute('a b', 1); 'set' } catch (e) { 'refused' }"),
+              Value("refused"));
+    EXPECT_EQ(changes, 3);
+    // The tapped link follows the changed address.
+    h.expectLoad();
+    ASSERT_TRUE(h.view->tapLink("A"));
+    ASSERT_TRUE(h.waitForLoadEnd());
+    EXPECT_EQ(h.view->URL(), server.url("/b.html"));
+}
+
 TEST(WebViewScriptTest, RunawayPageScriptIsStoppedAndThePageCarriesOn) {
     TestServer server;
     server.on("GET", "/loop.html", html("<script>window.before = 1;</script>"

@@ -10,6 +10,7 @@
 #include "WFMWebKit/WFMWebpageProviderView.h"
 #include "WFMScreenTestSupport.h"
 #include "plat/Exception.h"
+#include "plat/Renderer.h"
 #include "plat/URLError.h"
 
 namespace wfm::test {
@@ -245,6 +246,34 @@ TEST_F(PureWebViewControllerTest, LoadRequestURLWaitsForTheViewAndTheHandlerMayR
     waitForLoad(*screen);
     EXPECT_EQ(screen->webView()->URL(), server.url("/app/b.html"));
     EXPECT_TRUE(server.requestsTo("/app/a.html").empty());
+}
+
+TEST_F(PureWebViewControllerTest, TheScreenDrawsThePageAndListsItsText) {
+    server.on("GET", "/app/drawn.html", html(R"(<html><body style="background-color: white">
+<h1>Welcome</h1><p>Today's lessons</p><div style="background-color: #00aa00; height: 40px">Box</div>
+<p><a href="b.html">Go on</a></p></body></html>)"));
+    auto screen = open(server.url("/app/drawn.html"));
+    driver.settle();
+    ASSERT_TRUE(driver.findByText("Welcome"));
+    EXPECT_NE(driver.dump().find("| 'Today's lessons'"), std::string::npos) << driver.dump();
+    auto image = plat::Renderer::renderKeyWindow();
+    ASSERT_TRUE(image);
+    if (const char* dir = std::getenv("WFM_RENDER_DIR")) {
+        EXPECT_TRUE(plat::Renderer::writePNG(*image, std::string(dir) + "/web_page_screen.png").ok());
+    }
+    auto page = driver.findByText("Box");
+    ASSERT_TRUE(page);
+    plat::Rect box;
+    for (const auto& block : page->visibleTextBlocks())
+        if (block.text == "Box") box = page->convertRectToView(block.frame, nullptr);
+    const plat::Color inBox = image->bitmap().colorAt(static_cast<int>((box.maxX() + 40) * image->scale()),
+                                                      static_cast<int>(box.midY() * image->scale()));
+    EXPECT_NEAR(inBox.g, 0xaa / 255.0, 0.02);
+    EXPECT_NEAR(inBox.r, 0, 0.02);
+    // Tapping the drawn link goes through the screen's decisions to the next page.
+    ASSERT_TRUE(driver.tapText("Go on"));
+    waitForLoad(*screen);
+    EXPECT_EQ(screen->webView()->URL(), server.url("/app/b.html"));
 }
 
 TEST_F(PureWebViewControllerTest, PageBackgroundColour) {
