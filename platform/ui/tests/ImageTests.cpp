@@ -161,6 +161,60 @@ TEST(ImageCodecTest, BadDataIsAnErrorNotACrash) {
     }
 }
 
+Data readRegression(const std::string& name) {
+    std::ifstream in(std::string(APP_SOURCE_DIR) + "/fuzz/regressions/image/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return Data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Small files whose headers ask for gigabytes are refused before anything is allocated for them.
+TEST(ImageCodecTest, PicturesPastTheLimitsAreDecodingErrors) {
+    struct Case {
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"png-header-asks-for-gigabytes.png", "PNG: picture too large (60000x60000)"},
+        {"jpeg-header-asks-for-gigabytes.jpg", "JPEG: picture too large (65000x65000)"},
+        {"gif-canvas-asks-for-gigabytes.gif", "GIF: canvas too large (15615x60676)"},
+        {"gif-frame-asks-for-gigabytes.gif", "GIF: frame too large (65535x65535)"},
+        {"gif-frames-pass-the-budget.gif", "GIF: animation too large (more than 256 MB)"},
+    };
+    for (const auto& c : cases) {
+        const Data data = readRegression(c.file);
+        std::string error;
+        EXPECT_FALSE(ImageCodec::decode(data, &error)) << c.file;
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(Image::decode(data).ok()) << c.file;
+    }
+}
+
+TEST(ImageCodecTest, GifFramesThatChangeNothingShareOneBitmap) {
+    fs::path p = freshDir("gifsame") / "same.gif";
+    int err = 0;
+    GifFileType* gif = EGifOpenFileName(p.c_str(), false, &err);
+    GifColorType colors[2] = {{255, 0, 0}, {0, 255, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colors);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, 1000, 1000, 1, 0, map);
+    // 300 full-canvas frames would be 1.2 GB; the picture never changes, so one bitmap is kept.
+    GifPixelType row[1000] = {};
+    for (int frame = 0; frame < 300; ++frame) {
+        EGifPutImageDesc(gif, 0, 0, 1000, frame == 0 ? 1000 : 1, false, nullptr);
+        for (int y = 0; y < (frame == 0 ? 1000 : 1); ++y) EGifPutLine(gif, row, 1000);
+    }
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    std::ifstream in(p, std::ios::binary);
+    const Data data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto decoded = ImageCodec::decode(data, &error);
+    ASSERT_TRUE(decoded) << error;
+    ASSERT_EQ(decoded->frames.size(), 300u);
+    EXPECT_EQ(decoded->frames[0], decoded->frames[299]);
+    EXPECT_EQ(decoded->frames[299]->colorAt(999, 999), Color::red());
+}
+
 TEST(ImageTest, NamedLookupPrefersTheScreenScale) {
     const fs::path dir = freshDir("named");
     writeFile(dir / "icon.png", *ImageCodec::encodePNG(*checkerBitmap(10, 10, true)));
