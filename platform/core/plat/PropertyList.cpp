@@ -134,8 +134,8 @@ public:
             line(level, *v.getBool() ? "<true/>" : "<false/>");
             return true;
         case Value::Kind::Date:
-            if (!std::isfinite(v.getDate()->timeIntervalSince1970())) {
-                problem_ = "a date is not a finite time";
+            if (!v.getDate()->hasFourDigitYear()) {
+                problem_ = "a date is outside the years 1 to 9999";
                 return false;
             }
             line(level, "<date>" + isoDate(*v.getDate()) + "</date>");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -251,6 +253,58 @@ TEST(PropertyListTest, ReadsBinaryListsAndRefusesBrokenOnes) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().code(), 3840);
         EXPECT_NE(r.error().localizedDescription().find("binary property list"), std::string::npos);
+    }
+}
+
+std::string regression(const std::string& folder, const std::string& name) {
+    std::ifstream in(std::string(APP_SOURCE_DIR) + "/fuzz/regressions/" + folder + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Hostile documents: shared objects that expand past the limit, nesting past the depth limit, dates the
+// text form cannot carry. Each is a read error naming the problem, never a crash or a huge allocation.
+TEST(PropertyListTest, RefusesDocumentsPastTheLimits) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {regression("plist_binary", "shared-objects-expand-to-terabytes.plist"), "objects expand past"},
+        {regression("plist_binary", "nesting-600-deep.plist"), "nesting too deep"},
+        {regression("plist_xml", "nesting-3000-deep.plist"), "Excessive depth in document"},
+        {regression("plist_xml", "date-year-beyond-9999.plist"), "date \"99999-01-01T00:00:00Z\" does not parse"},
+        {binaryList({"\x33\x7F\xF8\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // NaN
+        {binaryList({"\x33\x42\x70\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // 2^40 s
+    };
+    for (const auto& c : cases) {
+        auto r = PropertyList::read(c.bytes);
+        ASSERT_FALSE(r.ok()) << c.problem;
+        EXPECT_EQ(r.error().code(), 3840);
+        EXPECT_NE(r.error().localizedDescription().find(c.problem), std::string::npos)
+            << r.error().localizedDescription();
+    }
+    // Shared objects within the limit still read: 16 levels of pairs over one string.
+    std::vector<std::string> objects;
+    for (int i = 0; i < 16; ++i) objects.push_back("\xA2"s + char(i + 1) + char(i + 1));
+    objects.push_back("\x51x"s);
+    auto shared = PropertyList::read(binaryList(objects));
+    ASSERT_TRUE(shared.ok()) << shared.error().localizedDescription();
+}
+
+TEST(PropertyListTest, WritesOnlyDatesItReadsBack) {
+    for (double seconds : {Date::kFirstFourDigitYear, Date::kEndOfFourDigitYears - 1}) {
+        auto text = PropertyList::writeXML(Value(Date(seconds)));
+        ASSERT_TRUE(text.ok()) << seconds;
+        auto back = PropertyList::read(*text);
+        ASSERT_TRUE(back.ok()) << *text;
+        EXPECT_EQ(*back, Value(Date(seconds)));
+    }
+    for (double seconds : {Date::kFirstFourDigitYear - 1, Date::kEndOfFourDigitYears, 1e300, -1e19}) {
+        auto text = PropertyList::writeXML(Value::array({Value(Date(seconds))}));
+        ASSERT_FALSE(text.ok()) << seconds;
+        EXPECT_EQ(text.error().code(), 3852);
     }
 }
 
