@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return plat::Value(std::move(arguments));
     });
     for (const auto& script : document.scripts()) {
-        if (script.src.empty()) (void)context->evaluateScript(script.text, "page");
+        if (script.src.empty() && script.isJavaScript()) (void)context->evaluateScript(script.source, "page");
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-// XML property lists: read, describe, write, and read back what was written.
+// Property lists (XML and binary): read, describe, write, and read back what was written.
 #include "FuzzSupport.h"
 #include "plat/PropertyList.h"
 
