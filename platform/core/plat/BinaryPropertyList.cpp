@@ -10,10 +10,11 @@ namespace {
 
 constexpr std::size_t kTrailerSize = 32;
 constexpr int kMaxDepth = 512;
-// Objects are shared by reference, so a small file can describe a huge tree. Every object counts one
-// plus the bytes of its string or data, counted again for every place it appears; a document whose
-// tree passes this (beyond its own size) is refused.
-constexpr std::uint64_t kMaxExpandedSize = 64ull << 20;
+// Objects are shared by reference, so a small file can describe a huge tree, and every reference becomes a
+// copy when read. Every object counts the memory of one value plus the bytes of its string or data, again
+// for every place it appears; a document whose tree passes this (beyond its own size) is refused.
+constexpr std::uint64_t kMaxExpandedSize = 256ull << 20;
+constexpr std::uint64_t kObjectSize = 64;
 
 class Reader {
 public:
@@ -101,7 +102,7 @@ private:
             return bad("offset of object " + std::to_string(index) + " out of range");
         }
         visiting_[index] = true;
-        std::uint64_t own = 1;
+        std::uint64_t own = kObjectSize;
         Value v = decode(static_cast<std::size_t>(offset), depth, &own);
         visiting_[index] = false;
         if (!problem_.empty()) return Value();
@@ -113,7 +114,8 @@ private:
     }
 
     Value tooLarge() {
-        return bad("objects expand past " + std::to_string(expansionLimit_) + " (shared objects counted each time)");
+        return bad("objects expand past " + std::to_string(expansionLimit_) +
+                   " bytes (shared objects counted each time)");
     }
 
     /// Decodes the object at `at`; adds the size of its contents to `*size`.
