@@ -9,7 +9,6 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kTrailerSize = 32;
-constexpr int kMaxDepth = 512;
 // Objects are shared by reference, so a small file can describe a huge tree, and every reference becomes a
 // copy when read. Every object counts the memory of one value plus the bytes of its string or data, again
 // for every place it appears; a document whose tree passes this (beyond its own size) is refused.
@@ -96,7 +95,7 @@ private:
             return *decoded_[index];
         }
         if (visiting_[index]) return bad("object " + std::to_string(index) + " contains itself");
-        if (depth > kMaxDepth) return bad("nesting too deep");
+        if (depth > kPropertyListMaxDepth) return bad("nesting too deep");
         const std::uint64_t offset = uint(table_ + index * offsetSize_, offsetSize_);
         if (offset < 8 || !has(static_cast<std::size_t>(offset), 1)) {
             return bad("offset of object " + std::to_string(index) + " out of range");

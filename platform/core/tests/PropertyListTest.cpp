@@ -293,6 +293,20 @@ TEST(PropertyListTest, RefusesDocumentsPastTheLimits) {
     ASSERT_TRUE(shared.ok()) << shared.error().localizedDescription();
 }
 
+// The deepest list either form reads is written and read back; one level more is refused both ways.
+TEST(PropertyListTest, NestingLimitIsTheSameForReadingAndWriting) {
+    Value deepest = Value::array({});
+    for (int i = 0; i < 200; ++i) deepest = Value::array({deepest});
+    auto text = PropertyList::writeXML(deepest);
+    ASSERT_TRUE(text.ok()) << text.error().localizedDescription();
+    auto back = PropertyList::read(*text);
+    ASSERT_TRUE(back.ok()) << back.error().localizedDescription();
+    EXPECT_EQ(*back, deepest);
+    auto deeper = PropertyList::writeXML(Value::array({deepest}));
+    ASSERT_FALSE(deeper.ok());
+    EXPECT_EQ(deeper.error().code(), 3852);
+}
+
 TEST(PropertyListTest, WritesOnlyDatesItReadsBack) {
     for (double seconds : {Date::kFirstFourDigitYear, Date::kEndOfFourDigitYears - 1}) {
         auto text = PropertyList::writeXML(Value(Date(seconds)));
