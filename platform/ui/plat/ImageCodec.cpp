@@ -51,8 +51,8 @@ void jpegProgress(j_common_ptr common) {
 
 /// Decodes into `out` (resized inside). Kept free of objects with destructors
 /// between setjmp and longjmp.
-bool decodeJpegInto(const std::uint8_t* bytes, size_t size, std::vector<std::uint8_t>* out, int* width, int* height,
-                    char* message) {
+bool decodeJpegInto(const std::uint8_t* bytes, size_t size, std::uint64_t maxPixels, std::vector<std::uint8_t>* out,
+                    int* width, int* height, char* message) {
     jpeg_decompress_struct info;
     JpegErrorManager err;
     JpegProgress progress;
@@ -67,13 +67,13 @@ bool decodeJpegInto(const std::uint8_t* bytes, size_t size, std::vector<std::uin
     }
     jpeg_create_decompress(&info);
     // Working memory beyond the output: coefficient buffers of progressive pictures.
-    info.mem->max_memory_to_use = static_cast<long>(kMaxPixels * 8);
+    info.mem->max_memory_to_use = static_cast<long>(maxPixels * 8);
     progress.pub.progress_monitor = jpegProgress;
     progress.info = &info;
     info.progress = &progress.pub;
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (static_cast<std::uint64_t>(info.image_width) * info.image_height > kMaxPixels) {
+    if (static_cast<std::uint64_t>(info.image_width) * info.image_height > maxPixels) {
         std::snprintf(err.message, sizeof err.message, "picture too large (%ux%u)", info.image_width,
                       info.image_height);
         std::longjmp(err.jump, 1);
@@ -154,18 +154,18 @@ ImageFormat sniff(const std::uint8_t* b, size_t n) {
     return ImageFormat::Unknown;
 }
 
-std::optional<DecodedImage> decode(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decode(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     switch (sniff(data.data(), data.size())) {
-        case ImageFormat::PNG: return decodePNG(data, error);
-        case ImageFormat::JPEG: return decodeJPEG(data, error);
-        case ImageFormat::GIF: return decodeGIF(data, error);
+        case ImageFormat::PNG: return decodePNG(data, error, limits);
+        case ImageFormat::JPEG: return decodeJPEG(data, error, limits);
+        case ImageFormat::GIF: return decodeGIF(data, error, limits);
         case ImageFormat::Unknown: break;
     }
     setError(error, data.empty() ? "empty image data" : "unrecognised image format");
     return std::nullopt;
 }
 
-std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -175,7 +175,7 @@ std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std
     }
     // The simplified reader keeps libpng's own structure private, so its user limits cannot be set here:
     // the header's size is checked before the bitmap is allocated.
-    if (static_cast<std::uint64_t>(image.width) * image.height > kMaxPixels) {
+    if (static_cast<std::uint64_t>(image.width) * image.height > limits.pixels) {
         setError(error, "PNG: picture too large (" + std::to_string(image.width) + "x" +
                             std::to_string(image.height) + ")");
         png_image_free(&image);
@@ -203,11 +203,11 @@ std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std
     return out;
 }
 
-std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     std::vector<std::uint8_t> bgra;
     int w = 0, h = 0;
     char message[JMSG_LENGTH_MAX] = {0};
-    if (!decodeJpegInto(data.data(), data.size(), &bgra, &w, &h, message)) {
+    if (!decodeJpegInto(data.data(), data.size(), limits.pixels, &bgra, &w, &h, message)) {
         setError(error, std::string("JPEG: ") + message);
         return std::nullopt;
     }
@@ -221,7 +221,7 @@ std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, st
     return out;
 }
 
-std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     GifReader reader{data.data(), data.size(), 0};
     int err = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, gifRead, &err));
@@ -237,7 +237,7 @@ std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std
     const int W = gif->SWidth, H = gif->SHeight;
     if (W <= 0 || H <= 0) return fail("empty canvas");
     const std::uint64_t canvasBytes = static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) * 4;
-    if (static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) > kMaxPixels)
+    if (static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) > limits.pixels)
         return fail("canvas too large (" + std::to_string(W) + "x" + std::to_string(H) + ")");
 
     DecodedImage out;
@@ -281,7 +281,7 @@ std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std
         const GifImageDesc d = gif->Image;
         if (d.Width <= 0 || d.Height <= 0) return fail("empty frame");
         const std::uint64_t framePixels = static_cast<std::uint64_t>(d.Width) * static_cast<std::uint64_t>(d.Height);
-        if (framePixels > kMaxPixels)
+        if (framePixels > limits.pixels)
             return fail("frame too large (" + std::to_string(d.Width) + "x" + std::to_string(d.Height) + ")");
         raster.assign(static_cast<size_t>(framePixels), 0);
         if (d.Interlace) {
@@ -322,8 +322,8 @@ std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std
         // A frame that changes nothing shares the previous frame's bitmap.
         if (changed) {
             keptBytes += canvasBytes;
-            if (keptBytes > kMaxAnimationBytes)
-                return fail("animation too large (more than " + std::to_string(kMaxAnimationBytes >> 20) + " MB)");
+            if (keptBytes > limits.animationBytes)
+                return fail("animation too large (more than " + std::to_string(limits.animationBytes >> 20) + " MB)");
             out.frames.push_back(std::make_shared<Bitmap>(canvas));
         } else {
             out.frames.push_back(out.frames.back());

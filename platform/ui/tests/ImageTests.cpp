@@ -187,6 +187,13 @@ TEST(ImageCodecTest, PicturesPastTheLimitsAreDecodingErrors) {
         EXPECT_EQ(error, c.error);
         EXPECT_FALSE(Image::decode(data).ok()) << c.file;
     }
+    // Callers may set smaller limits.
+    auto small = ImageCodec::encodePNG(*checkerBitmap(5, 3, true));
+    ASSERT_TRUE(small);
+    std::string error;
+    EXPECT_FALSE(ImageCodec::decode(*small, &error, ImageCodec::Limits{14, 1000}));
+    EXPECT_EQ(error, "PNG: picture too large (5x3)");
+    EXPECT_TRUE(ImageCodec::decode(*small, &error, ImageCodec::Limits{15, 1000}));
 }
 
 TEST(ImageCodecTest, GifFramesThatChangeNothingShareOneBitmap) {
