@@ -1,8 +1,7 @@
 #include "plat/PropertyList.h"
+#include "support/FuzzRegression.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 #include <cmath>
 #include <cstdint>
@@ -256,12 +255,6 @@ TEST(PropertyListTest, ReadsBinaryListsAndRefusesBrokenOnes) {
     }
 }
 
-std::string regression(const std::string& folder, const std::string& name) {
-    std::ifstream in(std::string(APP_SOURCE_DIR) + "/fuzz/regressions/" + folder + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Hostile documents: shared objects that expand past the limit, nesting past the depth limit, dates the
 // text form cannot carry. Each is a read error naming the problem, never a crash or a huge allocation.
 TEST(PropertyListTest, RefusesDocumentsPastTheLimits) {
@@ -271,14 +264,15 @@ TEST(PropertyListTest, RefusesDocumentsPastTheLimits) {
         const char* problem;
     };
     const Case cases[] = {
-        {regression("plist_binary", "shared-objects-expand-to-terabytes.plist"), "objects expand past"},
-        {regression("plist_binary", "nesting-600-deep.plist"), "nesting too deep"},
-        {regression("plist_xml", "nesting-3000-deep.plist"), "Excessive depth in document"},
-        {regression("plist_xml", "date-year-beyond-9999.plist"), "date \"99999-01-01T00:00:00Z\" does not parse"},
+        {test::readFuzzRegression("plist_binary", "shared-objects-expand-to-terabytes.plist"), "objects expand past"},
+        {test::readFuzzRegression("plist_binary", "nesting-600-deep.plist"), "nesting too deep"},
+        {test::readFuzzRegression("plist_xml", "nesting-3000-deep.plist"), "Excessive depth in document"},
+        {test::readFuzzRegression("plist_xml", "date-year-beyond-9999.plist"), "date \"99999-01-01T00:00:00Z\" does not parse"},
         {binaryList({"\x33\x7F\xF8\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // NaN
         {binaryList({"\x33\x42\x70\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // 2^40 s
     };
     for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.problem;
         auto r = PropertyList::read(c.bytes);
         ASSERT_FALSE(r.ok()) << c.problem;
         EXPECT_EQ(r.error().code(), 3840);

@@ -2,19 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "support/FuzzRegression.h"
 
 namespace plat {
 namespace {
 
 // "base\nreference", as the fuzz target reads it.
 std::pair<std::string, std::string> regression(const std::string& name) {
-    std::ifstream in(std::string(APP_SOURCE_DIR) + "/fuzz/regressions/url/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::string base, reference;
-    std::getline(in, base);
-    std::getline(in, reference);
-    return {base, reference};
+    const std::string text = test::readFuzzRegression("url", name);
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string::npos) return {text, ""};
+    return {text.substr(0, newline), text.substr(newline + 1)};
 }
 
 TEST(URLAddressTest, ResolvesReferencesIntoAddressesItParses) {

@@ -2,6 +2,7 @@
 #include "plat/GraphicsContext.h"
 #include "plat/Image.h"
 #include "plat/ImageCodec.h"
+#include "support/FuzzRegression.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -161,12 +162,6 @@ TEST(ImageCodecTest, BadDataIsAnErrorNotACrash) {
     }
 }
 
-Data readRegression(const std::string& name) {
-    std::ifstream in(std::string(APP_SOURCE_DIR) + "/fuzz/regressions/image/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return Data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Small files whose headers ask for gigabytes are refused before anything is allocated for them.
 TEST(ImageCodecTest, PicturesPastTheLimitsAreDecodingErrors) {
     struct Case {
@@ -181,7 +176,8 @@ TEST(ImageCodecTest, PicturesPastTheLimitsAreDecodingErrors) {
         {"gif-frames-pass-the-budget.gif", "GIF: animation too large (more than 256 MB)"},
     };
     for (const auto& c : cases) {
-        const Data data = readRegression(c.file);
+        const Data data = dataFromString(test::readFuzzRegression("image", c.file));
+        ASSERT_FALSE(data.empty()) << c.file;
         std::string error;
         EXPECT_FALSE(ImageCodec::decode(data, &error)) << c.file;
         EXPECT_EQ(error, c.error);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "LogCapture.h"
 #include "MUPFoundationUtils/MUPPredicate+SQL.h"
 #include "MUPFoundationUtils/MUPPredicate.h"
 #include "MUPFoundationUtils/MUPPredicateParser.h"
+#include "support/FuzzRegression.h"
 
 namespace {
 
@@ -108,9 +108,9 @@ TEST(MUPPredicateTest, ParsesTheFormatLanguageAndRefusesWhatItCannotRead) {
 }
 
 std::string regression(const std::string& name) {
-    std::ifstream in(std::string(APP_SOURCE_DIR) + "/fuzz/regressions/predicate/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = plat::test::readFuzzRegression("predicate", name);
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 TEST(MUPPredicateTest, NestingPastTheLimitIsAParseError) {

@@ -9,6 +9,7 @@
 #include "WFMH5/WFMFileManagerBridge.h"
 #include "WFMH5/WFMZipArchive.h"
 #include "plat/Sandbox.h"
+#include "support/FuzzRegression.h"
 #include "support/RunProgram.h"
 #include "support/TestHome.h"
 
@@ -197,9 +198,7 @@ TEST_F(FileManagerBridgeTest, CompressedArchivesPassUnzipAndUnpackBelowTheTarget
                     .starts_with("Decompress fail: "));
 }
 
-std::string zipRegression(const std::string& name) {
-    return std::string(APP_SOURCE_DIR) + "/fuzz/regressions/zip/" + name;
-}
+std::string zipRegression(const std::string& name) { return plat::test::fuzzRegressionPath("zip", name); }
 
 TEST_F(FileManagerBridgeTest, ArchivesPastTheSizeLimitsAreRefusedWithTheBridgesFailure) {
     fs::create_directories(data);
