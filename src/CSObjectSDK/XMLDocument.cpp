@@ -106,6 +106,10 @@ plat::Result<void> XMLDocument::createFileWithMd5(const std::string& md5, const 
 plat::Result<void> XMLDocument::writeDetourXMLdocument(const std::string& eTag, std::int32_t chunk) {
     std::lock_guard lock(mutex_);
     if (!filePath_) return documentError("no multipart record is open");
+    // The record carries only what its own reader takes back: a hex ETag (bare or in quotes) and a part number.
+    const bool quoted = eTag.size() >= 2 && eTag.front() == '"' && eTag.back() == '"';
+    if (!isHexDigest(quoted ? eTag.substr(1, eTag.size() - 2) : eTag)) return documentError("malformed ETag");
+    if (chunk < 1) return documentError("part numbers start at 1");
     auto parts = readParts(*filePath_);
     auto part = std::make_shared<CompleteUploadParams>();
     part->partNumber = std::to_string(chunk);

@@ -55,8 +55,9 @@ class CommonFileInfo : public plat::Object {
   double downloadProgress() const;
 
   /// Same class and equal keys.
+  using plat::Object::isEqual;
   bool isEqual(const CommonFileInfo& other) const;
-  std::size_t hash() const;
+  std::size_t hash() const override;
 
   /// A downloaded record whose file is gone goes back to none (YES).
   bool checkDownloadedState();

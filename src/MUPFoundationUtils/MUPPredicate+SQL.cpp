@@ -63,6 +63,12 @@ std::optional<std::string> translateToSQLFromComparisonPredicate(const MUPPredic
                     static_cast<int>(predicate.predicateOperatorType()), predicate.predicateFormat());
         return std::nullopt;
     }
+    // The right side of IN is a list of bound values (or nil); a key path there would name a table in SQL.
+    if (predicate.predicateOperatorType() == MUPPredicateOperatorType::In &&
+        predicate.rightExpression().expressionType() != MUPExpression::Type::ConstantValue) {
+        logNotUnderstood(predicate);
+        return std::nullopt;
+    }
     plat::Array list;
     const auto left = expStringFromExpression(predicate.leftExpression(), list, shouldBreak);
     const std::size_t leftCount = list.size();

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
 #include <optional>
 
 #include "MUPFoundationUtils/MUPObject.h"
@@ -213,13 +214,36 @@ const char* operatorText(MUPPredicateOperatorType type) {
     return "?";
 }
 
+// Text in quotes as the format parser reads it back.
+std::string quotedText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\0': out += "\\0"; break;
+            default: out += c; break;
+        }
+    }
+    return out + "\"";
+}
+
 std::string constantText(const plat::Value& value) {
     switch (value.kind()) {
         case plat::Value::Kind::Nil:
         case plat::Value::Kind::Null:
             return "nil";
         case plat::Value::Kind::String:
-            return plat::Json::write(value, plat::JsonWriteOptions{.fragmentsAllowed = true}).valueOr("\"\"");
+            return quotedText(value.stringView());
+        case plat::Value::Kind::Double: {
+            // Numbers past the double range read back as infinities.
+            const double d = *value.getDouble();
+            if (std::isinf(d)) return d > 0 ? "1e999" : "-1e999";
+            return value.description();
+        }
         case plat::Value::Kind::Date:
             return "CAST(" + plat::Value(value.getDate()->timeIntervalSince1970()).asString() + ", \"NSDate\")";
         case plat::Value::Kind::Array: {
@@ -230,6 +254,21 @@ std::string constantText(const plat::Value& value) {
         }
         default:
             return value.description();
+    }
+}
+
+// A key path with "#" before every reserved word in it.
+std::string keyPathText(std::string_view keyPath) {
+    std::string text;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = keyPath.find('.', start);
+        const std::string_view name = keyPath.substr(start, dot == std::string_view::npos ? keyPath.npos : dot - start);
+        if (MUPPredicateParser::isReservedWord(name)) text += '#';
+        text += name;
+        if (dot == std::string_view::npos) return text;
+        text += '.';
+        start = dot + 1;
     }
 }
 
@@ -287,7 +326,7 @@ std::string MUPExpression::description() const {
         case Type::EvaluatedObject:
             return "SELF";
         case Type::KeyPath:
-            return keyPath_;
+            return keyPathText(keyPath_);
     }
     return {};
 }

@@ -25,6 +25,8 @@ bool isReserved(std::string_view word) {
 
 }  // namespace
 
+bool MUPPredicateParser::isReservedWord(std::string_view word) { return isReserved(word); }
+
 plat::Result<MUPPredicate> MUPPredicateParser::parse() {
     auto predicate = parseOr();
     if (predicate && !atEnd()) {
@@ -111,6 +113,8 @@ std::optional<MUPPredicate> MUPPredicateParser::parseNot() {
     } else if (!acceptKeyword("NOT")) {
         return parsePrimary();
     }
+    const Nesting nesting(*this);
+    if (!nesting.ok()) return std::nullopt;
     auto inner = parseNot();
     if (!inner) return std::nullopt;
     return MUPPredicate::notPredicateWithSubpredicate(*inner);
@@ -118,6 +122,8 @@ std::optional<MUPPredicate> MUPPredicateParser::parseNot() {
 
 std::optional<MUPPredicate> MUPPredicateParser::parsePrimary() {
     if (acceptSymbol("(")) {
+        const Nesting nesting(*this);
+        if (!nesting.ok()) return std::nullopt;
         auto inner = parseOr();
         if (!inner) return std::nullopt;
         if (!acceptSymbol(")")) return fail("missing )"), std::nullopt;
@@ -249,6 +255,8 @@ std::optional<plat::Value> MUPPredicateParser::parseConstant() {
     }
     if (c == '{') {
         ++pos_;
+        const Nesting nesting(*this);
+        if (!nesting.ok()) return std::nullopt;
         plat::Array items;
         if (acceptSymbol("}")) return plat::Value(std::move(items));
         for (;;) {

@@ -15,6 +15,11 @@ public:
 
     plat::Result<MUPPredicate> parse();
 
+    /// Deepest nesting of parentheses, NOT and constant lists read; deeper text is a parse error.
+    static constexpr int kMaxDepth = 100;
+    /// Words that are key path names only with a "#" in front.
+    static bool isReservedWord(std::string_view word);
+
 private:
     // Operands joined by `symbol` or `keyword` into one compound of `type`.
     std::optional<MUPPredicate> parseJoined(std::optional<MUPPredicate> (MUPPredicateParser::*operand)(),
@@ -41,8 +46,16 @@ private:
     // The next bare word (letters, digits, "_", "$"), not consumed.
     std::string_view peekWord();
     bool fail(std::string reason);
+    // Counts one level of nesting for the scope of a rule; false (with the error set) past kMaxDepth.
+    struct Nesting {
+        explicit Nesting(MUPPredicateParser& parser) : parser_(parser) { ++parser_.depth_; }
+        ~Nesting() { --parser_.depth_; }
+        bool ok() const { return parser_.depth_ <= kMaxDepth || parser_.fail("nesting too deep"); }
+        MUPPredicateParser& parser_;
+    };
 
     std::string_view text_;
     std::size_t pos_ = 0;
     std::optional<std::string> error_;
+    int depth_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,9 @@ bool isSymbolicLinkEntry(const unz_file_info64& info) {
     return (madeBy == 3 || madeBy == 19) && S_ISLNK(mode);
 }
 
-plat::Status extractCurrent(unzFile zip, const std::string& target) {
+// Inflates the current entry to `target`; `budget` is what may still be written (this entry's limit or what
+// is left of the total, whichever is smaller).
+plat::Status extractCurrent(unzFile zip, const std::string& target, std::uint64_t budget, std::uint64_t& written) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return zipError("Could not open entry", target);
     const std::string temporary = temporarySibling(target);
     plat::Status status;
@@ -82,7 +85,10 @@ plat::Status extractCurrent(unzFile zip, const std::string& target) {
                 status = zipError("Damaged entry", target);
             } else if (n == 0) {
                 break;
+            } else if (static_cast<std::uint64_t>(n) > budget - std::min(budget, written)) {
+                status = zipError("Refused archive past the size limits", target);
             } else {
+                written += static_cast<std::uint64_t>(n);
                 out.write(buffer.data(), n);
                 if (!out) status = zipError("Could not write", target);
             }
@@ -147,7 +153,8 @@ plat::Status WFMZipArchive::createZipFileAtPath(const std::string& zipPath, cons
     return writeArchive(zipPath, entries);
 }
 
-plat::Status WFMZipArchive::unzipFileAtPath(const std::string& zipPath, const std::string& destination) {
+plat::Status WFMZipArchive::unzipFileAtPath(const std::string& zipPath, const std::string& destination,
+                                            const Limits& limits) {
     std::unique_ptr<void, UnzipCloser> zip(unzOpen64(zipPath.c_str()));
     if (!zip) return zipError("Not a zip archive", zipPath);
 
@@ -157,8 +164,10 @@ plat::Status WFMZipArchive::unzipFileAtPath(const std::string& zipPath, const st
         bool directory;
     };
     std::vector<Planned> planned;
+    std::uint64_t declared = 0;
     for (int rc = unzGoToFirstFile(zip.get()); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zip.get())) {
         if (rc != UNZ_OK) return zipError("Damaged archive", zipPath);
+        if (planned.size() >= limits.entries) return zipError("Refused archive past the entry limit", zipPath);
         unz_file_info64 info{};
         char name[4096] = {};
         if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -168,6 +177,10 @@ plat::Status WFMZipArchive::unzipFileAtPath(const std::string& zipPath, const st
         const std::string entryName(name, info.size_filename);
         if (isSymbolicLinkEntry(info)) return zipError("Refused symbolic link entry", entryName);
         if (!isSafeEntryName(entryName)) return zipError("Refused entry name", entryName);
+        declared += std::min<std::uint64_t>(info.uncompressed_size, limits.totalBytes + 1);
+        if (info.uncompressed_size > limits.entryBytes || declared > limits.totalBytes) {
+            return zipError("Refused archive past the size limits", zipPath);
+        }
         planned.push_back({entryName, entryName.back() == '/'});
     }
 
@@ -175,6 +188,7 @@ plat::Status WFMZipArchive::unzipFileAtPath(const std::string& zipPath, const st
     fs::create_directories(destination, ec);
     if (ec) return plat::Error::posix(ec.value(), "create", destination);
     int index = 0;
+    std::uint64_t total = 0;
     for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get()), ++index) {
         const auto& entry = planned[static_cast<std::size_t>(index)];
         auto target = plat::SafePath::join(destination, entry.name);
@@ -190,7 +204,11 @@ plat::Status WFMZipArchive::unzipFileAtPath(const std::string& zipPath, const st
         if (!plat::SafePath::isWithin(destination, fs::path(*target).parent_path().string())) {
             return zipError("Refused entry name", entry.name);
         }
-        if (auto status = extractCurrent(zip.get(), *target); !status) return status;
+        // The declared sizes may lie: the bytes inflated are counted too.
+        std::uint64_t written = 0;
+        const std::uint64_t budget = std::min(limits.entryBytes, limits.totalBytes - total);
+        if (auto status = extractCurrent(zip.get(), *target, budget, written); !status) return status;
+        total += written;
     }
     return {};
 }

@@ -90,7 +90,9 @@ std::optional<WFMConfigPropertyDictionary> WFMComponentManager::getPorpertiesWit
 void WFMComponentManager::initialize(const WFMComponentEntries& entries) {
     const auto snapshot = lifecycleSnapshot();
     for (const auto& [id, component] : snapshot) {
-        initializeQueue_->addOperation(plat::BlockOperation::make([component] { component->beforeInitByAsync(); }));
+        // A structured binding is captured through a copy of its own.
+        initializeQueue_->addOperation(
+            plat::BlockOperation::make([component = component] { component->beforeInitByAsync(); }));
     }
     for (const auto& [id, component] : snapshot) {
         const std::string tag = plat::format("【%@】onInit", id);
@@ -113,7 +115,9 @@ void WFMComponentManager::afterBuild(const WFMComponentEntries& entries) {
         wfm_stopAndRecordTag(tag);
     }
     for (const auto& [id, component] : snapshot) {
-        initializeQueue_->addOperation(plat::BlockOperation::make([component] { component->afterInitByAsync(); }));
+        // A structured binding is captured through a copy of its own.
+        initializeQueue_->addOperation(
+            plat::BlockOperation::make([component = component] { component->afterInitByAsync(); }));
     }
 }
 

@@ -9,7 +9,11 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kTrailerSize = 32;
-constexpr int kMaxDepth = 512;
+// Objects are shared by reference, so a small file can describe a huge tree, and every reference becomes a
+// copy when read. Every object counts the memory of one value plus the bytes of its string or data, again
+// for every place it appears; a document whose tree passes this (beyond its own size) is refused.
+constexpr std::uint64_t kMaxExpandedSize = 256ull << 20;
+constexpr std::uint64_t kObjectSize = 64;
 
 class Reader {
 public:
@@ -31,8 +35,11 @@ public:
         table_ = static_cast<std::size_t>(table);
         count_ = static_cast<std::size_t>(count);
         decoded_.assign(count_, std::nullopt);
+        expanded_.assign(count_, 0);
         visiting_.assign(count_, false);
-        Value v = object(static_cast<std::size_t>(top), 0);
+        expansionLimit_ = kMaxExpandedSize + bytes_.size();
+        std::uint64_t size = 0;
+        Value v = object(static_cast<std::size_t>(top), 0, &size);
         if (!problem_.empty()) return fail(problem_);
         return v;
     }
@@ -80,22 +87,38 @@ private:
         return static_cast<std::size_t>(r);
     }
 
-    Value object(std::size_t index, int depth) {
-        if (decoded_[index]) return *decoded_[index];
+    /// The object at `index`; adds its expanded size to `*size`.
+    Value object(std::size_t index, int depth, std::uint64_t* size) {
+        if (decoded_[index]) {
+            *size += expanded_[index];
+            if (*size > expansionLimit_) return tooLarge();
+            return *decoded_[index];
+        }
         if (visiting_[index]) return bad("object " + std::to_string(index) + " contains itself");
-        if (depth > kMaxDepth) return bad("nesting too deep");
+        if (depth > kPropertyListMaxDepth) return bad("nesting too deep");
         const std::uint64_t offset = uint(table_ + index * offsetSize_, offsetSize_);
         if (offset < 8 || !has(static_cast<std::size_t>(offset), 1)) {
             return bad("offset of object " + std::to_string(index) + " out of range");
         }
         visiting_[index] = true;
-        Value v = decode(static_cast<std::size_t>(offset), depth);
+        std::uint64_t own = kObjectSize;
+        Value v = decode(static_cast<std::size_t>(offset), depth, &own);
         visiting_[index] = false;
-        if (problem_.empty()) decoded_[index] = v;
+        if (!problem_.empty()) return Value();
+        decoded_[index] = v;
+        expanded_[index] = own;
+        *size += own;
+        if (own > expansionLimit_ || *size > expansionLimit_) return tooLarge();
         return v;
     }
 
-    Value decode(std::size_t at, int depth) {
+    Value tooLarge() {
+        return bad("objects expand past " + std::to_string(expansionLimit_) +
+                   " bytes (shared objects counted each time)");
+    }
+
+    /// Decodes the object at `at`; adds the size of its contents to `*size`.
+    Value decode(std::size_t at, int depth, std::uint64_t* size) {
         const std::uint8_t marker = byte(at);
         const std::uint8_t low = marker & 0x0F;
         switch (marker >> 4) {
@@ -127,18 +150,22 @@ private:
         }
         case 0x3:  // date: seconds since 2001-01-01 as a double
             if (marker == 0x33 && has(at + 1, 8)) {
-                return Value(Date::dateWithTimeIntervalSinceReferenceDate(doubleAt(at + 1)));
+                const Date date = Date::dateWithTimeIntervalSinceReferenceDate(doubleAt(at + 1));
+                if (!date.hasFourDigitYear()) return bad("date outside the years 1 to 9999");
+                return Value(date);
             }
             return bad("bad date");
         case 0x4: {
             auto n = length(at, marker);
             if (!n || !has(at, *n)) return bad("data out of range");
+            *size += *n;
             return Value(Data(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
                               bytes_.begin() + static_cast<std::ptrdiff_t>(at + *n)));
         }
         case 0x5: {  // ASCII string
             auto n = length(at, marker);
             if (!n || !has(at, *n)) return bad("string out of range");
+            *size += *n;
             const std::string_view s = bytes_.substr(at, static_cast<std::size_t>(*n));
             for (char c : s) {
                 if (static_cast<unsigned char>(c) >= 0x80) return bad("non-ASCII byte in an ASCII string");
@@ -148,6 +175,7 @@ private:
         case 0x6: {  // UTF-16 (big-endian) string
             auto n = length(at, marker);
             if (!n || *n > table_ || !has(at, *n * 2)) return bad("string out of range");
+            *size += *n * 2;
             icu::UnicodeString u;
             for (std::uint64_t i = 0; i < *n; ++i) {
                 u.append(static_cast<char16_t>(uint(at + static_cast<std::size_t>(i) * 2, 2)));
@@ -170,7 +198,7 @@ private:
             for (std::uint64_t i = 0; i < *n; ++i) {
                 auto r = ref(at + static_cast<std::size_t>(i) * refSize_);
                 if (!r) return bad("reference out of range");
-                items.push_back(object(*r, depth + 1));
+                items.push_back(object(*r, depth + 1, size));
                 if (!problem_.empty()) return Value();
             }
             return Value(std::move(items));
@@ -185,10 +213,10 @@ private:
                 auto k = ref(at + static_cast<std::size_t>(i) * refSize_);
                 auto v = ref(values + static_cast<std::size_t>(i) * refSize_);
                 if (!k || !v) return bad("reference out of range");
-                Value key = object(*k, depth + 1);
+                Value key = object(*k, depth + 1, size);
                 if (!problem_.empty()) return Value();
                 if (!key.isString()) return bad("dictionary key is not a string");
-                entries.emplace_back(*key.getString(), object(*v, depth + 1));
+                entries.emplace_back(*key.getString(), object(*v, depth + 1, size));
                 if (!problem_.empty()) return Value();
             }
             return Value(Dictionary::fromEntries(std::move(entries)));
@@ -213,6 +241,8 @@ private:
     std::size_t count_ = 0;
     std::size_t table_ = 0;
     std::vector<std::optional<Value>> decoded_;
+    std::vector<std::uint64_t> expanded_;
+    std::uint64_t expansionLimit_ = 0;
     std::vector<bool> visiting_;
     std::string problem_;
 };

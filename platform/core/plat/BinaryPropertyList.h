@@ -15,6 +15,10 @@ namespace plat {
 /// offsets and object references, the object count, the top object and the
 /// table's offset. Every offset, reference and length is checked against the
 /// input; shared objects are decoded once; a cycle is an error.
+/// Deepest nesting of arrays and dictionaries read or written, in both forms: within what the XML parser
+/// takes (256 elements, the <plist> root included), so whatever is read can be written and read back.
+inline constexpr int kPropertyListMaxDepth = 200;
+
 class BinaryPropertyListReader {
 public:
     static Result<Value> read(std::string_view bytes);

@@ -63,12 +63,12 @@ public:
 
 private:
     const FormatArg& next() {
-        static const FormatArg none;
+        static const FormatArg none{};
         std::size_t index = nextIndex_++;
         return index < args_.size() ? args_[index] : none;
     }
     const FormatArg& at(int position) {
-        static const FormatArg none;
+        static const FormatArg none{};
         return position >= 1 && static_cast<std::size_t>(position) <= args_.size() ? args_[position - 1] : none;
     }
 

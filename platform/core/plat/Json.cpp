@@ -585,7 +585,7 @@ Result<Value> Json::parse(std::string_view text, JsonReadOptions options) {
     auto& tp = threadParser();
     const ReleaseAfterLargeDocument release(tp, text.size());
     tp.input.resize(text.size() + simdjson::SIMDJSON_PADDING);
-    std::memcpy(tp.input.data(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(tp.input.data(), text.data(), text.size());  // an empty view may hold no pointer
     std::memset(tp.input.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
     const simdjson::padded_string_view input(tp.input.data(), text.size(), tp.input.size());
 

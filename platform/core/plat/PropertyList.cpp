@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::int64_t kReadCorruptCode = 3840;
 constexpr std::int64_t kWriteInvalidCode = 3852;
-constexpr int kMaxDepth = 512;
 
 // --- Base64 ------------------------------------------------------------------
 
@@ -121,6 +120,10 @@ std::optional<Date> parseIsoDate(std::string_view s) {
 class Writer {
 public:
     bool write(const Value& v, int level) {
+        if (level > kPropertyListMaxDepth) {
+            problem_ = "nesting deeper than " + std::to_string(kPropertyListMaxDepth) + " levels";
+            return false;
+        }
         switch (v.kind()) {
         case Value::Kind::String:
             return text("string", *v.getString(), level);
@@ -134,8 +137,8 @@ public:
             line(level, *v.getBool() ? "<true/>" : "<false/>");
             return true;
         case Value::Kind::Date:
-            if (!std::isfinite(v.getDate()->timeIntervalSince1970())) {
-                problem_ = "a date is not a finite time";
+            if (!v.getDate()->hasFourDigitYear()) {
+                problem_ = "a date is outside the years 1 to 9999";
                 return false;
             }
             line(level, "<date>" + isoDate(*v.getDate()) + "</date>");
@@ -310,7 +313,7 @@ std::optional<double> parseReal(std::string_view s) {
 class XmlReader {
 public:
     Value read(const xmlNode* node, int depth) {
-        if (depth > kMaxDepth) return bad(node, "nesting too deep");
+        if (depth > kPropertyListMaxDepth) return bad(node, "nesting too deep");
         if (named(node, "dict")) return readDict(node, depth);
         if (named(node, "array")) {
             Array items;

@@ -41,6 +41,10 @@ TEST(DateTest, DescriptionIsUtcWithWholeSeconds) {
         {978307200, "2001-01-01 00:00:00 +0000"},
         {-62135596800.0, "0001-01-01 00:00:00 +0000"},
         {64092211200.0, "4001-01-01 00:00:00 +0000"},
+        // Beyond the calendar's years (and the 64-bit range of seconds): given as seconds.
+        {1e300, "1e+300 seconds since 1970-01-01 00:00:00 +0000"},
+        {-9.3e18, "-9.3e+18 seconds since 1970-01-01 00:00:00 +0000"},
+        {1e12, "1e+12 seconds since 1970-01-01 00:00:00 +0000"},
     };
     for (const auto& c : cases) EXPECT_EQ(Date(c.seconds).description(), c.text) << c.seconds;
 }

@@ -134,6 +134,14 @@ TEST(JsonTest, InvalidInputGivesAnErrorWithItsPlace) {
     EXPECT_EQ(r.error().userInfo()["NSJSONSerializationErrorIndex"], Value(11));
 }
 
+// An empty view (no pointer behind it) is an error like any empty text.
+TEST(JsonTest, EmptyInputIsAnError) {
+    for (auto r : {Json::parse(std::string_view()), Json::parse(std::string_view("", 0)), Json::parse(Data())}) {
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().domain(), kCocoaErrorDomain);
+    }
+}
+
 TEST(JsonTest, NestingLimit) {
     const std::string ok = std::string(1000, '[') + std::string(1000, ']');  // the deepest accepted
     EXPECT_TRUE(Json::parse(ok).ok());

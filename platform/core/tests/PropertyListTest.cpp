@@ -1,4 +1,5 @@
 #include "plat/PropertyList.h"
+#include "support/FuzzRegression.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,67 @@ TEST(PropertyListTest, ReadsBinaryListsAndRefusesBrokenOnes) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().code(), 3840);
         EXPECT_NE(r.error().localizedDescription().find("binary property list"), std::string::npos);
+    }
+}
+
+// Hostile documents: shared objects that expand past the limit, nesting past the depth limit, dates the
+// text form cannot carry. Each is a read error naming the problem, never a crash or a huge allocation.
+TEST(PropertyListTest, RefusesDocumentsPastTheLimits) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {test::readFuzzRegression("plist_binary", "shared-objects-expand-to-terabytes.plist"), "objects expand past"},
+        {test::readFuzzRegression("plist_binary", "nesting-600-deep.plist"), "nesting too deep"},
+        {test::readFuzzRegression("plist_xml", "nesting-3000-deep.plist"), "Excessive depth in document"},
+        {test::readFuzzRegression("plist_xml", "date-year-beyond-9999.plist"), "date \"99999-01-01T00:00:00Z\" does not parse"},
+        {binaryList({"\x33\x7F\xF8\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // NaN
+        {binaryList({"\x33\x42\x70\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // 2^40 s
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.problem;
+        auto r = PropertyList::read(c.bytes);
+        ASSERT_FALSE(r.ok()) << c.problem;
+        EXPECT_EQ(r.error().code(), 3840);
+        EXPECT_NE(r.error().localizedDescription().find(c.problem), std::string::npos)
+            << r.error().localizedDescription();
+    }
+    // Shared objects within the limit still read: 16 levels of pairs over one string.
+    std::vector<std::string> objects;
+    for (int i = 0; i < 16; ++i) objects.push_back("\xA2"s + char(i + 1) + char(i + 1));
+    objects.push_back("\x51x"s);
+    auto shared = PropertyList::read(binaryList(objects));
+    ASSERT_TRUE(shared.ok()) << shared.error().localizedDescription();
+}
+
+// The deepest list either form reads is written and read back; one level more is refused both ways.
+TEST(PropertyListTest, NestingLimitIsTheSameForReadingAndWriting) {
+    Value deepest = Value::array({});
+    for (int i = 0; i < 200; ++i) deepest = Value::array({deepest});
+    auto text = PropertyList::writeXML(deepest);
+    ASSERT_TRUE(text.ok()) << text.error().localizedDescription();
+    auto back = PropertyList::read(*text);
+    ASSERT_TRUE(back.ok()) << back.error().localizedDescription();
+    EXPECT_EQ(*back, deepest);
+    auto deeper = PropertyList::writeXML(Value::array({deepest}));
+    ASSERT_FALSE(deeper.ok());
+    EXPECT_EQ(deeper.error().code(), 3852);
+}
+
+TEST(PropertyListTest, WritesOnlyDatesItReadsBack) {
+    for (double seconds : {Date::kFirstFourDigitYear, Date::kEndOfFourDigitYears - 1}) {
+        auto text = PropertyList::writeXML(Value(Date(seconds)));
+        ASSERT_TRUE(text.ok()) << seconds;
+        auto back = PropertyList::read(*text);
+        ASSERT_TRUE(back.ok()) << *text;
+        EXPECT_EQ(*back, Value(Date(seconds)));
+    }
+    for (double seconds : {Date::kFirstFourDigitYear - 1, Date::kEndOfFourDigitYears, 1e300, -1e19}) {
+        auto text = PropertyList::writeXML(Value::array({Value(Date(seconds))}));
+        ASSERT_FALSE(text.ok()) << seconds;
+        EXPECT_EQ(text.error().code(), 3852);
     }
 }
 

@@ -57,10 +57,17 @@ std::optional<double> parseISO8601(const std::string& text) {
     int n = 0;
     if (std::sscanf(text.c_str() + i + 1, "%2d:%2d%n", &h, &mi, &n) != 2 || n != 5) return std::nullopt;
     i += 1 + 5;
+    // Seconds are two digits and an optional fraction; nothing strtod would take besides ("-1e300", "nan").
+    auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
     if (i < text.size() && text[i] == ':') {
-      char* end = nullptr;
-      seconds = std::strtod(text.c_str() + i + 1, &end);
-      i = static_cast<std::size_t>(end - text.c_str());
+      if (!digit(i + 1) || !digit(i + 2)) return std::nullopt;
+      seconds = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
+      i += 3;
+      if (i < text.size() && text[i] == '.') {
+        if (!digit(i + 1)) return std::nullopt;
+        double scale = 0.1;
+        for (++i; digit(i); ++i, scale /= 10) seconds += (text[i] - '0') * scale;
+      }
     }
     if (i < text.size()) {
       if (text[i] == 'Z') {
@@ -78,7 +85,7 @@ std::optional<double> parseISO8601(const std::string& text) {
       }
     }
   }
-  if (i != text.size() || h > 23 || mi > 59 || seconds >= 61) return std::nullopt;
+  if (i != text.size() || y < 1 || h > 23 || mi > 59 || seconds >= 61) return std::nullopt;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
@@ -146,7 +153,9 @@ ValueTransformerPtr ValueTransformers::dateFromISO8601() {
         return Value(Date::dateWithTimeIntervalSince1970(*seconds));
       },
       [](const Value& v) -> Result<Value> {
-        if (!v.isDate()) return invalid("an ISO 8601 text", v);
+        // Milliseconds are rounded: the last half millisecond of 9999 would be written as year 10000.
+        if (!v.isDate() || !v.asDate().dateByAddingTimeInterval(0.0005).hasFourDigitYear())
+          return invalid("an ISO 8601 text", v);
         return Value(formatISO8601(v.asDate().timeIntervalSince1970()));
       });
   return t;

@@ -183,12 +183,25 @@ TEST(ValueTransformersTest, DatesFromTextAndNumbers) {
     ASSERT_TRUE(r.ok()) << c.input.description();
     EXPECT_DOUBLE_EQ(r->asDate().timeIntervalSince1970(), c.expected) << c.input.description();
   }
-  for (const char* bad : {"2026-13-01", "yesterday", "2026-01-31T25:00:00Z", "2026-01-31T08:15:00Q"}) {
+  for (const char* bad : {"2026-13-01", "yesterday", "2026-01-31T25:00:00Z", "2026-01-31T08:15:00Q",
+                          "2026-01-31T08:15:-1e300Z", "2026-01-31T08:15:nanZ", "2026-01-31T08:15:0x1p5Z",
+                          "2026-01-31T08:15:5Z", "2026-01-31T08:15:05.Z", "-999-01-01", "0000-01-01"}) {
     EXPECT_FALSE(ValueTransformers::dateFromISO8601()->transformedValue(Value(bad)).ok()) << bad;
   }
   auto back = ValueTransformers::dateFromISO8601()->reverseTransformedValue(
       Value(Date::dateWithTimeIntervalSince1970(1769847300.25)));
   EXPECT_EQ(back.valueOr(Value()), Value("2026-01-31T08:15:00.250Z"));
+  // Dates the text form cannot carry are refused rather than written as a year the reader refuses.
+  for (double seconds : {1e300, -1e300, Date::kEndOfFourDigitYears - 0.0001, Date::kFirstFourDigitYear - 1}) {
+    EXPECT_FALSE(ValueTransformers::dateFromISO8601()
+                     ->reverseTransformedValue(Value(Date::dateWithTimeIntervalSince1970(seconds)))
+                     .ok())
+        << seconds;
+  }
+  auto last = ValueTransformers::dateFromISO8601()->reverseTransformedValue(
+      Value(Date::dateWithTimeIntervalSince1970(Date::kEndOfFourDigitYears - 1)));
+  EXPECT_EQ(last.valueOr(Value()), Value("9999-12-31T23:59:59.000Z"));
+  EXPECT_TRUE(ValueTransformers::dateFromISO8601()->transformedValue(last.valueOr(Value())).ok());
 }
 
 TEST(ValueTransformersTest, NumbersBooleansAndText) {

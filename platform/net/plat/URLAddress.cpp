@@ -51,7 +51,11 @@ std::optional<std::string> URLAddress::resolve(std::string_view reference, std::
   if (!u.h) return std::nullopt;
   if (!b.empty() && curl_url_set(u.h, CURLUPART_URL, b.c_str(), kParseFlags) != CURLUE_OK) return std::nullopt;
   if (curl_url_set(u.h, CURLUPART_URL, r.c_str(), kParseFlags) != CURLUE_OK) return std::nullopt;
-  return part(u.h, CURLUPART_URL);
+  auto resolved = part(u.h, CURLUPART_URL);
+  // Resolution can form text the parser itself refuses (a "file" address without a host comes out as
+  // "file://(nil)", a "%7f" is decoded into the host): such a result is refused whole, never used.
+  if (!resolved || !parse(*resolved)) return std::nullopt;
+  return resolved;
 }
 
 std::optional<std::string> URLAddress::withScheme(std::string_view text, std::string_view scheme) {

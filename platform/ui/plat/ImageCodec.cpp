@@ -34,12 +34,28 @@ void jpegErrorExit(j_common_ptr info) {
 
 void jpegSilence(j_common_ptr, int) {}
 
+struct JpegProgress {
+    jpeg_progress_mgr pub;
+    j_decompress_ptr info;
+};
+
+/// Stops progressive pictures whose scan count would make decoding take seconds.
+void jpegProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->is_decompressor && info->input_scan_number > kMaxJpegScans) {
+        auto* err = reinterpret_cast<JpegErrorManager*>(info->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
 /// Decodes into `out` (resized inside). Kept free of objects with destructors
 /// between setjmp and longjmp.
-bool decodeJpegInto(const std::uint8_t* bytes, size_t size, std::vector<std::uint8_t>* out, int* width, int* height,
-                    char* message) {
+bool decodeJpegInto(const std::uint8_t* bytes, size_t size, std::uint64_t maxPixels, std::vector<std::uint8_t>* out,
+                    int* width, int* height, char* message) {
     jpeg_decompress_struct info;
     JpegErrorManager err;
+    JpegProgress progress;
     info.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = jpegErrorExit;
     err.pub.emit_message = jpegSilence;
@@ -50,8 +66,18 @@ bool decodeJpegInto(const std::uint8_t* bytes, size_t size, std::vector<std::uin
         return false;
     }
     jpeg_create_decompress(&info);
+    // Working memory beyond the output: coefficient buffers of progressive pictures.
+    info.mem->max_memory_to_use = static_cast<long>(maxPixels * 8);
+    progress.pub.progress_monitor = jpegProgress;
+    progress.info = &info;
+    info.progress = &progress.pub;
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (static_cast<std::uint64_t>(info.image_width) * info.image_height > maxPixels) {
+        std::snprintf(err.message, sizeof err.message, "picture too large (%ux%u)", info.image_width,
+                      info.image_height);
+        std::longjmp(err.jump, 1);
+    }
     info.out_color_space = JCS_EXT_BGRA;  // memory order of native ARGB32 on little-endian machines
     jpeg_start_decompress(&info);
     *width = static_cast<int>(info.output_width);
@@ -128,23 +154,31 @@ ImageFormat sniff(const std::uint8_t* b, size_t n) {
     return ImageFormat::Unknown;
 }
 
-std::optional<DecodedImage> decode(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decode(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     switch (sniff(data.data(), data.size())) {
-        case ImageFormat::PNG: return decodePNG(data, error);
-        case ImageFormat::JPEG: return decodeJPEG(data, error);
-        case ImageFormat::GIF: return decodeGIF(data, error);
+        case ImageFormat::PNG: return decodePNG(data, error, limits);
+        case ImageFormat::JPEG: return decodeJPEG(data, error, limits);
+        case ImageFormat::GIF: return decodeGIF(data, error, limits);
         case ImageFormat::Unknown: break;
     }
     setError(error, data.empty() ? "empty image data" : "unrecognised image format");
     return std::nullopt;
 }
 
-std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
         setError(error, std::string("PNG: ") + image.message);
+        return std::nullopt;
+    }
+    // The simplified reader keeps libpng's own structure private, so its user limits cannot be set here:
+    // the header's size is checked before the bitmap is allocated.
+    if (static_cast<std::uint64_t>(image.width) * image.height > limits.pixels) {
+        setError(error, "PNG: picture too large (" + std::to_string(image.width) + "x" +
+                            std::to_string(image.height) + ")");
+        png_image_free(&image);
         return std::nullopt;
     }
     const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
@@ -169,11 +203,11 @@ std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std
     return out;
 }
 
-std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     std::vector<std::uint8_t> bgra;
     int w = 0, h = 0;
     char message[JMSG_LENGTH_MAX] = {0};
-    if (!decodeJpegInto(data.data(), data.size(), &bgra, &w, &h, message)) {
+    if (!decodeJpegInto(data.data(), data.size(), limits.pixels, &bgra, &w, &h, message)) {
         setError(error, std::string("JPEG: ") + message);
         return std::nullopt;
     }
@@ -187,7 +221,7 @@ std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, st
     return out;
 }
 
-std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std::string* error) {
+std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
     GifReader reader{data.data(), data.size(), 0};
     int err = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, gifRead, &err));
@@ -195,35 +229,78 @@ std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std
         setError(error, std::string("GIF: ") + GifErrorString(err));
         return std::nullopt;
     }
-    if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) {
-        setError(error, std::string("GIF: ") + (gif->Error ? GifErrorString(gif->Error) : "no frames"));
+    auto fail = [&](std::string text) -> std::optional<DecodedImage> {
+        setError(error, "GIF: " + std::move(text));
         return std::nullopt;
-    }
+    };
+    auto libraryError = [&] { return fail(gif->Error ? GifErrorString(gif->Error) : "truncated data"); };
     const int W = gif->SWidth, H = gif->SHeight;
-    if (W <= 0 || H <= 0) {
-        setError(error, "GIF: empty canvas");
-        return std::nullopt;
-    }
+    if (W <= 0 || H <= 0) return fail("empty canvas");
+    const std::uint64_t canvasBytes = static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) * 4;
+    if (static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) > limits.pixels)
+        return fail("canvas too large (" + std::to_string(W) + "x" + std::to_string(H) + ")");
+
     DecodedImage out;
     out.format = ImageFormat::GIF;
     out.loopCount = 1;
-    // Loop count from the NETSCAPE2.0 application extension of the first frame.
-    for (int i = 0; i < gif->SavedImages[0].ExtensionBlockCount; ++i) {
-        const ExtensionBlock& b = gif->SavedImages[0].ExtensionBlocks[i];
-        if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
-            std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 && i + 1 < gif->SavedImages[0].ExtensionBlockCount) {
-            const ExtensionBlock& sub = gif->SavedImages[0].ExtensionBlocks[i + 1];
-            if (sub.ByteCount >= 3) out.loopCount = sub.Bytes[1] | (sub.Bytes[2] << 8);
-        }
-    }
+    bool loopSeen = false;
+    std::uint64_t keptBytes = 0;
     Bitmap canvas(W, H, true);
-    for (int f = 0; f < gif->ImageCount; ++f) {
-        const SavedImage& frame = gif->SavedImages[f];
-        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-        DGifSavedExtensionToGCB(gif.get(), f, &gcb);
-        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-        Bitmap before = canvas;  // for "restore previous" disposal
-        const GifImageDesc& d = frame.ImageDesc;
+    GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    std::vector<GifPixelType> raster;
+    // Records one by one (never the whole file at once): every frame's size is checked before its pixels
+    // are read, and the composed frames stay within the animation budget.
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return libraryError();
+        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR) return libraryError();
+            bool netscape = false;
+            if (ext && code == GRAPHICS_EXT_FUNC_CODE && ext[0] >= 4) {
+                DGifExtensionToGCB(ext[0], ext + 1, &gcb);
+            } else if (ext && code == APPLICATION_EXT_FUNC_CODE && ext[0] == 11 &&
+                       std::memcmp(ext + 1, "NETSCAPE2.0", 11) == 0) {
+                netscape = true;
+            }
+            while (ext) {
+                if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR) return libraryError();
+                // Loop count from the NETSCAPE2.0 application extension's first sub-block.
+                if (netscape && ext && ext[0] >= 3 && !loopSeen) {
+                    out.loopCount = ext[2] | (ext[3] << 8);
+                    loopSeen = true;
+                }
+                netscape = false;
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return libraryError();
+        const GifImageDesc d = gif->Image;
+        if (d.Width <= 0 || d.Height <= 0) return fail("empty frame");
+        const std::uint64_t framePixels = static_cast<std::uint64_t>(d.Width) * static_cast<std::uint64_t>(d.Height);
+        if (framePixels > limits.pixels)
+            return fail("frame too large (" + std::to_string(d.Width) + "x" + std::to_string(d.Height) + ")");
+        raster.assign(static_cast<size_t>(framePixels), 0);
+        if (d.Interlace) {
+            static constexpr int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = offsets[pass]; y < d.Height; y += steps[pass])
+                    if (DGifGetLine(gif.get(), raster.data() + static_cast<size_t>(y) * d.Width, d.Width) ==
+                        GIF_ERROR)
+                        return libraryError();
+        } else {
+            for (int y = 0; y < d.Height; ++y)
+                if (DGifGetLine(gif.get(), raster.data() + static_cast<size_t>(y) * d.Width, d.Width) == GIF_ERROR)
+                    return libraryError();
+        }
+
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        std::optional<Bitmap> before;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS) before = canvas;
+        bool changed = out.frames.empty();
         if (map) {
             for (int y = 0; y < d.Height; ++y) {
                 const int cy = d.Top + y;
@@ -231,22 +308,36 @@ std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std
                 for (int x = 0; x < d.Width; ++x) {
                     const int cx = d.Left + x;
                     if (cx < 0 || cx >= W) continue;
-                    const int index = frame.RasterBits[y * d.Width + x];
+                    const int index = raster[static_cast<size_t>(y) * d.Width + x];
                     if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
                     const GifColorType& c = map->Colors[index];
-                    canvas.setPixel(cx, cy, Bitmap::premultiply(c.Red, c.Green, c.Blue, 255));
+                    const std::uint32_t v = Bitmap::premultiply(c.Red, c.Green, c.Blue, 255);
+                    if (canvas.pixel(cx, cy) != v) {
+                        canvas.setPixel(cx, cy, v);
+                        changed = true;
+                    }
                 }
             }
         }
-        out.frames.push_back(std::make_shared<Bitmap>(canvas));
+        // A frame that changes nothing shares the previous frame's bitmap.
+        if (changed) {
+            keptBytes += canvasBytes;
+            if (keptBytes > limits.animationBytes)
+                return fail("animation too large (more than " + std::to_string(limits.animationBytes >> 20) + " MB)");
+            out.frames.push_back(std::make_shared<Bitmap>(canvas));
+        } else {
+            out.frames.push_back(out.frames.back());
+        }
         out.delays.push_back(gcb.DelayTime / 100.0);
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
             for (int y = std::max(0, d.Top); y < std::min(H, d.Top + d.Height); ++y)
                 for (int x = std::max(0, d.Left); x < std::min(W, d.Left + d.Width); ++x) canvas.setPixel(x, y, 0);
-        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            canvas = before;
+        } else if (before) {
+            canvas = std::move(*before);
         }
+        gcb = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
+    if (out.frames.empty()) return fail("no frames");
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "plat/GraphicsContext.h"
 #include "plat/Image.h"
 #include "plat/ImageCodec.h"
+#include "support/FuzzRegression.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -159,6 +160,62 @@ TEST(ImageCodecTest, BadDataIsAnErrorNotACrash) {
         EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_FALSE(r.error().localizedDescription().empty()) << c.what;
     }
+}
+
+// Small files whose headers ask for gigabytes are refused before anything is allocated for them.
+TEST(ImageCodecTest, PicturesPastTheLimitsAreDecodingErrors) {
+    struct Case {
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"png-header-asks-for-gigabytes.png", "PNG: picture too large (60000x60000)"},
+        {"jpeg-header-asks-for-gigabytes.jpg", "JPEG: picture too large (65000x65000)"},
+        {"gif-canvas-asks-for-gigabytes.gif", "GIF: canvas too large (15615x60676)"},
+        {"gif-frame-asks-for-gigabytes.gif", "GIF: frame too large (65535x65535)"},
+        {"gif-frames-pass-the-budget.gif", "GIF: animation too large (more than 256 MB)"},
+    };
+    for (const auto& c : cases) {
+        const Data data = dataFromString(test::readFuzzRegression("image", c.file));
+        ASSERT_FALSE(data.empty()) << c.file;
+        std::string error;
+        EXPECT_FALSE(ImageCodec::decode(data, &error)) << c.file;
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(Image::decode(data).ok()) << c.file;
+    }
+    // Callers may set smaller limits.
+    auto small = ImageCodec::encodePNG(*checkerBitmap(5, 3, true));
+    ASSERT_TRUE(small);
+    std::string error;
+    EXPECT_FALSE(ImageCodec::decode(*small, &error, ImageCodec::Limits{14, 1000}));
+    EXPECT_EQ(error, "PNG: picture too large (5x3)");
+    EXPECT_TRUE(ImageCodec::decode(*small, &error, ImageCodec::Limits{15, 1000}));
+}
+
+TEST(ImageCodecTest, GifFramesThatChangeNothingShareOneBitmap) {
+    fs::path p = freshDir("gifsame") / "same.gif";
+    int err = 0;
+    GifFileType* gif = EGifOpenFileName(p.c_str(), false, &err);
+    GifColorType colors[2] = {{255, 0, 0}, {0, 255, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colors);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, 1000, 1000, 1, 0, map);
+    // 300 full-canvas frames would be 1.2 GB; the picture never changes, so one bitmap is kept.
+    GifPixelType row[1000] = {};
+    for (int frame = 0; frame < 300; ++frame) {
+        EGifPutImageDesc(gif, 0, 0, 1000, frame == 0 ? 1000 : 1, false, nullptr);
+        for (int y = 0; y < (frame == 0 ? 1000 : 1); ++y) EGifPutLine(gif, row, 1000);
+    }
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    std::ifstream in(p, std::ios::binary);
+    const Data data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto decoded = ImageCodec::decode(data, &error);
+    ASSERT_TRUE(decoded) << error;
+    ASSERT_EQ(decoded->frames.size(), 300u);
+    EXPECT_EQ(decoded->frames[0], decoded->frames[299]);
+    EXPECT_EQ(decoded->frames[299]->colorAt(999, 999), Color::red());
 }
 
 TEST(ImageTest, NamedLookupPrefersTheScreenScale) {

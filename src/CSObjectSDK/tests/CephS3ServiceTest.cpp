@@ -167,6 +167,12 @@ TEST_F(CephS3Test, RecordIsNamedByDigestAndKeepsItsFieldsAndParts) {
     EXPECT_EQ(std::filesystem::path(path).parent_path().string(), *XMLDocument::directoryPath(md5));
     EXPECT_EQ(std::filesystem::path(path).filename().string().size(), 64u + 4u);
     for (int n = 1; n <= 3; ++n) ASSERT_TRUE(doc->writeDetourXMLdocument(std::string(32, char('0' + n)), n));
+    // Answers the record cannot carry are refused, and the parts already recorded stay readable.
+    for (const std::string& bad : {std::string(31, 'a') + "\xff", std::string(32, 'a') + "</ETag>", "\"" + std::string(32, 'a'),
+                                  std::string("\0", 1) + std::string(31, 'a'), std::string()}) {
+        EXPECT_FALSE(doc->writeDetourXMLdocument(bad, 4));
+    }
+    EXPECT_FALSE(doc->writeDetourXMLdocument(std::string(32, 'a'), 0));
 
     // A second object for the same upload reuses the record with its parts.
     auto again = XMLDocument::init();

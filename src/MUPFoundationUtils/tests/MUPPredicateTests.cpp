@@ -5,6 +5,8 @@
 #include "LogCapture.h"
 #include "MUPFoundationUtils/MUPPredicate+SQL.h"
 #include "MUPFoundationUtils/MUPPredicate.h"
+#include "MUPFoundationUtils/MUPPredicateParser.h"
+#include "support/FuzzRegression.h"
 
 namespace {
 
@@ -103,6 +105,60 @@ TEST(MUPPredicateTest, ParsesTheFormatLanguageAndRefusesWhatItCannotRead) {
             EXPECT_EQ(predicate->predicateFormat(), c.canonical) << c.format;
         }
     }
+}
+
+std::string regression(const std::string& name) {
+    std::string text = plat::test::readFuzzRegression("predicate", name);
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
+}
+
+TEST(MUPPredicateTest, NestingPastTheLimitIsAParseError) {
+    for (const char* file : {"not-3000-times.txt", "parentheses-3000-deep.txt", "lists-3000-deep.txt"}) {
+        auto predicate = MUPPredicate::predicateWithFormat(regression(file));
+        ASSERT_FALSE(predicate) << file;
+        EXPECT_EQ(predicate.error().code(), 2048);
+        EXPECT_NE(predicate.error().localizedDescription().find("nesting too deep"), std::string::npos) << file;
+    }
+    // At the limit it still reads.
+    const int limit = MUPPredicateParser::kMaxDepth;
+    EXPECT_TRUE(MUPPredicate::predicateWithFormat(std::string(limit, '!') + "a == 1"));
+    EXPECT_TRUE(MUPPredicate::predicateWithFormat(std::string(limit, '(') + "a == 1" + std::string(limit, ')')));
+    EXPECT_FALSE(MUPPredicate::predicateWithFormat(std::string(limit + 1, '!') + "a == 1"));
+}
+
+// What predicateFormat writes, the parser reads back to the same predicate.
+TEST(MUPPredicateTest, FormatReadsBackToTheSamePredicate) {
+    struct Case {
+        std::string format;
+        const char* written;
+    };
+    const Case cases[] = {
+        {regression("reserved-key-path-round-trip.txt"), "#not == 1 AND owner.#in.#self != nil"},
+        {regression("number-out-of-range-round-trip.txt"), "x > 1e999 OR y < -1e999"},
+        {regression("control-characters-round-trip.txt"), "a == \"tab\\there\\nnew\\0zero \\\\ back\""},
+    };
+    for (const Case& c : cases) {
+        const MUPPredicate first = parse(c.format);
+        EXPECT_EQ(first.predicateFormat(), c.written);
+        const MUPPredicate again = parse(first.predicateFormat());
+        EXPECT_EQ(again.predicateFormat(), first.predicateFormat());
+    }
+    const auto built = MUPPredicate::comparison(MUPExpression::expressionForKeyPath("select.and"),
+                                                MUPPredicateOperatorType::EqualTo,
+                                                MUPExpression::expressionForConstantValue(plat::Value("\x01")));
+    EXPECT_EQ(parse(built.predicateFormat()).predicateFormat(), built.predicateFormat());
+}
+
+TEST(MUPPredicateSQLTest, InTakesOnlyAListOfBoundValues) {
+    LogCapture log;
+    std::optional<plat::Array> values = plat::Array{"stale"};
+    bool shouldBreak = false;
+    EXPECT_FALSE(translateToSQLWithValues(parse(regression("in-with-key-path.txt")), values, shouldBreak));
+    EXPECT_FALSE(values);
+    EXPECT_FALSE(translateToSQLWithValues(parse("name IN SELF"), values, shouldBreak));
+    ASSERT_EQ(log.messages().size(), 2u);
+    EXPECT_EQ(log.messages()[0], "<ERROR> didn't understand predicate: name IN sqlite_master");
 }
 
 TEST(MUPPredicateTest, EvaluatesOnDictionaries) {

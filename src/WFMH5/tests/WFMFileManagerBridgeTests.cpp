@@ -7,7 +7,9 @@
 
 #include "WFMBridgeCall.h"
 #include "WFMH5/WFMFileManagerBridge.h"
+#include "WFMH5/WFMZipArchive.h"
 #include "plat/Sandbox.h"
+#include "support/FuzzRegression.h"
 #include "support/RunProgram.h"
 #include "support/TestHome.h"
 
@@ -194,6 +196,43 @@ TEST_F(FileManagerBridgeTest, CompressedArchivesPassUnzipAndUnpackBelowTheTarget
     EXPECT_TRUE(failure("decompress", Value::dictionary({{"from", "album/one.txt"}, {"to", "x/"}}))
                     .asString()
                     .starts_with("Decompress fail: "));
+}
+
+std::string zipRegression(const std::string& name) { return plat::test::fuzzRegressionPath("zip", name); }
+
+TEST_F(FileManagerBridgeTest, ArchivesPastTheSizeLimitsAreRefusedWithTheBridgesFailure) {
+    fs::create_directories(data);
+    fs::copy_file(zipRegression("declared-size-4-gb.zip"), data + "/bomb.zip");
+    Value message = failure("decompress", Value::dictionary({{"from", "bomb.zip"}, {"to", "unpacked/"}}));
+    EXPECT_TRUE(message.asString().starts_with("Decompress fail: Refused archive past the size limits"))
+        << message.description();
+    EXPECT_FALSE(fs::exists(data + "/unpacked/big.bin"));
+}
+
+// Entry count, declared sizes and the bytes actually inflated are each held to the limits.
+TEST_F(FileManagerBridgeTest, UnpackingStopsAtEveryLimit) {
+    const WFMZipArchive::Limits small{64, 1u << 20, 4u << 20};
+    struct Case {
+        const char* archive;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"100-entries.zip", "Refused archive past the entry limit"},
+        {"declared-size-4-gb.zip", "Refused archive past the size limits"},
+        // The inflater stops at the declared size; the rest of the stream makes the entry damaged.
+        {"inflates-past-declared-size.zip", "Damaged entry"},
+    };
+    for (const auto& c : cases) {
+        const std::string target = home.path() + "/limits/" + c.archive;
+        const auto status = WFMZipArchive::unzipFileAtPath(zipRegression(c.archive), target, small);
+        ASSERT_FALSE(status) << c.archive;
+        EXPECT_TRUE(status.error().localizedDescription().starts_with(c.error)) << status.error().localizedDescription();
+    }
+    // The lying entry stopped at the limit and left no partial file behind.
+    EXPECT_FALSE(fs::exists(home.path() + "/limits/inflates-past-declared-size.zip/bomb.bin"));
+    // Within the limits everything unpacks.
+    ASSERT_TRUE(WFMZipArchive::unzipFileAtPath(zipRegression("100-entries.zip"), home.path() + "/limits/all"));
+    EXPECT_TRUE(fs::exists(home.path() + "/limits/all/e99"));
 }
 
 TEST_F(FileManagerBridgeTest, ArchivesWithEscapingEntriesAreRefusedWhole) {
