@@ -301,12 +301,16 @@ void MUITextElement::decorateSubAttributes(plat::AttributedString& s,
 
     // Service and emergency numbers: fixed-width digit runs taken left to right without overlap.
     const auto numbers = [&](const char* pattern, const std::vector<std::string>& list) {
-        static_cast<void>(0);
         auto re = plat::Regex::make(pattern);
         if (!re.ok()) return;
         for (const auto& m : re->matches(text)) {
             const std::string digits = m.text().value_or("");
             if (std::find(list.begin(), list.end(), digits) == list.end()) continue;
+            // A listed number that is only part of a longer run of digits is not that number.
+            const std::size_t b = plat::utf8OffsetForUtf16Index(text, m.range().location);
+            const std::size_t e = plat::utf8OffsetForUtf16Index(text, m.range().end());
+            const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+            if ((b > 0 && isDigit(text[b - 1])) || (e < text.size() && isDigit(text[e]))) continue;
             const bool known = std::any_of(linkElementArray.begin(), linkElementArray.end(), [&](const auto& l) {
                 return l->hasText() && l->text().find(digits) != std::string::npos;
             });

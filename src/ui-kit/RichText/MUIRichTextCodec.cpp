@@ -61,6 +61,9 @@ MUIRichTextCodec::Elements MUIRichTextCodec::parseRichText(const std::string& te
     for (const auto& m : candidatePattern().matches(text)) {
         const std::string candidate = m.text().value_or("");
         const std::string code = candidate.substr(1, candidate.size() - 2);
+        // A code never holds a bracket: "[[sys:1]" is the code "[sys:1", which is no emoticon
+        // (the manager's look-up would read past the bracket).
+        if (code.find('[') != std::string::npos) continue;
         const auto tip = lookup ? lookup->smileyTipForStrId(code) : std::nullopt;
         if (!tip || mup_stringIsEmpty(plat::Value(*tip))) continue;
         // The first occurrence of the candidate from p on, ignoring case.
