@@ -135,6 +135,13 @@ TypesetLine::TypesetLine(std::shared_ptr<Source> source, int lineIndex, std::siz
 
 TypesetLine::~TypesetLine() = default;
 
+std::string TypesetLine::string() const {
+    auto guard = TextEngine::shared().lock();
+    PangoLayoutLine* line = pango_layout_get_line_readonly(source_->layout.get(), lineIndex_);
+    return source_->text.string().substr(static_cast<std::size_t>(line->start_index),
+                                         static_cast<std::size_t>(line->length));
+}
+
 Rect TypesetLine::glyphPathBounds() const {
     auto guard = TextEngine::shared().lock();
     PangoLayoutLine* line = pango_layout_get_line_readonly(source_->layout.get(), lineIndex_);

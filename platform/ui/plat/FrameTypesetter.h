@@ -43,6 +43,8 @@ public:
     double leading() const { return leading_; }
     double width() const { return width_; }
     const std::vector<TypesetRun>& runs() const { return runs_; }
+    /// The characters the line shows (a truncated line: what was kept and the token).
+    std::string string() const;
 
     /// The bounds of the glyphs' outlines, relative to the line origin (y up).
     Rect glyphPathBounds() const;
