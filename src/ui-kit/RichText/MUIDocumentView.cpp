@@ -75,6 +75,13 @@ void MUILinkButton::highlightNotification(const plat::Notification& n) {
     setNeedsDisplay();
 }
 
+void MUILinkButton::drawContent(plat::GraphicsContext& context) {
+    plat::Button::drawContent(context);
+    plat::GraphicsContext::pushCurrent(&context);
+    drawRect(bounds());
+    plat::GraphicsContext::popCurrent();
+}
+
 void MUILinkButton::drawRect(const plat::Rect&) {
     if (!isHighlighted() || !highlightColor) return;
     plat::GraphicsContext* context = plat::GraphicsContext::current();

@@ -65,6 +65,7 @@ public:
     void setHighlighted(bool highlighted) override;
     bool drawsContent() const override { return true; }
     void drawRect(const plat::Rect& rect) override;
+    void drawContent(plat::GraphicsContext& context) override;
 
 private:
     void setup();
