@@ -6,6 +6,8 @@
 // wrapping and spacing) and reading the pixel size. Prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include "BenchRatioReporter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -101,30 +103,12 @@ void BM_BuildChatDocuments(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildChatDocuments)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto base = times_.find("BM_BaselinePangoPlainText");
-        const auto docs = times_.find("BM_BuildChatDocuments");
-        if (base == times_.end() || docs == times_.end() || base->second <= 0) return;
-        std::cout << "BM_BuildChatDocuments / BM_BaselinePangoPlainText = " << docs->second / base->second << "\n";
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchRatioReporter reporter("BM_BaselinePangoPlainText");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;

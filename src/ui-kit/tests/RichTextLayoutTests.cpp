@@ -100,12 +100,7 @@ TEST_F(RichTextLayoutTest, ALineLimitKeepsLinesAndEndsTheLastInAnEllipsis) {
 
 TEST_F(RichTextLayoutTest, TheEllipsisTakesTheAttributesOfTheLastTextCharacter) {
     // "x" and eight emoticons fill the first line; "y" and eight more the second.
-    std::string text = "x";
-    for (int i = 0; i < 8; ++i) text += "[sys:1]";
-    text += "y";
-    for (int i = 0; i < 8; ++i) text += "[sys:1]";
-    text += "z and more text";
-    auto doc = layoutText(text, 2);
+    auto doc = layoutText(secondLineEndsInEmoticons(), 2);
     ASSERT_EQ(doc->frame->lines.size(), 2u);
     const auto& line = doc->frame->lines[1];
     ASSERT_GE(line->glyphRuns.size(), 2u);

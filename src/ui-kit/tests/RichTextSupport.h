@@ -66,6 +66,14 @@ protected:
         auto elements = MUIRichTextCodec::separateRichText(text);
         return layout(elements ? *elements : std::vector<std::shared_ptr<MUIElement>>{}, numberOfLines);
     }
+    /// "x" and eight emoticons fill the first line, "y" and eight more the second, then more text.
+    static std::string secondLineEndsInEmoticons() {
+        std::string text = "x";
+        for (int i = 0; i < 8; ++i) text += "[sys:1]";
+        text += "y";
+        for (int i = 0; i < 8; ++i) text += "[sys:1]";
+        return text + "z and more text";
+    }
     /// Writes a PNG of one colour, `w` x `h` pixels, into the application bundle under `name`.
     std::string writePicture(const std::string& name, int w, int h, plat::Color color = plat::Color::red()) {
         auto ctx = plat::GraphicsContext::makeImageContext(plat::Size(w, h), true, 1);

@@ -280,12 +280,7 @@ TEST_F(RichTextViewTest, RendersLinksEmoticonsAndALitButton) {
 }
 
 TEST_F(RichTextViewTest, ATruncatedLineEndingInAnEmoticonShowsTheEllipsisAfterIt) {
-    std::string text = "x";
-    for (int i = 0; i < 8; ++i) text += "[sys:1]";
-    text += "y";
-    for (int i = 0; i < 8; ++i) text += "[sys:1]";
-    text += "z and more text";
-    auto doc = layoutText(text, 2);
+    auto doc = layoutText(secondLineEndsInEmoticons(), 2);
     auto view = documentView(doc);
     const std::string dir = std::string(APP_BINARY_DIR) + "/renders/ui-kit";
     std::filesystem::create_directories(dir);
