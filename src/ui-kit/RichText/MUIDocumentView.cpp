@@ -98,7 +98,7 @@ MUIChatImageView::MUIChatImageView(const plat::Rect& frame) : plat::View(frame) 
 
 MUIChatImageView::~MUIChatImageView() {
     *alive_ = false;
-    if (element_) element_->removeDownloadStatusObserver(this);
+    removeMessageObserver(element_);
 }
 
 void MUIChatImageView::initSubview() {
@@ -150,18 +150,26 @@ void MUIChatImageView::layoutSubviews() {
 }
 
 void MUIChatImageView::setElement(std::shared_ptr<MUIImageElement> element) {
-    if (element_) element_->removeDownloadStatusObserver(this);
+    removeMessageObserver(element_);
     element_ = std::move(element);
-    if (!element_) return;
+    addMessageObserver(element_);
+    setNeedsLayout();
+}
+
+void MUIChatImageView::removeMessageObserver(const std::shared_ptr<MUIImageElement>& element) {
+    if (element) element->removeDownloadStatusObserver(this);
+}
+
+void MUIChatImageView::addMessageObserver(const std::shared_ptr<MUIImageElement>& element) {
+    if (!element) return;
     std::weak_ptr<plat::View> weakSelf = std::static_pointer_cast<plat::View>(shared_from_this());
     // Changes may come from any thread: shown on the main queue, and only when the value changed.
-    element_->addDownloadStatusObserver(this, [weakSelf](std::uint64_t oldValue, std::uint64_t newValue) {
+    element->addDownloadStatusObserver(this, [weakSelf](std::uint64_t oldValue, std::uint64_t newValue) {
         plat::mainQueue()->async([weakSelf, oldValue, newValue] {
             auto self = std::static_pointer_cast<MUIChatImageView>(weakSelf.lock());
             if (self && oldValue != newValue) self->onDownloadStatusChange(newValue);
         });
     });
-    setNeedsLayout();
 }
 
 void MUIChatImageView::showImageElement(std::shared_ptr<MUIImageElement> element) {

@@ -7,6 +7,7 @@
 
 #include "plat/Button.h"
 #include "plat/ImageView.h"
+#include "plat/Layer.h"
 #include "plat/Notification.h"
 #include "plat/View.h"
 #include "ui-kit/RichText/MUIGlyphRun.h"
@@ -19,6 +20,14 @@ class ActivityIndicatorView;
 
 /// The notification a link button posts when its highlight is set.
 inline constexpr const char* kMUILinkButtonDidHighlightNotification = "kMUILinkButtonDidHighlightNotification";
+
+/// A layer whose newly drawn tiles appear at once. The platform draws every
+/// layer whole, so this is the plain layer with a fade of 0 on record.
+class MUITiledLayerWithoutFade : public plat::Layer {
+public:
+    std::string className() const override { return "MUITiledLayerWithoutFade"; }
+    static double fadeDuration() { return 0; }
+};
 
 class MUIDocumentViewDelegate {
 public:
@@ -101,6 +110,8 @@ public:
 
 private:
     void initSubview();
+    void addMessageObserver(const std::shared_ptr<MUIImageElement>& element);
+    void removeMessageObserver(const std::shared_ptr<MUIImageElement>& element);
     std::shared_ptr<MUIImageElement> element_;
     std::shared_ptr<plat::Button> tapButton_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
