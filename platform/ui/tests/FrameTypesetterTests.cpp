@@ -120,3 +120,26 @@ TEST(FrameTypesetter, TruncatesALineWithATokenAndDrawsRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameTypesetter, RangesCountUtf16UnitsOfWideAndCjkText) {
+    const std::string text = "你好世界\xF0\x9F\x98\x80" "abc 你好世界你好世界你好世界你好世界你好世界";
+    AttributedString s(text, textIn(16));
+    s.addCustomAttribute("k", Value(std::string("emoji")), Range{4, 2});
+    TypesetFrame frame(s, Size(120, 1000));
+    ASSERT_GE(frame.lines().size(), 2u);
+    std::size_t covered = 0;
+    for (const auto& line : frame.lines())
+        for (const auto& run : line->runs()) {
+            EXPECT_EQ(run.range.location, covered);
+            covered = run.range.end();
+            if (run.range.location == 4) {
+                EXPECT_EQ(run.range.length, 2u);
+                EXPECT_TRUE(run.attributes.custom.find("k"));
+            }
+        }
+    EXPECT_EQ(covered, s.length());
+}
+
+}  // namespace
