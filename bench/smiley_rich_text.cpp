@@ -6,6 +6,8 @@
 // ratio to the baseline.
 #include <benchmark/benchmark.h>
 
+#include "BenchRatioReporter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -94,33 +96,12 @@ BENCHMARK(BM_EncodeRichText)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then each conversion's time per iteration as a
 // ratio to the baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto base = times_.find("BM_BaselineIcuCandidateSearch");
-        if (base == times_.end() || base->second <= 0) return;
-        for (const auto& [name, time] : times_) {
-            if (name == base->first) continue;
-            std::cout << name << " / BM_BaselineIcuCandidateSearch = " << time / base->second << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchRatioReporter reporter("BM_BaselineIcuCandidateSearch");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;

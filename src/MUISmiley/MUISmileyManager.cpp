@@ -56,7 +56,17 @@ bool isPictureEntry(const plat::Dictionary& entry) {
 
 }  // namespace
 
+namespace {
+// The rich-text codec's emoticon look-up is the shared manager.
+void installEmoticonLookup() {
+    MUIEmoticonLookup::install([] { return std::static_pointer_cast<MUIEmoticonLookup>(MUISmileyManager::instance()); });
+}
+const bool lookupInstalledAtStart = (installEmoticonLookup(), true);
+}  // namespace
+
 std::shared_ptr<MUISmileyManager> MUISmileyManager::instance() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { static_cast<void>(lookupInstalledAtStart); installEmoticonLookup(); });
     std::lock_guard lock(sharedMutex());
     auto& slot = sharedSlot();
     if (!slot) slot = std::make_shared<MUISmileyManager>(Private{});

@@ -12,6 +12,7 @@
 #include "MUISmiley/MUISmileyUnit.h"
 #include "MUISmileySDK/MUISmileyEmotionInfo.h"
 #include "plat/Object.h"
+#include "ui-kit/RichText/MUIEmoticonLookup.h"
 #include "plat/Value.h"
 
 namespace plat {
@@ -29,7 +30,10 @@ class Image;
 // Thread safety: conversions and look-ups may run on any thread. The units
 // and the emoji list are each built once under a lock and only read after;
 // the recent lists have a lock of their own.
-class MUISmileyManager : public plat::Object {
+//
+// The manager is the rich-text codec's emoticon look-up: it installs itself
+// when the library starts and again on first use.
+class MUISmileyManager : public plat::Object, public MUIEmoticonLookup {
     struct Private {};
 
 public:
@@ -52,11 +56,11 @@ public:
     // Tip text to coded text; none for empty input.
     static std::optional<std::string> decodeRichText(std::string_view text);
 
-    std::optional<std::string> smileyTipForStrId(std::string_view code);
+    std::optional<std::string> smileyTipForStrId(std::string_view code) override;
     std::optional<std::string> smileyIdForTip(std::string_view tip);
     std::shared_ptr<MUISmileyUnit> findSmileyUnitBystrId(std::string_view code);
     std::optional<std::string> smileyImageNameForStrId(std::string_view code);
-    std::optional<std::string> smileyImageNameWithBundlePathForStrId(std::string_view code);
+    std::optional<std::string> smileyImageNameWithBundlePathForStrId(std::string_view code) override;
     std::shared_ptr<plat::Image> smileyForStrId(std::string_view code);
     std::optional<std::string> smileyStringForStrId(std::string_view code);
     std::int64_t smileyIndexForStrId(std::string_view code);

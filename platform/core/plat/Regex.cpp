@@ -56,10 +56,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // `visit(matcher)` for each until it answers false.
 template <class Visit>
 void scan(const icu::RegexPattern& pattern, const icu::UnicodeString& input, unsigned matching,
-          std::optional<Range> range, Visit&& visit) {
+          std::optional<Range> range, Visit&& visit, int32_t timeLimit = 0, bool* timedOut = nullptr) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(input, status));
     if (U_FAILURE(status)) return;
+    if (timeLimit > 0) m->setTimeLimit(timeLimit, status);
     const auto length = static_cast<std::size_t>(input.length());
     const Range r = range.value_or(Range{0, length});
     const std::size_t start = std::min(r.location, length);
@@ -73,6 +74,7 @@ void scan(const icu::RegexPattern& pattern, const icu::UnicodeString& input, uns
         expected = m->end(status);
         if (!visit(*m)) break;
     }
+    if (timedOut) *timedOut = status == U_REGEX_TIME_OUT;
 }
 
 } // namespace
@@ -136,6 +138,23 @@ std::vector<RegexMatch> Regex::matches(std::string_view text, unsigned matching,
         out.push_back(matchOf(m, input, groups_));
         return true;
     });
+    return out;
+}
+
+std::optional<std::vector<RegexMatch>> Regex::matchesWithinTimeLimit(std::string_view text, int32_t timeLimit,
+                                                                     unsigned matching,
+                                                                     std::optional<Range> range) const {
+    std::vector<RegexMatch> out;
+    bool timedOut = false;
+    const icu::UnicodeString input = toUnicode(text);
+    scan(
+        *compiled_, input, matching, range,
+        [&](const icu::RegexMatcher& m) {
+            out.push_back(matchOf(m, input, groups_));
+            return true;
+        },
+        timeLimit, &timedOut);
+    if (timedOut) return std::nullopt;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "plat/Error.h"
 #include "plat/StringUtils.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,12 @@ public:
                             std::optional<Range> range = std::nullopt) const;
     std::vector<RegexMatch> matches(std::string_view text, unsigned matching = 0,
                                     std::optional<Range> range = std::nullopt) const;
+    /// Every match, with the matcher held to `timeLimit` (ICU's steps of
+    /// about a millisecond each; 0 or less: no limit). None when the time
+    /// ran out, whatever was found before.
+    std::optional<std::vector<RegexMatch>> matchesWithinTimeLimit(std::string_view text, int32_t timeLimit,
+                                                                  unsigned matching = 0,
+                                                                  std::optional<Range> range = std::nullopt) const;
     std::size_t numberOfMatches(std::string_view text, unsigned matching = 0,
                                 std::optional<Range> range = std::nullopt) const;
     /// Calls `block` for each match in order until it sets its `stop` argument.

@@ -155,3 +155,21 @@ TEST(RegexTest, OneExpressionServesManyThreads) {
 
 } // namespace
 } // namespace plat
+
+TEST(RegexTimeLimit, MatchesWithinTheLimitAndGivesUpWhenItRunsOut) {
+    auto simple = plat::Regex::make("ab+");
+    ASSERT_TRUE(simple.ok());
+    auto found = simple->matchesWithinTimeLimit("xab abbb", 50);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 2u);
+    EXPECT_EQ(found->at(1).range(), (plat::Range{4, 4}));
+
+    // Catastrophic backtracking: thirty "a" and a "b" against "(a+)+$".
+    auto slow = plat::Regex::make("(a+)+$");
+    ASSERT_TRUE(slow.ok());
+    EXPECT_FALSE(slow->matchesWithinTimeLimit(std::string(30, 'a') + "b", 20));
+    // Without a limit a harmless text still matches.
+    auto quick = slow->matchesWithinTimeLimit("aaa", 0);
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->size(), 1u);
+}

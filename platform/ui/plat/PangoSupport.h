@@ -9,7 +9,14 @@
 
 #include <memory>
 
+namespace plat {
+struct TextAttributes;
+}
+
 namespace plat::pango {
+
+/// Adds the pango attributes of a set of text attributes over bytes [begin, end).
+void addRunAttributes(PangoAttrList* list, const TextAttributes& attributes, size_t begin, size_t end);
 
 struct FontDescriptionDeleter {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }

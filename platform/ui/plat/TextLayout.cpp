@@ -73,6 +73,14 @@ void addRunAttributes(PangoAttrList* list, const TextAttributes& t, size_t b, si
     }
 }
 
+}  // namespace
+
+void pango::addRunAttributes(PangoAttrList* list, const TextAttributes& t, size_t b, size_t e) {
+    plat::addRunAttributes(list, t, b, e);
+}
+
+namespace {
+
 /// A layout of `text` configured from the options and the text's attributes.
 pango::LayoutPtr makeLayout(const AttributedString& text, const TextLayoutOptions& o) {
     auto layout = pango::newLayout();
