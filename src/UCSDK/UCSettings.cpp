@@ -1,42 +1,27 @@
 #include "UCSDK/UCSettings.h"
 
-#include <mutex>
-#include <optional>
-
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "UCSDK/UCDaoHelper.h"
 #include "plat/Exception.h"
+#include "plat/SettingsDocument.h"
 
 namespace {
 
-std::mutex& settingsMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::optional<plat::Value>& cachedDocument() {
-  static std::optional<plat::Value> document;
+plat::SettingsDocument& settings() {
+  static plat::SettingsDocument document([] {
+    try {
+      plat::Value read = UCDaoHelper::fillToJsonDic(UCSettings::kFileName);
+      return read.isDictionary() ? read : plat::Value(plat::Dictionary{});
+    } catch (const plat::Exception& e) {
+      MUPLogWarn("user centre settings not read: %@", e.reason());
+      return plat::Value(plat::Dictionary{});
+    }
+  });
   return document;
 }
 
 }  // namespace
 
-plat::Value UCSettings::document() {
-  std::lock_guard lock(settingsMutex());
-  auto& cached = cachedDocument();
-  if (!cached) {
-    try {
-      plat::Value read = UCDaoHelper::fillToJsonDic(kFileName);
-      cached = read.isDictionary() ? read : plat::Value(plat::Dictionary{});
-    } catch (const plat::Exception& e) {
-      MUPLogWarn("user centre settings not read: %@", e.reason());
-      cached = plat::Value(plat::Dictionary{});
-    }
-  }
-  return *cached;
-}
+plat::Value UCSettings::document() { return settings().get(); }
 
-void UCSettings::resetForTesting() {
-  std::lock_guard lock(settingsMutex());
-  cachedDocument().reset();
-}
+void UCSettings::resetForTesting() { settings().reset(); }

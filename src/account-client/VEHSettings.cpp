@@ -1,40 +1,18 @@
 #include "account-client/VEHSettings.h"
 
-#include <mutex>
-#include <optional>
-
 #include "MUPFoundationProfiler/MUPLog.h"
-#include "plat/Bundle.h"
-#include "plat/FileManager.h"
-#include "plat/Json.h"
-#include "plat/NestedBundle.h"
+#include "plat/SettingsDocument.h"
 
 namespace {
 
-std::mutex& settingsMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::optional<plat::Value>& cachedDocument() {
-    static std::optional<plat::Value> document;
+plat::SettingsDocument& settings() {
+    static plat::SettingsDocument document([] {
+        auto read = plat::readNestedBundleJsonDictionary(VEHSettings::kBundleName, VEHSettings::kFileName);
+        if (read) return *read;
+        MUPLogWarn("account client settings not read: %@", read.error().localizedDescription());
+        return plat::Value(plat::Dictionary{});
+    });
     return document;
-}
-
-plat::Value readDocument() {
-    auto path =
-        plat::nestedBundleOfMainBundle(VEHSettings::kBundleName)->pathForResource(VEHSettings::kFileName, "json");
-    if (!path) {
-        MUPLogWarn("account client settings not found");
-        return plat::Value(plat::Dictionary{});
-    }
-    auto bytes = plat::FileManager::readFile(*path);
-    auto parsed = bytes ? plat::Json::parse(*bytes) : plat::Result<plat::Value>(bytes.error());
-    if (!parsed || !parsed->isDictionary()) {
-        MUPLogWarn("account client settings not read from %@", *path);
-        return plat::Value(plat::Dictionary{});
-    }
-    return *parsed;
 }
 
 std::string pem(const char* key, const char* label) {
@@ -47,12 +25,7 @@ std::string pem(const char* key, const char* label) {
 
 }  // namespace
 
-plat::Value VEHSettings::document() {
-    std::lock_guard lock(settingsMutex());
-    auto& cached = cachedDocument();
-    if (!cached) cached = readDocument();
-    return *cached;
-}
+plat::Value VEHSettings::document() { return settings().get(); }
 
 std::string VEHSettings::keychainService() { return document()["keychain_service"].asString(); }
 std::string VEHSettings::userApiBaseTest() { return document()["user_api_base_test"].asString(); }
@@ -62,7 +35,4 @@ std::string VEHSettings::appSecret() { return document()["app_secret"].asString(
 std::string VEHSettings::accountPublicKeyPEM() { return pem("account_public_key_lines", "PUBLIC KEY"); }
 std::string VEHSettings::clientPrivateKeyPEM() { return pem("client_private_key_lines", "RSA PRIVATE KEY"); }
 
-void VEHSettings::resetForTesting() {
-    std::lock_guard lock(settingsMutex());
-    cachedDocument().reset();
-}
+void VEHSettings::resetForTesting() { settings().reset(); }
