@@ -68,8 +68,6 @@ void UCECircleAvatarView::setAvatarWithUid(std::uint64_t uid, std::shared_ptr<pl
 
 void UCECircleAvatarView::setAvatarWithUid(std::uint64_t uid, std::shared_ptr<plat::Image> placeholder,
                                            std::int64_t size, std::uint64_t options, Completed completed) {
-  // Retry-failed and refresh-cached are always part of the avatar loads.
-  (void)options;
   ::setAvatarWithUid(
       *imageView_, uid, std::move(placeholder), size,
       UCEAvatarSuccess([completed](std::uint64_t id, const std::shared_ptr<plat::Image>& image) {
@@ -77,7 +75,8 @@ void UCECircleAvatarView::setAvatarWithUid(std::uint64_t uid, std::shared_ptr<pl
       }),
       UCEAvatarFailure([completed](std::uint64_t id, const plat::Error& error) {
         if (completed) completed(nullptr, error, id);
-      }));
+      }),
+      options);
 }
 
 void UCECircleAvatarView::cancelCurrentUidImageLoad() { cancelCurrentUidAvatarLoad(*imageView_); }

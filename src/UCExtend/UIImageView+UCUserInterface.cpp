@@ -50,7 +50,7 @@ void cancelBinding(Binding& binding) {
 constexpr unsigned kImageViewSlot = ~0u;
 
 /// Binds `object` (slot) to `uid` and loads; `apply` sets the picture.
-void bindAvatar(plat::Object& object, unsigned slot, std::uint64_t uid, std::int64_t size,
+void bindAvatar(plat::Object& object, unsigned slot, std::uint64_t uid, std::int64_t size, std::uint64_t options,
                 std::function<void(const std::shared_ptr<plat::Image>&)> apply, UCEAvatarSuccess success,
                 UCEAvatarFailure failure) {
   Binding& binding = bindingOf(object, slot);
@@ -60,7 +60,7 @@ void bindAvatar(plat::Object& object, unsigned slot, std::uint64_t uid, std::int
   std::weak_ptr<plat::Object> owner = binding.owner;
   const void* key = &object;
   binding.operation = UCEUserAvtarManager::loadAvatar(
-      uid, size, 0,
+      uid, size, options,
       [owner, key, slot, uid, apply = std::move(apply), success = std::move(success), failure = std::move(failure)](
           const std::shared_ptr<plat::Image>& image, const std::optional<plat::Error>& error) {
         auto alive = owner.lock();
@@ -89,11 +89,11 @@ std::shared_ptr<plat::Image> uce_defaultAvatarImage() {
 }
 
 void setAvatarWithUid(plat::ImageView& view, std::uint64_t uid, std::shared_ptr<plat::Image> placeholder,
-                      std::int64_t size, UCEAvatarSuccess success, UCEAvatarFailure failure) {
+                      std::int64_t size, UCEAvatarSuccess success, UCEAvatarFailure failure, std::uint64_t options) {
   view.setImage(placeholder ? placeholder : uce_defaultAvatarImage());
   std::weak_ptr<plat::ImageView> weak = view.weakSelf<plat::ImageView>();
   bindAvatar(
-      view, kImageViewSlot, uid, size,
+      view, kImageViewSlot, uid, size, options,
       [weak](const std::shared_ptr<plat::Image>& image) {
         if (auto alive = weak.lock()) alive->setImage(image);
       },
@@ -120,7 +120,7 @@ void setAvatarWithUid(plat::ImageView& view, std::uint64_t uid, std::shared_ptr<
 void setAvatarWithUid(plat::ImageView& view, std::uint64_t uid) {
   std::weak_ptr<plat::ImageView> weak = view.weakSelf<plat::ImageView>();
   bindAvatar(
-      view, kImageViewSlot, uid, kUCEDefaultAvatarSize,
+      view, kImageViewSlot, uid, kUCEDefaultAvatarSize, 0,
       [weak](const std::shared_ptr<plat::Image>& image) {
         if (auto alive = weak.lock()) alive->setImage(image);
       },
@@ -139,7 +139,7 @@ void setAvatarForState(plat::Button& button, unsigned state, std::uint64_t uid,
   button.setImage(placeholder ? placeholder : uce_defaultAvatarImage(), state);
   std::weak_ptr<plat::Button> weak = button.weakSelf<plat::Button>();
   bindAvatar(
-      button, state, uid, kUCEDefaultAvatarSize,
+      button, state, uid, kUCEDefaultAvatarSize, 0,
       [weak, state](const std::shared_ptr<plat::Image>& image) {
         if (auto alive = weak.lock()) alive->setImage(image, state);
       },

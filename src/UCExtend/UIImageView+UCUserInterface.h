@@ -30,8 +30,10 @@ using UCEAvatarFailure = std::function<void(std::uint64_t uid, const plat::Error
 /// The user centre's default avatar picture.
 std::shared_ptr<plat::Image> uce_defaultAvatarImage();
 
+/// `options`: the downloader's option bits, to which retry-failed and
+/// refresh-cached are always added.
 void setAvatarWithUid(plat::ImageView& view, std::uint64_t uid, std::shared_ptr<plat::Image> placeholder,
-                      std::int64_t size, UCEAvatarSuccess success, UCEAvatarFailure failure);
+                      std::int64_t size, UCEAvatarSuccess success, UCEAvatarFailure failure, std::uint64_t options = 0);
 /// The one-argument callback forms.
 void setAvatarWithUid(plat::ImageView& view, std::uint64_t uid, std::shared_ptr<plat::Image> placeholder,
                       std::int64_t size, std::function<void(const std::shared_ptr<plat::Image>& image)> success,
