@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -5,6 +7,7 @@
 #include "UCExtend/UCEUserInfoCache.h"
 #include "UCSDK/UCUser.h"
 #include "TDWDataLayer/NSError+TDWHelper.h"
+#include "plat/Json.h"
 #include "plat/MainThread.h"
 
 namespace uce::test {
@@ -58,12 +61,15 @@ TEST_F(UCEUserInfoCacheTest, NetworkThenMemoryThenDiskOfTheSameUser) {
     auto rows = plat::test::runProgram({"sqlite3", cache()->storePath(), "SELECT uid FROM users"});
     return rows.trimmedOutput() == "7";
   }));
-  cache()->resetForTesting();
-  EXPECT_EQ(cache()->userInfoFromMemoryWithUid(7), nullptr);
-  Answer fromDisk = lookUp(7);
-  ASSERT_TRUE(fromDisk.user);
-  EXPECT_EQ(fromDisk.source, UCEUserInfoCache::kSourceDisk);
-  EXPECT_EQ(fromDisk.user->nickName(), "Seven");
+  char self[4096] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string out =
+      plat::test::runProgram({self, "--uce-second-process", home_.path(), peer_.baseURL(), "7"}).output;
+  const auto at = out.find("RESULT ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const plat::Value other = plat::Json::parse(out.substr(at + 7, out.find('\n', at) - at - 7)).valueOr(plat::Value());
+  EXPECT_EQ(other["source"].asInt(), UCEUserInfoCache::kSourceDisk);
+  EXPECT_EQ(other["nick_name"].asString(), "Seven");
   EXPECT_EQ(userReads(7), 1u);
 }
 
