@@ -210,7 +210,12 @@ void UCUser::setOrganization(std::shared_ptr<UCOrganization> organization) {
 }
 
 void UCUser::triggerOriganizationSynchronize() {
-  auto self = std::static_pointer_cast<UCUser>(shared_from_this());
+  auto self = std::static_pointer_cast<UCUser>(weak_from_this().lock());
+  if (!self) {
+    // A record not held by a shared pointer cannot outlive this call.
+    if (auto held = organization()) held->triggerSynchronize();
+    return;
+  }
   plat::DispatchQueue::global()->async([self] {
     if (auto held = self->organization()) held->triggerSynchronize();
   });
