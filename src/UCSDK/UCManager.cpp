@@ -1,5 +1,6 @@
 #include "UCSDK/UCManager.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -21,6 +22,9 @@
 #include "plat/StringUtils.h"
 
 namespace {
+
+std::atomic<std::uint64_t> sessionGenerationCounter{0};
+void uc_bumpSessionGeneration() { sessionGenerationCounter.fetch_add(1); }
 
 struct ManagerState {
   std::mutex mutex;
@@ -108,6 +112,7 @@ std::shared_ptr<UCCurrentUser> beginSession(std::shared_ptr<UCUser> user, std::s
     s.thirdParty = thirdParty;
     s.users.clear();
   }
+  uc_bumpSessionGeneration();
   publishDataLayerProviders();
   UCDelegateObject::install();
   return current;
@@ -334,6 +339,7 @@ void UCManager::clearSession() {
     s.thirdParty = false;
     s.users.clear();
   }
+  uc_bumpSessionGeneration();
   if (previous) previous->setMacToken(nullptr);
 }
 
@@ -618,3 +624,5 @@ void UCManager::resetForTesting() {
   s.injected.reset();
   s.users.clear();
 }
+
+std::uint64_t UCManager::sessionGeneration() { return sessionGenerationCounter.load(); }

@@ -34,8 +34,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "UCSDK/UCMacSigner.h"
+#include "plat/Data.h"
 #include "plat/Date.h"
 #include "plat/Error.h"
 #include "plat/URLRequest.h"
@@ -160,6 +162,44 @@ class UCManager {
   /// adds a second read whose realm fields are copied into the record.
   static std::shared_ptr<UCUser> getUserByID(std::uint64_t uid, const std::optional<std::string>& realm,
                                              bool usingCache, plat::Error* error);
+
+  // Avatars ---------------------------------------------------------------------------------
+
+  /// The direct avatar address of `uid` (the environment's "avatar" base):
+  /// "<base>/avatars/<uid>", then "/realms/<realm>" for a non-empty realm,
+  /// then "?size=<size>" when size (pixels) is not 0. None for uid 0 or
+  /// without a base.
+  static std::optional<std::string> getAvatarRealURLWithUid(std::uint64_t uid, const std::optional<std::string>& realm,
+                                                            std::int64_t size);
+  /// The same on the content-delivery base ("avatar_cdn", or the one set
+  /// with UCEnvironment::setUCServerAvatarCDNURLKey).
+  static std::optional<std::string> getAvatarWithUid(std::uint64_t uid, const std::optional<std::string>& realm,
+                                                     std::int64_t size);
+  /// Uploads `jpeg` as the avatar of `uid`: one signed PUT of the picture
+  /// ("Content-Type: image/jpeg") to the direct address without size. The
+  /// missing-argument error for uid 0 or no data; the server's error
+  /// (data-layer convention) on failure.
+  static bool uploadAvatar(std::uint64_t uid, const plat::Data& jpeg, const std::optional<std::string>& realm,
+                           plat::Error* error);
+
+  // Search --------------------------------------------------------------------------------
+
+  /// One condition of the search by extension fields.
+  struct SearchProperty {
+    std::string name;
+    plat::Value value;
+    std::string op;  ///< "eq", "ne", "gt", "ge", "lt", "le", "like"...
+  };
+  /// POST "/users/extend/actions/search": the model's dictionary with
+  /// "query_propertys" [{"property_name", "property_value", "operator"}];
+  /// the answer (a list, or {"items": list}) as users.
+  static std::optional<std::vector<std::shared_ptr<UCUser>>> searchUser(const std::vector<SearchProperty>& properties,
+                                                                        const struct UserExinfoSearchModel& model,
+                                                                        plat::Error* error);
+
+  /// Counts sign-ins and sign-outs: changes whenever the signed-in session
+  /// begins or ends (per-user caches drop what they hold when it changes).
+  static std::uint64_t sessionGeneration();
 
   // SMS, registration, password reset ------------------------------------------------
 

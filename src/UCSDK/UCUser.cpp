@@ -5,7 +5,12 @@
 #include "UCSDK/UCOrgNode.h"
 #include "UCSDK/UCOrganization.h"
 #include "UCSDK/UCRestDao.h"
+#include "UCSDK/UCErrorCode.h"
+#include "UCSDK/UCManager.h"
+#include "UCSDK/UserExinfoSearchModel.h"
 #include "plat/ClassRegistry.h"
+#include "plat/DispatchQueue.h"
+#include "plat/Image.h"
 
 namespace {
 
@@ -205,7 +210,68 @@ void UCUser::setOrganization(std::shared_ptr<UCOrganization> organization) {
 }
 
 void UCUser::triggerOriganizationSynchronize() {
-  if (auto held = organization()) held->triggerSynchronize();
+  auto self = std::static_pointer_cast<UCUser>(weak_from_this().lock());
+  if (!self) {
+    // A record not held by a shared pointer cannot outlive this call.
+    if (auto held = organization()) held->triggerSynchronize();
+    return;
+  }
+  plat::DispatchQueue::global()->async([self] {
+    if (auto held = self->organization()) held->triggerSynchronize();
+  });
+}
+
+std::string UCUser::getAvatarWithRealm(const std::optional<std::string>& realm, std::int64_t size) const {
+  return UCManager::getAvatarWithUid(uid(), realm, size).value_or("");
+}
+
+bool UCUser::setAvatar(const std::shared_ptr<plat::Image>& image, const std::optional<std::string>& realm,
+                       plat::Error* error) const {
+  auto jpeg = plat::imageJPEGRepresentation(image, 1.0);
+  if (!jpeg) {
+    UCSetRequireArgumentError(error);
+    return false;
+  }
+  return UCManager::uploadAvatar(uid(), *jpeg, realm, error);
+}
+
+std::optional<std::vector<std::shared_ptr<UCUser>>> UCUser::searchUsersByScopeType(
+    const std::string& scopeType, const std::string& scopeValue, const std::vector<std::string>& propertyNames,
+    const std::vector<plat::Value>& propertyValues, const std::vector<std::string>& operators,
+    const std::string& orderProperty, const std::string& orderType, std::int64_t size, std::int64_t pageNum,
+    plat::Error* error) {
+  if (propertyNames.size() != propertyValues.size() || propertyNames.size() != operators.size()) {
+    UCSetRequireArgumentError(error);
+    return std::nullopt;
+  }
+  UserExinfoSearchModel model;
+  model.scopeType = scopeType;
+  model.scopeValue = scopeValue;
+  model.orderProperty = orderProperty;
+  model.orderType = orderType;
+  model.size = size;
+  model.pageNum = pageNum;
+  std::vector<UCManager::SearchProperty> properties;
+  for (size_t i = 0; i < propertyNames.size(); ++i) {
+    properties.push_back({propertyNames[i], propertyValues[i], operators[i]});
+  }
+  return UCManager::searchUser(properties, model, error);
+}
+
+std::optional<std::vector<std::shared_ptr<UCUser>>> UCUser::searchUsersByRealm(
+    const std::string& realm, const std::vector<std::string>& propertyNames,
+    const std::vector<plat::Value>& propertyValues, const std::vector<std::string>& operators,
+    const std::string& orderProperty, bool isAscending, std::int64_t size, std::int64_t pageNum, plat::Error* error) {
+  return searchUsersByScopeType("realm", realm, propertyNames, propertyValues, operators, orderProperty,
+                                isAscending ? "asc" : "desc", size, pageNum, error);
+}
+
+std::optional<std::vector<std::shared_ptr<UCUser>>> UCUser::searchUsersByOrgId(
+    std::uint64_t orgId, const std::vector<std::string>& propertyNames,
+    const std::vector<plat::Value>& propertyValues, const std::vector<std::string>& operators,
+    const std::string& orderProperty, bool isAscending, std::int64_t size, std::int64_t pageNum, plat::Error* error) {
+  return searchUsersByScopeType("org", std::to_string(orgId), propertyNames, propertyValues, operators,
+                                orderProperty, isAscending ? "asc" : "desc", size, pageNum, error);
 }
 
 bool UCUser::isOrganizationFirstIncrementFinished() {

@@ -30,6 +30,9 @@
 #include "plat/Error.h"
 #include "plat/ModelMapper.h"
 
+namespace plat {
+class Image;
+}
 class UCOrgNode;
 class UCOrganization;
 
@@ -99,7 +102,8 @@ class UCUser : public plat::Model {
   void setOrganization(std::shared_ptr<UCOrganization> organization);
   /// The organisation's synchronisation (organization()): its
   /// triggerSynchronize, isFirstIncrementFinished and isSynchronize (false
-  /// without an organisation).
+  /// without an organisation). triggerOriganizationSynchronize returns at
+  /// once; the organisation is read and synchronised on a background queue.
   void triggerOriganizationSynchronize();
   bool isOrganizationFirstIncrementFinished();
   bool isSynchronize();
@@ -107,6 +111,35 @@ class UCUser : public plat::Model {
   /// The user's node in organisation `orgId`
   /// ("/organizations/${org_id}/users/${user_id}/orgnode").
   std::shared_ptr<UCOrgNode> getUserOrgNode(std::uint64_t orgId, plat::Error* error);
+
+  /// The avatar address of the record's user on the content-delivery base
+  /// (UCManager::getAvatarWithUid); the empty text when there is none.
+  std::string getAvatarWithRealm(const std::optional<std::string>& realm, std::int64_t size) const;
+  /// Encodes `image` as JPEG at quality 1.0 and uploads it as the user's
+  /// avatar (UCManager::uploadAvatar); the upload's answer.
+  bool setAvatar(const std::shared_ptr<plat::Image>& image, const std::optional<std::string>& realm,
+                 plat::Error* error) const;
+
+  // Older searches ------------------------------------------------------------
+
+  /// Users by extension fields in a scope ("realm" or "org"): names, values
+  /// and operators of equal length make "query_propertys" (otherwise the
+  /// missing-argument error); see UCManager::searchUser.
+  static std::optional<std::vector<std::shared_ptr<UCUser>>> searchUsersByScopeType(
+      const std::string& scopeType, const std::string& scopeValue, const std::vector<std::string>& propertyNames,
+      const std::vector<plat::Value>& propertyValues, const std::vector<std::string>& operators,
+      const std::string& orderProperty, const std::string& orderType, std::int64_t size, std::int64_t pageNum,
+      plat::Error* error);
+  /// searchUsersByScopeType with "realm" and `realm`; "asc" or "desc".
+  static std::optional<std::vector<std::shared_ptr<UCUser>>> searchUsersByRealm(
+      const std::string& realm, const std::vector<std::string>& propertyNames,
+      const std::vector<plat::Value>& propertyValues, const std::vector<std::string>& operators,
+      const std::string& orderProperty, bool isAscending, std::int64_t size, std::int64_t pageNum, plat::Error* error);
+  /// searchUsersByScopeType with "org" and the organisation id.
+  static std::optional<std::vector<std::shared_ptr<UCUser>>> searchUsersByOrgId(
+      std::uint64_t orgId, const std::vector<std::string>& propertyNames,
+      const std::vector<plat::Value>& propertyValues, const std::vector<std::string>& operators,
+      const std::string& orderProperty, bool isAscending, std::int64_t size, std::int64_t pageNum, plat::Error* error);
 
   /// Installs (or with null removes) the user ability for every record.
   static void injectAbility(std::shared_ptr<UCUserAbility> ability);

@@ -3,6 +3,7 @@
 #include "ContentServiceSDK/CSDentry.h"
 #include "ContentServiceSDK/CSDentryUpload.h"
 #include "ContentServiceSDK/CSExtendUploadData.h"
+#include "UCSDK/UCManager.h"
 #include "WFMH5/WFMCSJSBridge.h"
 #include "plat/Json.h"
 
@@ -46,7 +47,9 @@ void app_installContentServiceBridgeServices() {
     WFMCSJSBridge::Services services;
     services.downloadURL = downloadURL;
     services.upload = upload;
-    // The user centre offers no direct avatar address yet: avatar look-ups
-    // answer the empty string until it does.
+    services.avatarURL = [](std::int64_t uid, const std::string& realm, std::int64_t size) {
+        return UCManager::getAvatarRealURLWithUid(static_cast<std::uint64_t>(uid),
+                                                  realm.empty() ? std::nullopt : std::optional<std::string>(realm), size);
+    };
     WFMCSJSBridge::setServices(std::move(services));
 }

@@ -173,8 +173,8 @@ std::optional<WebImageResult> WebImageManager::answerWithoutDownload(const std::
     }
     const std::string key = cacheKeyForURL(url);
     if ((options & WebImageOptions::RefreshCached) == 0) {
-        if (auto image = imageCache().imageFromMemoryCache(key)) return WebImageResult{image, std::nullopt, ImageCacheType::Memory};
-        if (auto image = imageCache().imageFromDiskCache(key)) return WebImageResult{image, std::nullopt, ImageCacheType::Disk};
+        if (auto image = imageCache().imageFromMemoryCache(key)) return WebImageResult{image, std::nullopt, ImageCacheType::Memory, ""};
+        if (auto image = imageCache().imageFromDiskCache(key)) return WebImageResult{image, std::nullopt, ImageCacheType::Disk, ""};
     }
     if ((options & WebImageOptions::RetryFailed) == 0 && isFailedURL(url)) {
         result.error = makeError(kWebImageErrorFailedBefore, "The image address failed before.");
@@ -299,7 +299,7 @@ void WebImageManager::jobReceived(const std::shared_ptr<Job>& job, std::int64_t 
     for (auto& c : callers) {
         if (c->cancelled || !(c->options & WebImageOptions::ProgressiveDownload) || !c->completed) continue;
         DispatchQueue::main()->async([c, image, url] {
-            if (!c->cancelled) c->completed(WebImageResult{image, std::nullopt, ImageCacheType::None}, false, url);
+            if (!c->cancelled) c->completed(WebImageResult{image, std::nullopt, ImageCacheType::None, ""}, false, url);
         });
     }
 }
@@ -307,6 +307,7 @@ void WebImageManager::jobReceived(const std::shared_ptr<Job>& job, std::int64_t 
 WebImageResult WebImageManager::resultOf(const Data& body, const std::shared_ptr<HTTPURLResponse>& response,
                                          const std::optional<Error>& error, bool memoryOnly, const std::string& url) {
     WebImageResult result;
+    if (response) result.responseURL = response->url();
     if (error) {
         result.error = error;
         // A cancelled download says nothing about the address.

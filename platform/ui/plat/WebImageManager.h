@@ -75,6 +75,9 @@ struct WebImageResult {
     std::shared_ptr<Image> image;
     std::optional<Error> error;
     ImageCacheType cacheType = ImageCacheType::None;
+    /// The address of the answer a download ended with (after redirects);
+    /// empty when the image came from the cache or no answer arrived.
+    std::string responseURL;
 };
 
 /// A running load; cancel() stops its callbacks (and the download, when no

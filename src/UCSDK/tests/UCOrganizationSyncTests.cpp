@@ -12,6 +12,7 @@
 #include "TDWDataLayer/TDWIncrementCacheDao.h"
 #include "TDWDataLayer/TDWListDataRetrieveListener.h"
 #include "UCOrgFixture.h"
+#include "support/RunLoopPump.h"
 #include "UCSDK/UCOrgNode+UCOrganization.h"
 #include "UCSDK/UCOrganizationUserTotals.h"
 
@@ -360,9 +361,16 @@ TEST_F(UCOrganizationSyncTest, TheUsersOrganisationIsFetchedOnceAndSharesTheSync
   EXPECT_EQ(reads, 1u) << "fetched once, then kept";
 
   EXPECT_FALSE(user->isOrganizationFirstIncrementFinished());
-  offMain([&] { user->triggerOriganizationSynchronize(); });
-  EXPECT_FALSE(user->isSynchronize());
-  EXPECT_TRUE(user->isOrganizationFirstIncrementFinished());
+  // The trigger returns at once, before the peer has answered the first
+  // increment; the run goes on in the background.
+  peer_.control({{"hold_increments", true}});
+  user->triggerOriganizationSynchronize();
+  EXPECT_FALSE(user->isOrganizationFirstIncrementFinished());
+  peer_.control({{"wait_held", 1}});
+  EXPECT_TRUE(user->isSynchronize());
+  peer_.control({{"hold_increments", false}});
+  ASSERT_TRUE(plat::test::runUntil([&] { return user->isOrganizationFirstIncrementFinished(); }, 20));
+  ASSERT_TRUE(plat::test::runUntil([&] { return !user->isSynchronize(); }, 20));
   EXPECT_TRUE(organization_->canUseIncrementDao()) << "another object of the organisation sees the same state";
 }
 

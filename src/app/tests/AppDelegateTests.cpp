@@ -8,6 +8,7 @@
 #include "ContentServiceSDK/CSExceptionLogUploader.h"
 #include "ContentServiceSDK/CSLog.h"
 #include "MUPFoundationNetworking/MUPNetworkReachabilityManager.h"
+#include "UCSDK/UCEnvironment.h"
 #include "WFMH5/WFMCSJSBridge.h"
 #include "WFMKit/tests/LogCapture.h"
 #include "plat/FileManager.h"
@@ -84,6 +85,16 @@ TEST_F(AppDelegateTests, LaunchInstallsTheContentServiceBridgeServices) {
     EXPECT_EQ(bridge.getDownLoadUrlByPath(nullptr, byPath),
               plat::Value(CSDentry::getDownURLWithSession(std::string("s1"), "", "/a/b.png", 0).value_or("")));
     EXPECT_FALSE(bridge.getDownLoadUrlByPath(nullptr, byPath).asString().empty());
+
+    // Avatar look-ups answer the user centre's direct address.
+    UCEnvironment::setEnvironmentBases(5, {"https://uc.test", "", "https://avatar.test/", "https://cdn.test"});
+    UCEnvironment::setServiceEnvironment(5);
+    EXPECT_EQ(bridge.getAvatarWithUid(nullptr, plat::Value::dictionary({{"uid", 7}, {"size", 80}})),
+              plat::Value("https://avatar.test/avatars/7?size=80"));
+    EXPECT_EQ(bridge.getAvatarWithUid(nullptr, plat::Value::dictionary({{"uid", 7}, {"realm", "uc.kxp"}, {"size", 0}})),
+              plat::Value("https://avatar.test/avatars/7/realms/uc.kxp"));
+    EXPECT_EQ(bridge.getAvatarWithUid(nullptr, plat::Value::dictionary({{"uid", 0}, {"size", 80}})), plat::Value(""));
+    UCEnvironment::resetForTesting();
 }
 
 TEST_F(AppDelegateTests, NotificationRegistrationFollowsTheSystemVersion) {
