@@ -91,6 +91,11 @@ public:
     /// A drag from one window point to another in `steps` moves.
     bool drag(Point from, Point to, int steps = 10, double seconds = 0.3);
     bool pinch(const View& view, double scale);
+    /// A finger held between calls: put down at a window point, moved in
+    /// `steps` moves over `seconds`, lifted (only the lift settles).
+    bool touchDown(Point windowPoint);
+    bool touchMove(Point windowPoint, int steps = 1, double seconds = 0.05);
+    bool touchUp();
     bool scrollTableToRow(TableView& table, IndexPath ip,
                           TableViewScrollPosition position = TableViewScrollPosition::Middle);
     bool tapRow(TableView& table, IndexPath ip);
@@ -105,6 +110,7 @@ private:
 
     std::weak_ptr<Window> window_;
     bool useKeyWindow_;
+    std::shared_ptr<Touch> heldTouch_;
 };
 
 }  // namespace plat

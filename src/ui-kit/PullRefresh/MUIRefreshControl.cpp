@@ -326,7 +326,7 @@ void MUICircleContentView::drawRect(const plat::Rect&) {
     const plat::Point c = bounds().center();
     const double radius = contentSize_.width * 0.5 - 3;
     ctx.beginPath();
-    ctx.addArc(c.x, c.y, radius, -M_PI / 2, progress_ * 2 * M_PI - M_PI / 2, false);
+    ctx.addArc(c.x, c.y, radius, -M_PI / 2, progress_ * 2 * M_PI - M_PI / 2, true);
     ctx.strokePath();
 }
 
