@@ -403,6 +403,24 @@ bool TestDriver::typeText(TextView& view, const std::string& text) {
     return true;
 }
 
+bool TestDriver::pressReturn(TextView& view) {
+    if (!view.isEditing()) return false;
+    if (view.enablesReturnKeyAutomatically() && view.text().empty()) return false;
+    view.insertText("\n");
+    settle();
+    return true;
+}
+
+bool TestDriver::pressDelete(TextView& view) {
+    if (!view.isEditing()) return false;
+    if (view.selectedRange().location == 0 && view.selectedRange().length == 0)
+        view.replaceCharactersInRange(view.selectedRange(), "");  // the platform still asks about an empty delete
+    else
+        view.deleteBackward();
+    settle();
+    return true;
+}
+
 bool TestDriver::clearText(TextField& field) {
     if (!field.isEditing() && !tap(field)) return false;
     while (!field.text().empty())

@@ -81,6 +81,11 @@ public:
     bool typeText(TextView& view, const std::string& text);
     bool clearText(TextField& field);
     bool pressReturn(TextField& field);
+    /// The return key of a text view: types a line break (through the delegate),
+    /// unless the key waits for text (enablesReturnKeyAutomatically) and there is none.
+    bool pressReturn(TextView& view);
+    /// The delete key of a text view (asks the delegate like typing does).
+    bool pressDelete(TextView& view);
     /// Taps the bar's field (starting its search) and types.
     bool typeText(SearchBar& bar, const std::string& text);
     /// The keyboard's search key while the bar is editing.
