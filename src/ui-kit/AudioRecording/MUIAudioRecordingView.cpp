@@ -40,7 +40,8 @@ std::shared_ptr<plat::Label> makeHint(const std::string& key, const plat::View& 
     hint->setTextColor(plat::Color::white());
     hint->setBackgroundColor(plat::Color::clear());
     hint->setText(MUIAudioRecordingViewLogic::localizedStringForKey(key));
-    hint->sizeToFit();
+    // Sized to its text on one line (the 100-point width does not wrap it).
+    hint->setFrame(plat::Rect(hint->frame().origin, hint->sizeThatFits(plat::Size())));
     const plat::Rect b = bubble.bounds();
     hint->setCenter(plat::Point(b.size.width / 2, b.size.height - kHintBottomGap - hint->frame().size.height / 2));
     return hint;

@@ -135,7 +135,7 @@ TEST_F(AudioRecordingTest, LevelsToBars) {
         EXPECT_EQ(barAlphas(), bars) << db << " dB";
         if (db == -30) {
             const std::string path = renderKeyWindow("voice-recording-two-bars");
-            EXPECT_TRUE(driver_.findByText("Slide away to cancel"));
+            EXPECT_TRUE(driver_.findByText("Slide to cancel"));
         }
         driver_.touchMove(plat::Point(160, 300));
         driver_.touchUp();
