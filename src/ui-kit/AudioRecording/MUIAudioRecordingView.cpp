@@ -5,9 +5,9 @@
 #include <regex>
 
 #include "MUPFoundation/MUPI18nManager.h"
+#include "ui-kit/Resources/MUIWidgetBundle.h"
 #include "MUPFoundation/UIView+Frame.h"
 #include "plat/Application.h"
-#include "plat/FileManager.h"
 #include "plat/Image.h"
 #include "ui-kit/Categories/UIColor+MUIHexColors.h"
 
@@ -63,19 +63,7 @@ std::string formatRemainingSeconds(const std::string& format, double seconds) {
 
 // MUIAudioRecordingViewLogic -----------------------------------------------------------------------
 
-std::shared_ptr<plat::Bundle> MUIAudioRecordingViewLogic::resourceBundle() {
-    static const std::shared_ptr<plat::Bundle> bundle = [] {
-        auto base = plat::Bundle::mainBundle();
-        if (base) {
-            if (auto path = base->pathForResource("MUIAudioRecordingViewBundle", "bundle");
-                path && plat::FileManager::exists(*path)) {
-                if (auto inner = plat::Bundle::bundleWithPath(*path)) return inner;
-            }
-        }
-        return base;
-    }();
-    return bundle;
-}
+std::shared_ptr<plat::Bundle> MUIAudioRecordingViewLogic::resourceBundle() { return mui_widgetResourceBundle("MUIAudioRecordingViewBundle"); }
 
 std::string MUIAudioRecordingViewLogic::localizedStringForKey(std::string_view key) {
     return MUPI18nManager::localizedStringWithKey(key, resourceBundle());

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "MUPFoundation/MUPI18nManager.h"
+#include "ui-kit/Resources/MUIWidgetBundle.h"
 #include "plat/Bundle.h"
 #include "plat/DispatchQueue.h"
 #include "plat/GraphicsContext.h"
-#include "plat/FileManager.h"
 #include "plat/TableView.h"
 #include "ui-kit/Categories/UIView+MUI.h"
 
@@ -389,19 +389,7 @@ void MUILoadMoreContentView::showActivityIndicatorView(bool show) {
 
 // MUIPullRefreshViewUtil --------------------------------------------------------------------------
 
-std::shared_ptr<plat::Bundle> MUIPullRefreshViewUtil::resourceBundle() {
-    static const std::shared_ptr<plat::Bundle> bundle = [] {
-        auto base = plat::Bundle::mainBundle();
-        if (base) {
-            if (auto path = base->pathForResource("MUIPullRefreshViewBundle", "bundle");
-                path && plat::FileManager::exists(*path)) {
-                if (auto inner = plat::Bundle::bundleWithPath(*path)) return inner;
-            }
-        }
-        return base;
-    }();
-    return bundle;
-}
+std::shared_ptr<plat::Bundle> MUIPullRefreshViewUtil::resourceBundle() { return mui_widgetResourceBundle("MUIPullRefreshViewBundle"); }
 
 std::string MUIPullRefreshViewUtil::localizedStringForKey(std::string_view key) {
     return MUPI18nManager::localizedStringWithKey(key, resourceBundle());
