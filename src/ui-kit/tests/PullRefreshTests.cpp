@@ -107,7 +107,11 @@ TEST_F(PullRefreshTest, ReleaseHoldsTheListOpenRunsTheHandlerAndEndRestores) {
     EXPECT_EQ(valueChanged, 0) << "a user pull sends no control actions";
 
     const std::string path = renderKeyWindow("pull-refresh-refreshing");
-    EXPECT_TRUE(std::filesystem::exists(path));
+    auto circle = std::dynamic_pointer_cast<MUICircleContentView>(control->containView());
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->circleState(), 1);
+    EXPECT_TRUE(plat::TestDriver::isVisible(*circle->activityView())) << "the spinner shows while refreshing";
+    EXPECT_NE(rgbAt(path, 2 * 160, 2 * 189 - 16), "255,255,255") << "the spinner's top spoke";
 
     control->endRefreshing();
     EXPECT_FALSE(control->isRefreshing());
