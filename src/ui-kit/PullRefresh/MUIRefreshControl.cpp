@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr unsigned kFlagDraggedOffset = 1u << 0;
-constexpr unsigned kFlagWillTrigger = 1u << 1;
-constexpr unsigned kFlagWillFinish = 1u << 2;
-constexpr unsigned kFlagCanTrigger = 1u << 3;
-
 /// The platform's autoresizing mask 18: flexible width and height.
 constexpr unsigned kFlexibleSize = plat::Autoresizing::FlexibleWidth | plat::Autoresizing::FlexibleHeight;
 
@@ -57,16 +52,16 @@ void MUIRefreshControl::setContainView(const std::shared_ptr<plat::View>& view) 
     auto* conforming = dynamic_cast<MUIRefreshControlContainViewDelegate*>(view.get());
     if (!conforming) {
         // Refused: the old view stays, but hears nothing more.
-        implementProtocolFlags_ = 0;
+        implementProtocolFlags_ = {0, 0, 0, 0};
         return;
     }
     const auto current = subviews();
     for (const auto& sub : current)
         if (dynamic_cast<MUIRefreshControlContainViewDelegate*>(sub.get())) sub->removeFromSuperview();
-    implementProtocolFlags_ = (conforming->implementsDraggedOffsetProgress() ? kFlagDraggedOffset : 0) |
-                              (conforming->implementsWillTriggerRefresh() ? kFlagWillTrigger : 0) |
-                              (conforming->implementsWillFinishRefresh() ? kFlagWillFinish : 0) |
-                              (conforming->implementsCanTriggered() ? kFlagCanTrigger : 0);
+    implementProtocolFlags_.delegateScrollViewDraggedOffsetProgress = conforming->implementsDraggedOffsetProgress();
+    implementProtocolFlags_.delegateWillTriggerRefresh = conforming->implementsWillTriggerRefresh();
+    implementProtocolFlags_.delegateWillFinishRefresh = conforming->implementsWillFinishRefresh();
+    implementProtocolFlags_.delegateCanTriggered = conforming->implementsCanTriggered();
     addSubview(view);
     containView_ = view;
     view->setFrame(bounds());
@@ -182,7 +177,7 @@ void MUIRefreshControl::setRefreshState(int state) {
         progress = threshold_ > 0 ? d / threshold_ : 0;
     }
     if (draggedProgressHandler_) draggedProgressHandler_(progress);
-    if ((implementProtocolFlags_ & kFlagDraggedOffset) && content())
+    if (implementProtocolFlags_.delegateScrollViewDraggedOffsetProgress && content())
         content()->MUI_refreshControlScrollViewDraggedOffsetProgress(*this, d, progress);
     state_ = state;
 }
@@ -191,7 +186,7 @@ void MUIRefreshControl::panStateChanged() {
     auto sv = scrollView();
     if (!sv || !backUpPan_) return;
     if (sv->panGestureRecognizer()->state() != plat::GestureRecognizer::State::Ended || !isTrigged_) return;
-    if ((implementProtocolFlags_ & kFlagCanTrigger) && content() && !content()->MUI_refreshControlCanTriggered(*this))
+    if (implementProtocolFlags_.delegateCanTriggered && content() && !content()->MUI_refreshControlCanTriggered(*this))
         return;
     trigger();
 }
@@ -215,7 +210,7 @@ void MUIRefreshControl::beginRefreshing() {
 void MUIRefreshControl::trigger() {
     if (state_ == 1) return;
     refreshing_ = true;
-    if ((implementProtocolFlags_ & kFlagWillTrigger) && content()) content()->MUI_refreshControlWillTriggerRefresh(*this);
+    if (implementProtocolFlags_.delegateWillTriggerRefresh && content()) content()->MUI_refreshControlWillTriggerRefresh(*this);
     setRefreshState(1);
     std::weak_ptr<plat::Object> weak = weak_from_this();
     std::weak_ptr<plat::ScrollView> weakScroll = scrollView_;
@@ -256,7 +251,7 @@ void MUIRefreshControl::endRefreshing() {
 }
 
 void MUIRefreshControl::runClosingAnimation() {
-    if ((implementProtocolFlags_ & kFlagWillFinish) && content()) content()->MUI_refreshControlWillFinishRefresh(*this);
+    if (implementProtocolFlags_.delegateWillFinishRefresh && content()) content()->MUI_refreshControlWillFinishRefresh(*this);
     std::weak_ptr<plat::ScrollView> weakScroll = scrollView_;
     const plat::EdgeInsets rest{originalContentInsetY_, 0, originalContentInsetBottom_, 0};
     auto restore = [weakScroll, rest] {
@@ -336,7 +331,7 @@ MUILoadMoreContentView::MUILoadMoreContentView() : plat::View(plat::Rect()) { se
 MUILoadMoreContentView::MUILoadMoreContentView(const plat::Rect& frame) : plat::View(frame) { setUp(); }
 
 MUILoadMoreContentView::~MUILoadMoreContentView() {
-    if (messageLabel_ && labelToken_) messageLabel_->removeObserver(labelToken_);
+    if (messageLabel_ && kvoController_) messageLabel_->removeObserver(kvoController_);
 }
 
 void MUILoadMoreContentView::setUp() {
@@ -353,7 +348,7 @@ std::shared_ptr<plat::Label> MUILoadMoreContentView::messageLabel() {
     messageLabel_->setBackgroundColor(plat::Color::clear());
     messageLabel_->setTextColor(plat::Color::gray());
     std::weak_ptr<plat::View> weakLabel = messageLabel_;
-    labelToken_ = messageLabel_->addObserver("text", [weakLabel](const plat::Value&) {
+    kvoController_ = messageLabel_->addObserver("text", [weakLabel](const plat::Value&) {
         auto label = weakLabel.lock();
         if (!label) return;
         label->sizeToFit();

@@ -74,6 +74,7 @@ public:
     void setContainView(const std::shared_ptr<plat::View>& view);
     std::function<void(MUIRefreshControl&)> refreshActionHandler() const { return refreshActionHandler_; }
     void setRefreshActionHandler(std::function<void(MUIRefreshControl&)> h) { refreshActionHandler_ = std::move(h); }
+    std::function<void(double)> draggedProgressHandler() const { return draggedProgressHandler_; }
     void setDraggedProgressHandler(std::function<void(double)> h) { draggedProgressHandler_ = std::move(h); }
     bool isTrigged() const { return isTrigged_; }
     std::shared_ptr<plat::PanGestureRecognizer> backUpPan() const { return backUpPan_; }
@@ -119,7 +120,13 @@ private:
     std::optional<plat::Color> tint_;
     std::optional<plat::AttributedString> attributedTitle_;
     long triggerMode_ = 0;
-    unsigned implementProtocolFlags_ = 0;  // dragged-offset, will-trigger, will-finish, can-trigger
+    // Which optional methods the content view implements, one bit each.
+    struct ImplementProtocolFlags {
+        unsigned delegateScrollViewDraggedOffsetProgress : 1;
+        unsigned delegateWillTriggerRefresh : 1;
+        unsigned delegateWillFinishRefresh : 1;
+        unsigned delegateCanTriggered : 1;
+    } implementProtocolFlags_{0, 0, 0, 0};
     std::weak_ptr<plat::ScrollView> observed_;
     int offsetToken_ = 0;
     int sizeToken_ = 0;
@@ -176,6 +183,8 @@ public:
     /// Made on first use.
     std::shared_ptr<plat::Label> messageLabel();
     std::shared_ptr<plat::ActivityIndicatorView> activityView() const { return activityView_; }
+    /// The observation that keeps the label sized and centred (0 before the label exists).
+    int kvoController() const { return kvoController_; }
     void showActivityIndicatorView(bool show);
 
     bool implementsDraggedOffsetProgress() const override { return true; }
@@ -192,7 +201,7 @@ private:
     void setUp();
     long loadMoreFlag_ = 0;
     std::shared_ptr<plat::Label> messageLabel_;
-    int labelToken_ = 0;
+    int kvoController_ = 0;
     std::shared_ptr<plat::ActivityIndicatorView> activityView_;
 };
 

@@ -33,21 +33,21 @@ Attached* entryFor(const plat::ScrollView& scrollView, bool create) {
 
 }  // namespace
 
-std::shared_ptr<MUIRefreshControl> MUI_refreshControl(const plat::ScrollView& scrollView) {
+std::shared_ptr<MUIRefreshControl> refreshControl(const plat::ScrollView& scrollView) {
     auto* e = entryFor(scrollView, false);
     return e ? e->refresh : nullptr;
 }
 
-std::shared_ptr<MUIRefreshControl> MUI_loadMoreControl(const plat::ScrollView& scrollView) {
+std::shared_ptr<MUIRefreshControl> loadMoreControl(const plat::ScrollView& scrollView) {
     auto* e = entryFor(scrollView, false);
     return e ? e->loadMore : nullptr;
 }
 
-void MUI_setRefreshControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control) {
+void setRefreshControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control) {
     entryFor(scrollView, true)->refresh = std::move(control);
 }
 
-void MUI_setLoadMoreControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control) {
+void setLoadMoreControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control) {
     entryFor(scrollView, true)->loadMore = std::move(control);
 }
 
@@ -56,7 +56,7 @@ void MUI_addPullToRefreshWithActionHandler(plat::ScrollView& scrollView, MUIRefr
     control->setFrame(plat::Rect(0, -control->height(), scrollView.bounds().size.width, control->height()));
     control->setRefreshActionHandler(std::move(handler));
     scrollView.addSubview(control);
-    MUI_setRefreshControl(scrollView, control);
+    setRefreshControl(scrollView, control);
 }
 
 void MUI_addPullToLoadMoreWithActionHandler(plat::ScrollView& scrollView, MUIRefreshActionHandler handler) {
@@ -69,7 +69,7 @@ void MUI_addPullToLoadMoreWithActionHandler(plat::ScrollView& scrollView, MUIRef
     control->setContainView(content);
     control->setRefreshActionHandler(std::move(handler));
     scrollView.addSubview(control);
-    MUI_setLoadMoreControl(scrollView, control);
+    setLoadMoreControl(scrollView, control);
 }
 
 void MUI_addPullToRefreshWithActionHandler(plat::ScrollView& scrollView, MUIRefreshActionHandler refreshHandler,
@@ -79,24 +79,24 @@ void MUI_addPullToRefreshWithActionHandler(plat::ScrollView& scrollView, MUIRefr
 }
 
 void MUI_beginRefreshing(plat::ScrollView& scrollView) {
-    if (auto c = MUI_refreshControl(scrollView)) c->beginRefreshing();
+    if (auto c = refreshControl(scrollView)) c->beginRefreshing();
 }
 void MUI_endRefreshing(plat::ScrollView& scrollView) {
-    if (auto c = MUI_refreshControl(scrollView)) c->endRefreshing();
+    if (auto c = refreshControl(scrollView)) c->endRefreshing();
 }
 void MUI_beginLoadMore(plat::ScrollView& scrollView) {
-    if (auto c = MUI_loadMoreControl(scrollView)) c->beginRefreshing();
+    if (auto c = loadMoreControl(scrollView)) c->beginRefreshing();
 }
 void MUI_endLoadMore(plat::ScrollView& scrollView) {
-    if (auto c = MUI_loadMoreControl(scrollView)) c->endRefreshing();
+    if (auto c = loadMoreControl(scrollView)) c->endRefreshing();
 }
 
 void MUI_closeRefreshing(plat::ScrollView& scrollView) {
-    auto c = MUI_refreshControl(scrollView);
+    auto c = refreshControl(scrollView);
     if (c && c->superviewPtr() == &scrollView) c->removeFromSuperview();
 }
 
 void MUI_openRefreshing(plat::ScrollView& scrollView) {
-    auto c = MUI_refreshControl(scrollView);
+    auto c = refreshControl(scrollView);
     if (c && c->superviewPtr() != &scrollView) scrollView.addSubview(c);
 }

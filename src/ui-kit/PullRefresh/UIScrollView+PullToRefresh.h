@@ -11,12 +11,12 @@
 using MUIRefreshActionHandler = std::function<void(MUIRefreshControl&)>;
 
 /// The scroll view's pull-down control (the newest one added), or null.
-std::shared_ptr<MUIRefreshControl> MUI_refreshControl(const plat::ScrollView& scrollView);
+std::shared_ptr<MUIRefreshControl> refreshControl(const plat::ScrollView& scrollView);
 /// The scroll view's load-more control, or null.
-std::shared_ptr<MUIRefreshControl> MUI_loadMoreControl(const plat::ScrollView& scrollView);
+std::shared_ptr<MUIRefreshControl> loadMoreControl(const plat::ScrollView& scrollView);
 /// Stores the control with the scroll view (held as long as the scroll view lives).
-void MUI_setRefreshControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control);
-void MUI_setLoadMoreControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control);
+void setRefreshControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control);
+void setLoadMoreControl(plat::ScrollView& scrollView, std::shared_ptr<MUIRefreshControl> control);
 
 /// Adds a new pull-down control just above the content (a second call adds a second control).
 void MUI_addPullToRefreshWithActionHandler(plat::ScrollView& scrollView, MUIRefreshActionHandler handler);

@@ -58,7 +58,7 @@ protected:
 TEST_F(PullRefreshTest, ArmsStrictlyPastTheThresholdAndRoundsTheDistanceUp) {
     int runs = 0;
     MUI_addPullToRefreshWithActionHandler(*list_, [&](MUIRefreshControl&) { ++runs; });
-    auto control = MUI_refreshControl(*list_);
+    auto control = refreshControl(*list_);
     auto content = std::make_shared<RecordingContent>();
     control->setContainView(content);
     std::vector<double> progress;
@@ -87,7 +87,7 @@ TEST_F(PullRefreshTest, ArmsStrictlyPastTheThresholdAndRoundsTheDistanceUp) {
 TEST_F(PullRefreshTest, ReleaseHoldsTheListOpenRunsTheHandlerAndEndRestores) {
     int runs = 0, valueChanged = 0;
     MUI_addPullToRefreshWithActionHandler(*list_, [&](MUIRefreshControl&) { ++runs; });
-    auto control = MUI_refreshControl(*list_);
+    auto control = refreshControl(*list_);
     control->addAction([&](plat::Control&) { ++valueChanged; }, plat::ControlEvents::ValueChanged);
     control->setOriginalContentInsetY(64);
     control->setOriginalContentInsetBottom(12);
@@ -139,7 +139,7 @@ TEST_F(PullRefreshTest, ReleaseHoldsTheListOpenRunsTheHandlerAndEndRestores) {
 
 TEST_F(PullRefreshTest, PulledHalfWayShowsTheProgressCircle) {
     MUI_addPullToRefreshWithActionHandler(*list_, [](MUIRefreshControl&) {});
-    auto control = MUI_refreshControl(*list_);
+    auto control = refreshControl(*list_);
     pullDown(25);
     auto circle = std::dynamic_pointer_cast<MUICircleContentView>(control->containView());
     ASSERT_TRUE(circle);
@@ -155,7 +155,7 @@ TEST_F(PullRefreshTest, PulledHalfWayShowsTheProgressCircle) {
 TEST_F(PullRefreshTest, ScrolledIntoTheContentIgnoresTheRelease) {
     int runs = 0;
     MUI_addPullToRefreshWithActionHandler(*list_, [&](MUIRefreshControl&) { ++runs; });
-    auto control = MUI_refreshControl(*list_);
+    auto control = refreshControl(*list_);
     list_->setContentOffset(plat::Point(0, 300));
     driver_.touchDown(plat::Point(160, 150));
     driver_.touchMove(plat::Point(160, 210), 4, 0.2);
@@ -183,7 +183,7 @@ TEST_F(PullRefreshTest, TableWithSectionHeaderKeepsTheInsetsWhileRefreshing) {
     window_->rootViewController()->view()->addSubview(table);
     table->reloadData();
     MUI_addPullToRefreshWithActionHandler(*table, [](MUIRefreshControl&) {});
-    auto control = MUI_refreshControl(*table);
+    auto control = refreshControl(*table);
     control->setOriginalContentInsetY(10);
     control->beginRefreshing();
     plat::test::advance(0.3);
@@ -198,9 +198,9 @@ TEST_F(PullRefreshTest, TableWithSectionHeaderKeepsTheInsetsWhileRefreshing) {
 
 TEST_F(PullRefreshTest, ContentViewsAddingTwiceAndClosingAndOpening) {
     MUI_addPullToRefreshWithActionHandler(*list_, [](MUIRefreshControl&) {});
-    auto first = MUI_refreshControl(*list_);
+    auto first = refreshControl(*list_);
     MUI_addPullToRefreshWithActionHandler(*list_, [](MUIRefreshControl&) {});
-    auto second = MUI_refreshControl(*list_);
+    auto second = refreshControl(*list_);
     EXPECT_NE(first, second);
     int controls = 0;
     for (auto& v : list_->subviews()) controls += std::dynamic_pointer_cast<MUIRefreshControl>(v) ? 1 : 0;
@@ -253,7 +253,7 @@ TEST_F(PullRefreshTest, HandlerOfAControlThatIsGoneIsSkipped) {
 TEST_F(PullRefreshTest, LoadMoreArmsAtExactlyTheThresholdAndHonoursTheNoMoreFlag) {
     int runs = 0;
     MUI_addPullToLoadMoreWithActionHandler(*list_, [&](MUIRefreshControl&) { ++runs; });
-    auto control = MUI_loadMoreControl(*list_);
+    auto control = loadMoreControl(*list_);
     auto content = std::dynamic_pointer_cast<MUILoadMoreContentView>(control->containView());
     ASSERT_TRUE(content);
     list_->setContentOffset(plat::Point(0, 620));  // the end of the 1000-point content
