@@ -29,6 +29,17 @@ public:
     int reports = 0;
 };
 
+// Notes the duration of the view animation each inset change is made in (0 outside one).
+class InsetLog : public plat::ScrollView {
+public:
+    using plat::ScrollView::ScrollView;
+    void setContentInset(plat::EdgeInsets e) override {
+        changes.emplace_back(e, plat::View::isInsideAnimationBlock() ? plat::View::currentAnimationDuration() : 0);
+        plat::ScrollView::setContentInset(e);
+    }
+    std::vector<std::pair<plat::EdgeInsets, double>> changes;
+};
+
 class PullRefreshTest : public UiKitTest {
 protected:
     void SetUp() override {
@@ -135,6 +146,41 @@ TEST_F(PullRefreshTest, ReleaseHoldsTheListOpenRunsTheHandlerAndEndRestores) {
     EXPECT_EQ(runs, 2);
     control->beginRefreshing();  // while refreshing: nothing
     EXPECT_EQ(valueChanged, 1);
+}
+
+TEST_F(PullRefreshTest, ClosingAnimationLastsTheDisappearingInterval) {
+    auto list = std::make_shared<InsetLog>(plat::Rect(0, 100, 320, 380));
+    list->setContentSize(plat::Size(320, 1000));
+    window_->rootViewController()->view()->addSubview(list);
+    for (double interval : {0.0, -2.0, 0.5}) {
+        MUI_addPullToRefreshWithActionHandler(*list, [](MUIRefreshControl&) {});
+        MUI_addPullToLoadMoreWithActionHandler(*list, [](MUIRefreshControl&) {});
+        auto pull = refreshControl(*list), more = loadMoreControl(*list);
+        pull->setDisappearingTimeInterval(interval);
+        more->setDisappearingTimeInterval(interval);
+        pull->beginRefreshing();
+        plat::test::advance(0.3);
+        plat::test::runPending();
+        EXPECT_EQ(list->changes.back(), std::make_pair(plat::EdgeInsets{50, 0, 0, 0}, 0.2)) << "opened over 0.2 s";
+        pull->endRefreshing();
+        plat::test::advance(0.11);
+        plat::test::runPending();
+        const double expected = interval > 0 ? interval : static_cast<double>(0.3f);
+        EXPECT_EQ(list->changes.back(), std::make_pair(plat::EdgeInsets{0, 0, 0, 0}, expected));
+        // Load-more restores outside the animation, 0.03 s after it began.
+        more->beginRefreshing();
+        plat::test::advance(0.3);
+        plat::test::runPending();
+        more->endRefreshing();
+        plat::test::advance(0.11);
+        plat::test::runPending();
+        EXPECT_EQ(list->changes.back().first.bottom, 50);
+        plat::test::advance(0.03);
+        plat::test::runPending();
+        EXPECT_EQ(list->changes.back(), std::make_pair(plat::EdgeInsets{0, 0, 0, 0}, 0.0));
+        pull->removeFromSuperview();
+        more->removeFromSuperview();
+    }
 }
 
 TEST_F(PullRefreshTest, PulledHalfWayShowsTheProgressCircle) {
