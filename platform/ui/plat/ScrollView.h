@@ -38,14 +38,15 @@ public:
     explicit ScrollView(const Rect& frame);
 
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size s);
+    /// The size, offset and inset setters may be refined by subclasses (text views keep rules of their own).
+    virtual void setContentSize(Size s);
     Point contentOffset() const { return bounds().origin; }
-    void setContentOffset(Point p);
+    virtual void setContentOffset(Point p);
     /// Animated: the offset is applied at once and the delegate hears the end
     /// of the scrolling animation when the clock passes its duration.
     void setContentOffset(Point p, bool animated);
     EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(EdgeInsets e);
+    virtual void setContentInset(EdgeInsets e);
     EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(EdgeInsets e) { indicatorInsets_ = e; }
 

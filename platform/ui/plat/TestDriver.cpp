@@ -320,6 +320,37 @@ bool TestDriver::drag(Point from, Point to, int steps, double seconds) {
     return true;
 }
 
+bool TestDriver::touchDown(Point p) {
+    auto w = window();
+    if (!w || heldTouch_) return false;
+    w->layoutIfNeeded();
+    heldTouch_ = std::make_shared<Touch>();
+    heldTouch_->setLocation(p);
+    deliver(Touch::Phase::Began, {heldTouch_});
+    return true;
+}
+
+bool TestDriver::touchMove(Point to, int steps, double seconds) {
+    if (!heldTouch_) return false;
+    steps = std::max(1, steps);
+    const Point from = heldTouch_->locationInWindow();
+    for (int i = 1; i <= steps; ++i) {
+        advanceClock(seconds / steps);
+        const double f = static_cast<double>(i) / steps;
+        heldTouch_->moveTo(Point(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f));
+        deliver(Touch::Phase::Moved, {heldTouch_});
+    }
+    return true;
+}
+
+bool TestDriver::touchUp() {
+    if (!heldTouch_) return false;
+    auto touch = std::move(heldTouch_);
+    deliver(Touch::Phase::Ended, {touch});
+    settle();
+    return true;
+}
+
 bool TestDriver::swipe(const View& view, Direction direction, double distance) {
     auto w = window();
     if (!w || !isVisible(view)) return false;
@@ -386,6 +417,24 @@ bool TestDriver::typeText(TextView& view, const std::string& text) {
         view.insertText(text.substr(start, offset - start));
         runPendingWork();
     }
+    settle();
+    return true;
+}
+
+bool TestDriver::pressReturn(TextView& view) {
+    if (!view.isEditing()) return false;
+    if (view.enablesReturnKeyAutomatically() && view.text().empty()) return false;
+    view.insertText("\n");
+    settle();
+    return true;
+}
+
+bool TestDriver::pressDelete(TextView& view) {
+    if (!view.isEditing()) return false;
+    if (view.selectedRange().location == 0 && view.selectedRange().length == 0)
+        view.replaceCharactersInRange(view.selectedRange(), "");  // the platform still asks about an empty delete
+    else
+        view.deleteBackward();
     settle();
     return true;
 }

@@ -81,6 +81,11 @@ public:
     bool typeText(TextView& view, const std::string& text);
     bool clearText(TextField& field);
     bool pressReturn(TextField& field);
+    /// The return key of a text view: types a line break (through the delegate),
+    /// unless the key waits for text (enablesReturnKeyAutomatically) and there is none.
+    bool pressReturn(TextView& view);
+    /// The delete key of a text view (asks the delegate like typing does).
+    bool pressDelete(TextView& view);
     /// Taps the bar's field (starting its search) and types.
     bool typeText(SearchBar& bar, const std::string& text);
     /// The keyboard's search key while the bar is editing.
@@ -91,6 +96,11 @@ public:
     /// A drag from one window point to another in `steps` moves.
     bool drag(Point from, Point to, int steps = 10, double seconds = 0.3);
     bool pinch(const View& view, double scale);
+    /// A finger held between calls: put down at a window point, moved in
+    /// `steps` moves over `seconds`, lifted (only the lift settles).
+    bool touchDown(Point windowPoint);
+    bool touchMove(Point windowPoint, int steps = 1, double seconds = 0.05);
+    bool touchUp();
     bool scrollTableToRow(TableView& table, IndexPath ip,
                           TableViewScrollPosition position = TableViewScrollPosition::Middle);
     bool tapRow(TableView& table, IndexPath ip);
@@ -105,6 +115,7 @@ private:
 
     std::weak_ptr<Window> window_;
     bool useKeyWindow_;
+    std::shared_ptr<Touch> heldTouch_;
 };
 
 }  // namespace plat

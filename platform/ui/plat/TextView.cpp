@@ -80,6 +80,41 @@ void TextView::drawContent(GraphicsContext& ctx) {
     ScrollView::drawContent(ctx);
 }
 
+Rect TextView::caretRectForPosition(size_t position) const {
+    const double width = bounds().size.width;
+    const double lineHeight = std::ceil(font_.lineHeight());
+    const double x0 = containerInset_.left + kLineFragmentPadding;
+    const size_t offset = utf8OffsetForUtf16Index(text_, std::min(position, utf16Length(text_)));
+    if (text_.empty()) return Rect(x0, containerInset_.top, 2, lineHeight);
+    const TextLayout layout(text_, options(width));
+    const auto& lines = layout.lines();
+    if (lines.empty()) return Rect(x0, containerInset_.top, 2, lineHeight);
+    // After a closing line break the caret opens a line of its own.
+    if (offset == text_.size() && text_.back() == '\n') {
+        const TextLine& last = lines.back();
+        const double y = last.text.empty() ? last.frame.origin.y : last.frame.origin.y + last.frame.size.height;
+        return Rect(x0, containerInset_.top + y, 2, lineHeight);
+    }
+    size_t index = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].byteBegin <= offset) index = i;
+    const TextLine& line = lines[index];
+    const size_t inLine = std::min(offset - line.byteBegin, line.text.size());
+    double x = 0;
+    if (inLine > 0) {
+        TextLayoutOptions o = options(width);
+        o.width = 1e6;
+        x = TextLayout(line.text.substr(0, inLine), o).size().width;
+    }
+    return Rect(x0 + line.frame.origin.x + x, containerInset_.top + line.frame.origin.y, 2,
+                std::max(lineHeight, line.frame.size.height));
+}
+
+void TextView::scrollRangeToVisible(Range range) {
+    layoutIfNeeded();
+    scrollRectToVisible(caretRectForPosition(range.end()), false);
+}
+
 bool TextView::becomeFirstResponder() {
     ui::assertMainThread("TextView::becomeFirstResponder");
     if (editing_) return true;

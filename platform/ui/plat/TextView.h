@@ -7,6 +7,7 @@
 #include "plat/Font.h"
 #include "plat/ScrollView.h"
 #include "plat/StringUtils.h"
+#include "plat/TextField.h"
 #include "plat/TextLayout.h"
 
 #include <memory>
@@ -55,6 +56,20 @@ public:
     /// The caret or selection (UTF-16); the caret stays at the end after typing.
     Range selectedRange() const { return selected_; }
     void setSelectedRange(Range r);
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
+    /// The return key works only while there is text.
+    bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+    void setEnablesReturnKeyAutomatically(bool e) { enablesReturnKeyAutomatically_ = e; }
+    /// Data-detector bits (phone numbers 1, links 2, ...): kept for the text's owner.
+    unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
+    void setDataDetectorTypes(unsigned t) { dataDetectorTypes_ = t; }
+    /// The caret's rectangle before the UTF-16 position, in content coordinates.
+    Rect caretRectForPosition(size_t position) const;
+    /// Scrolls the least amount that shows the range's caret rectangle.
+    void scrollRangeToVisible(Range range);
     std::shared_ptr<TextViewDelegate> textDelegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TextViewDelegate>& d);
     bool isEditing() const { return editing_; }
@@ -89,6 +104,10 @@ private:
     Range selected_;
     std::weak_ptr<TextViewDelegate> delegate_;
     bool editing_ = false;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    bool enablesReturnKeyAutomatically_ = false;
+    unsigned dataDetectorTypes_ = 0;
 };
 
 }  // namespace plat
