@@ -268,7 +268,10 @@ void MUIGroupTabCollectionViewCell::setInfo(std::shared_ptr<plat::Object> info) 
     info_ = std::move(info);
     if (const auto group = std::dynamic_pointer_cast<MUISmileyGroupInfo>(info_)) {
         auto image = imageFromFile(selectedImgPath(*group));
+        // Else the application bundle's picture of that name; the panel's own tab pictures live in the
+        // emoticon bundle inside it.
         if (!image) image = plat::Image::imageNamed(group->selectedImg());
+        if (!image) image = Smiley_AppearanceManager::imageNamed(group->selectedImg());
         const auto& id = group->groupId();
         const bool builtIn = id == "localEmoji" || id == "sys" || id == "localRecent" || id == "CollectGroupId";
         if (image && !builtIn) image = mup_reSizeImage(image, {26, 26});

@@ -436,16 +436,15 @@ TEST_F(SmileyPanelTest, EmojiSetRendersItsEmoji) {
     EXPECT_EQ(emoji->emojLabel()->text(), "😀");
     EXPECT_EQ(emoji->emojLabel()->font().pointSize(), 28);
     render("panel_emoji_set");
-    // The emoji's glyph is drawn: pixels in its box differ from the panel's background.
+    // The emoji's glyph is drawn: dark ink inside its box on the light panel.
     const auto box = driver().frameInWindow(*emoji->emojLabel());
     int inked = 0;
-    for (int y = 0; y < 28; y += 2) {
-        for (int x = 0; x < 28; x += 2) {
-            const auto c = pixel(box.origin.x + x, box.origin.y + y);
-            if (std::abs(c.r - 245 / 255.0) > 0.1 || std::abs(c.b - 245 / 255.0) > 0.1) ++inked;
+    for (int y = 0; y < 28; ++y) {
+        for (int x = 0; x < 28; ++x) {
+            if (pixel(box.origin.x + x, box.origin.y + y).r < 0.4) ++inked;
         }
     }
-    EXPECT_GT(inked, 5);
+    EXPECT_GT(inked, 50);
 }
 
 }  // namespace
