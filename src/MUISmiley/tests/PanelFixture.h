@@ -116,6 +116,8 @@ protected:
         plat::Application::resetShared();
         plat::Screen::resetMainScreen();
         plat::WebImageManager::sharedManager()->resetForTesting();
+        // The chrome pictures of the previous test's bundle.
+        Smiley_AppearanceManager::instance()->imageCache().removeAllObjects();
         server_ = std::make_unique<plat::test::TestServer>();
         server_->onPattern("GET", "/v0.3/emot.*", plat::test::Reply::bytes(readFile(shipped / "laugh.png"), "image/png"));
         ServiceRedirect::target = server_->baseURL();
