@@ -436,15 +436,16 @@ TEST_F(SmileyPanelTest, EmojiSetRendersItsEmoji) {
     EXPECT_EQ(emoji->emojLabel()->text(), "😀");
     EXPECT_EQ(emoji->emojLabel()->font().pointSize(), 28);
     render("panel_emoji_set");
-    // The emoji's glyph is drawn: dark ink inside its box on the light panel.
+    // The emoji is drawn in colour from the colour emoji font: a yellow face (red well above blue).
     const auto box = driver().frameInWindow(*emoji->emojLabel());
-    int inked = 0;
+    int yellow = 0;
     for (int y = 0; y < 28; ++y) {
         for (int x = 0; x < 28; ++x) {
-            if (pixel(box.origin.x + x, box.origin.y + y).r < 0.4) ++inked;
+            const auto c = pixel(box.origin.x + x, box.origin.y + y);
+            if (c.r > 0.8 && c.g > 0.6 && c.b < 0.4) ++yellow;
         }
     }
-    EXPECT_GT(inked, 50);
+    EXPECT_GT(yellow, 100);
 }
 
 }  // namespace
