@@ -9,5 +9,5 @@ class MUISmileyHelper {};
 
 // The bundle in which the emoticon panel finds its language tables and
 // images: "MUISmileyBundle.bundle" inside the application bundle when it is
-// there, else the application bundle. Worked out once.
+// there, else the application bundle. Worked out once per application bundle.
 std::shared_ptr<plat::Bundle> MUISmileyResourceBundle();

@@ -193,6 +193,40 @@ Point GraphicsContext::currentPoint() const {
 
 void GraphicsContext::applyColor(const Color& c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * alpha_); }
 
+void GraphicsContext::drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
+                                         bool extendStart, bool extendEnd) {
+    if (stops.empty()) return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    for (const auto& stop : stops) {
+        cairo_pattern_add_color_stop_rgba(pattern, stop.location, stop.color.r, stop.color.g, stop.color.b,
+                                          stop.color.a * alpha_);
+    }
+    // Cairo extends both ends or neither: draw with padding, then clip away an end that must not be extended.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_save(cr_);
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double length = std::hypot(dx, dy);
+    if (length > 0 && (!extendStart || !extendEnd)) {
+        // The band between the two lines through start and end, perpendicular to the gradient, widened
+        // on the sides that extend.
+        const double ux = dx / length, uy = dy / length;
+        const double far = 1e6;
+        const double from = extendStart ? -far : 0, to = extendEnd ? length + far : length;
+        const double px = -uy * far, py = ux * far;
+        cairo_new_path(cr_);
+        cairo_move_to(cr_, start.x + ux * from + px, start.y + uy * from + py);
+        cairo_line_to(cr_, start.x + ux * to + px, start.y + uy * to + py);
+        cairo_line_to(cr_, start.x + ux * to - px, start.y + uy * to - py);
+        cairo_line_to(cr_, start.x + ux * from - px, start.y + uy * from - py);
+        cairo_close_path(cr_);
+        cairo_clip(cr_);
+    }
+    cairo_set_source(cr_, pattern);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pattern);
+}
+
 void GraphicsContext::fillPath() {
     applyColor(fill_);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);

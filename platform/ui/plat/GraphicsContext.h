@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -89,6 +90,14 @@ public:
     void fillEllipseInRect(const Rect& r);
     void strokeEllipseInRect(const Rect& r);
     void fillRoundedRect(const Rect& r, double radius);
+    /// A linear gradient from `start` to `end` over the clip, through colour stops at locations 0...1 (in
+    /// order); `extendStart`/`extendEnd` continue the end colours past the two points, else nothing is drawn there.
+    struct GradientStop {
+        double location;
+        Color color;
+    };
+    void drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end, bool extendStart = false,
+                            bool extendEnd = false);
 
     /// Draws an image into a rectangle: honours cap insets (nine-part stretch),
     /// template rendering (filled with `tint`) and orientation.

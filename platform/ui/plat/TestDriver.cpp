@@ -351,6 +351,27 @@ bool TestDriver::touchUp() {
     return true;
 }
 
+bool TestDriver::pressAndMove(const std::vector<Point>& points, double holdSeconds, double stepSeconds,
+                              const std::function<void(std::size_t)>& atPoint) {
+    auto w = window();
+    if (!w || points.empty()) return false;
+    w->layoutIfNeeded();
+    auto touch = std::make_shared<Touch>();
+    touch->setLocation(points.front());
+    deliver(Touch::Phase::Began, {touch});
+    advanceClock(holdSeconds);
+    if (atPoint) atPoint(0);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        touch->moveTo(points[i]);
+        deliver(Touch::Phase::Moved, {touch});
+        advanceClock(stepSeconds);
+        if (atPoint) atPoint(i);
+    }
+    deliver(Touch::Phase::Ended, {touch});
+    settle();
+    return true;
+}
+
 bool TestDriver::swipe(const View& view, Direction direction, double distance) {
     auto w = window();
     if (!w || !isVisible(view)) return false;

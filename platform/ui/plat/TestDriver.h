@@ -18,6 +18,7 @@
 #include "plat/ViewController.h"
 #include "plat/Window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,11 @@ public:
     bool touchDown(Point windowPoint);
     bool touchMove(Point windowPoint, int steps = 1, double seconds = 0.05);
     bool touchUp();
+    /// Presses at the first window point for `holdSeconds` (a long press), then moves the finger to each
+    /// further point in turn (one move each, `stepSeconds` apart) and lifts it at the last. `atPoint`, when
+    /// given, is called with the point's index once the finger rests there (after the hold for the first).
+    bool pressAndMove(const std::vector<Point>& points, double holdSeconds = 0.6, double stepSeconds = 0.05,
+                      const std::function<void(std::size_t)>& atPoint = {});
     bool scrollTableToRow(TableView& table, IndexPath ip,
                           TableViewScrollPosition position = TableViewScrollPosition::Middle);
     bool tapRow(TableView& table, IndexPath ip);

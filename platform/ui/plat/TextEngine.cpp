@@ -13,14 +13,15 @@ namespace plat {
 namespace {
 
 /// The fixed font files, looked for under PLAT_FONT_DIR (when set) and the
-/// Debian locations of fonts-dejavu-core and fonts-wqy-microhei.
+/// Debian locations of fonts-dejavu-core, fonts-wqy-microhei and fonts-noto-color-emoji.
 std::vector<std::string> findFontFiles() {
     static const char* const names[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                        "DejaVuSans-BoldOblique.ttf", "wqy-microhei.ttc"};
+                                        "DejaVuSans-BoldOblique.ttf", "wqy-microhei.ttc", "NotoColorEmoji.ttf"};
     std::vector<std::string> dirs;
     if (const char* env = std::getenv("PLAT_FONT_DIR")) dirs.emplace_back(env);
     dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
     dirs.emplace_back("/usr/share/fonts/truetype/wqy");
+    dirs.emplace_back("/usr/share/fonts/truetype/noto");
     std::vector<std::string> found;
     for (const char* name : names) {
         for (const auto& dir : dirs) {
@@ -47,6 +48,22 @@ TextEngine& TextEngine::shared() {
 TextEngine::TextEngine() {
     fontFiles_ = findFontFiles();
     FcConfig* config = FcConfigCreate();
+    // Pango asks for the generic family "emoji" for emoji; it and the platform's emoji font name mean the
+    // colour emoji font. Text without emoji never reaches it.
+    static const char* const kEmojiAliases =
+        "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+        "<alias binding=\"same\"><family>emoji</family><prefer><family>Noto Color Emoji</family></prefer></alias>"
+        "<alias binding=\"same\"><family>Apple Color Emoji</family><prefer><family>Noto Color Emoji</family>"
+        "</prefer></alias>"
+        // The colour emoji font holds bitmaps of one size: scale them to the size asked for.
+        "<match target=\"font\"><test name=\"family\"><string>Noto Color Emoji</string></test>"
+        "<test name=\"outline\"><bool>false</bool></test>"
+        "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix>"
+        "<divide><name target=\"pattern\">pixelsize</name><name target=\"font\">pixelsize</name></divide>"
+        "<double>0</double><double>0</double>"
+        "<divide><name target=\"pattern\">pixelsize</name><name target=\"font\">pixelsize</name></divide>"
+        "</matrix></times></edit></match></fontconfig>";
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kEmojiAliases), FcFalse);
     for (const auto& f : fontFiles_) {
         FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(f.c_str()));
     }

@@ -7,6 +7,7 @@
 #include "plat/Renderer.h"
 #include "plat/SampleScreens.h"
 #include "plat/GradientLayer.h"
+#include "plat/GraphicsContext.h"
 #include "plat/ShapeLayer.h"
 #include "plat/TestDriver.h"
 
@@ -143,4 +144,46 @@ TEST_F(UiTest, ShapeAndGradientLayers) {
     EXPECT_LT(at(*image, 50, 101).r, 0.05);
     EXPECT_GT(at(*image, 50, 199).r, 0.95);
     EXPECT_NEAR(at(*image, 50, 150).r, 0.5, 0.02);
+}
+
+TEST(GraphicsContextGradientTest, LinearGradientBetweenItsPointsAndOptionallyPastThem) {
+    const auto draw = [](bool extendStart, bool extendEnd) {
+        auto ctx = GraphicsContext::makeImageContext({10, 100}, false, 1);
+        ctx->drawLinearGradient({{0, Color::red()}, {0.5, Color::green()}, {1, Color::blue()}}, {0, 20}, {0, 80},
+                                extendStart, extendEnd);
+        return ctx->makeImage();
+    };
+    const auto plain = draw(false, false);
+    EXPECT_LT(plain->bitmap().colorAt(5, 10).a, 0.01);  // before the start: nothing
+    EXPECT_GT(plain->bitmap().colorAt(5, 21).r, 0.9);
+    EXPECT_GT(plain->bitmap().colorAt(5, 50).g, 0.9);
+    EXPECT_GT(plain->bitmap().colorAt(5, 79).b, 0.9);
+    EXPECT_LT(plain->bitmap().colorAt(5, 90).a, 0.01);  // past the end: nothing
+    const auto extended = draw(true, true);
+    EXPECT_GT(extended->bitmap().colorAt(5, 5).r, 0.99);
+    EXPECT_GT(extended->bitmap().colorAt(5, 95).b, 0.99);
+    const auto startOnly = draw(true, false);
+    EXPECT_GT(startOnly->bitmap().colorAt(5, 5).r, 0.99);
+    EXPECT_LT(startOnly->bitmap().colorAt(5, 95).a, 0.01);
+}
+
+TEST_F(UiTest, DriverPressAndMoveReportsEachRestingPoint) {
+    auto screen = std::make_shared<ViewController>();
+    auto window = showInWindow(screen);
+    std::vector<std::pair<GestureRecognizer::State, Point>> seen;
+    auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
+        seen.emplace_back(g.state(), g.locationInView(screen->view().get()));
+    });
+    screen->view()->addGestureRecognizer(press);
+    std::vector<std::size_t> rested;
+    TestDriver driver(window);
+    ASSERT_TRUE(driver.pressAndMove({{50, 100}, {120, 100}, {120, 300}}, 0.6, 0.05,
+                                    [&](std::size_t i) { rested.push_back(i); }));
+    EXPECT_EQ(rested, (std::vector<std::size_t>{0, 1, 2}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].first, GestureRecognizer::State::Began);
+    EXPECT_EQ(seen[1].first, GestureRecognizer::State::Changed);
+    EXPECT_EQ(seen[1].second, (Point{120, 100}));
+    EXPECT_EQ(seen[2].second, (Point{120, 300}));
+    EXPECT_EQ(seen[3].first, GestureRecognizer::State::Ended);
 }

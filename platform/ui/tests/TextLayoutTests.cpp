@@ -25,7 +25,7 @@ TextLayoutOptions boxed(double width, int lines = 0, LineBreakMode mode = LineBr
 TEST(TextEngineTest, LoadsOnlyTheFixedFonts) {
     auto& e = TextEngine::shared();
     ASSERT_TRUE(e.isReady());
-    EXPECT_EQ(e.fontFiles().size(), 5u);
+    EXPECT_EQ(e.fontFiles().size(), 6u);
 }
 
 TEST(FontTest, MetricsComeFromTheFontFiles) {

@@ -251,8 +251,8 @@ def main(root):
     lines += ["  </group>", "</smileys>", ""]
     with open(os.path.join(smiley, "MUI_sys_smiley.xml"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
-    png(os.path.join(smiley, "sys_tab.png"), 48, face((190, 190, 190, 1.0), dots, smile))
-    png(os.path.join(smiley, "sys_tab_selected.png"), 48, face(YELLOW, dots, smile))
+    png(os.path.join(smiley, "sys_tab.png"), 26, face((190, 190, 190, 1.0), dots, smile))
+    png(os.path.join(smiley, "sys_tab_selected.png"), 26, face(YELLOW, dots, smile))
 
     emotions = os.path.join(root, "vev.ud.iverod.emotionmall_skin.bundle", "emotions")
     group = os.path.join(emotions, "cat")
