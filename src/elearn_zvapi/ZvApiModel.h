@@ -103,7 +103,7 @@ public:
     // Cache ------------------------------------------------------------------------------
     std::string cacheFile() const;
     void cacheLoadWithKey(const std::optional<std::string>& key);
-    void cacheSave();
+    virtual void cacheSave();
     /// The folder of the result caches for the signed-in user (see above).
     static std::string cacheFolder();
     /// "ZvApi_<class>_<key or (null)>.plist".
