@@ -145,6 +145,7 @@ private:
 
 void ZideredirConfigManager::registerClasses() {
     ZvApiEntity::registerClass();
+    UCManager::registerClass();
     auto& registry = plat::ClassRegistry::shared();
     auto text = [](plat::Value ELCPackKeyEntity::*member) {
         return std::make_pair([member](const ELCPackKeyEntity& self) { return self.*member; },
@@ -404,4 +405,11 @@ std::string zideredirConfigHelper::resourceBundle() {
         return inner && plat::FileManager::exists(*inner) ? *inner : main->bundlePath();
     }();
     return path;
+}
+
+void zideredirConfigRegisterClasses() {
+    plat::ClassRegistry::shared().define<ZideredirConfigManager>("ZideredirConfigManager", "WFMComponentBase");
+    UCManager::registerClass();
+    ZideredirConfigManager::registerClasses();
+    ELCGetPageAppKeyModel::registerGatewaysAsServiceHosts();
 }

@@ -67,6 +67,8 @@ public:
     static void resetGatewaysForTesting();
 
     void getDataFromUrl() override {}
+    /// The answer holds key material: never written to the result cache.
+    void cacheSave() override {}
     void ZvApiRequest(const std::shared_ptr<::ZvApiRequest>& request) override;
 };
 
@@ -128,3 +130,7 @@ class zideredirConfigHelper {
 public:
     static std::string resourceBundle();
 };
+
+/// Registers the component class "ZideredirConfigManager", the user centre's
+/// operations reached by name, and every gateway as a user-centre service host.
+void zideredirConfigRegisterClasses();
