@@ -30,17 +30,17 @@ std::optional<std::string> signedInUserId() {
 
 ZvApiModel::ZvApiModel() = default;
 
-void ZvApiModel::getDataFromUrl() {
+void ZvApiModelCore::getDataFromUrl() {
     elapi_logTimed("[%@ %d]\t%@ ", sourceFileName(), __LINE__, std::string("不可直接执行这个函数，必须重写"));
 }
 
-void ZvApiModel::getData_FirstPage_WithRowsPerPage(std::int32_t rows) {
+void ZvApiModelCore::getData_FirstPage_WithRowsPerPage(std::int32_t rows) {
     pageCur_ = static_cast<std::int32_t>(pageBeginIndex_);
     pageRows_ = rows;
     getDataFromUrl();
 }
 
-void ZvApiModel::getData_NextPage_WithIsKeepOldData(bool keep) {
+void ZvApiModelCore::getData_NextPage_WithIsKeepOldData(bool keep) {
     pageCur_ += 1;
     keepOld_ = keep;
     getDataFromUrl();
@@ -53,30 +53,30 @@ void ZvApiModel::deleteWithSuccessBlock(Block success, Block failure) {
     send(Verb::Delete, std::move(success), std::move(failure));
 }
 
-std::string ZvApiModel::makeTimeStamp() {
+std::string ZvApiModelCore::makeTimeStamp() {
     plat::DateFormatter formatter("yyyy-MM-dd HH:mm:ss.SSS");
     return formatter.stringFromDate(plat::Date::now());
 }
 
 void ZvApiModel::send(Verb verb, Block success, Block failure) {
     if (!mpApi_) presentTip("mpApi不能为空", 0);
-    timeStamp_ = makeTimeStamp();
+    renewTimeStamp();
     if (!mpApi_) return;
-    mpApi_->setTimeStamp(*timeStamp_);
+    mpApi_->setTimeStamp(*timeStamp());
     auto self = std::static_pointer_cast<ZvApiModel>(shared_from_this());
     // The callbacks hold the model until the answer has been handled.
     auto onSuccess = [self, success](const auto&, const plat::Value& answer) { self->handleSuccess(answer, success); };
     auto onFailure = [self, failure](const auto&, const plat::Error& error) { self->handleFailure(error, failure); };
     plat::Value params(*mpApi_->paramDict());
     switch (verb) {
-        case Verb::Get: mpApi_->getPath(mpUrl_, params, onSuccess, onFailure); break;
-        case Verb::Post: mpApi_->postPath(mpUrl_, params, onSuccess, onFailure); break;
-        case Verb::Put: mpApi_->putPath(mpUrl_, params, onSuccess, onFailure); break;
-        case Verb::Delete: mpApi_->deletePath(mpUrl_, params, onSuccess, onFailure); break;
+        case Verb::Get: mpApi_->getPath(mpUrl(), params, onSuccess, onFailure); break;
+        case Verb::Post: mpApi_->postPath(mpUrl(), params, onSuccess, onFailure); break;
+        case Verb::Put: mpApi_->putPath(mpUrl(), params, onSuccess, onFailure); break;
+        case Verb::Delete: mpApi_->deletePath(mpUrl(), params, onSuccess, onFailure); break;
     }
 }
 
-std::optional<plat::Dictionary> ZvApiModel::resultDictionaryForAnswer(const plat::Value& answer) {
+std::optional<plat::Dictionary> ZvApiModelCore::resultDictionaryForAnswer(const plat::Value& answer) {
     if (answer.isNil()) return std::nullopt;
     if (answer.isDictionary()) return answer.asDictionary();
     if (answer.isArray()) return plat::Dictionary{{"items", answer}};
@@ -84,14 +84,8 @@ std::optional<plat::Dictionary> ZvApiModel::resultDictionaryForAnswer(const plat
 }
 
 void ZvApiModel::handleSuccess(const plat::Value& answer, const Block& success) {
-    auto dict = resultDictionaryForAnswer(answer);
-    if (dict) {
-        resultAnaly(*dict);
-    } else {
-        dictResult_.reset();
-    }
-    cacheSave();
-    if (success) success(dictResult_, nullptr);
+    setResultData(answer);
+    if (success) success(dictResult(), nullptr);
     callBackZvApiRequest();
 }
 
@@ -105,8 +99,8 @@ void ZvApiModel::handleFailure(const plat::Error& error, const Block& failure) {
 
 bool ZvApiModel::isSelfApi(const std::shared_ptr<::ZvApiRequest>& request) const {
     // Stamps alone are not enough: two sends in one millisecond share a stamp.
-    if (!request || request != mpApi_ || !timeStamp_) return false;
-    return request->timeStamp() == *timeStamp_;
+    if (!request || request != mpApi_ || !timeStamp()) return false;
+    return request->timeStamp() == *timeStamp();
 }
 
 void ZvApiModel::callBackZvApiRequest() {
@@ -114,7 +108,7 @@ void ZvApiModel::callBackZvApiRequest() {
     if (auto delegate = delegate1()) delegate->ZvApiRequest(mpApi_);
 }
 
-void ZvApiModel::resultAnaly(const plat::Dictionary& dict) {
+void ZvApiModelCore::resultAnaly(const plat::Dictionary& dict) {
     if (pageCur_ != pageBeginIndex_ && keepOld_) {
         for (const auto& [key, value] : dict) {
             if (!value.isArray()) continue;
@@ -141,7 +135,7 @@ void ZvApiModel::resultAnaly(const plat::Dictionary& dict) {
     if (dictResult_) cleanDictionary(*dictResult_);
 }
 
-bool ZvApiModel::cleanDictionary(plat::Dictionary& dict) {
+bool ZvApiModelCore::cleanDictionary(plat::Dictionary& dict) {
     bool changed = false;
     for (auto& [key, value] : dict) {
         if (value.isNull()) {
@@ -173,12 +167,12 @@ bool ZvApiModel::cleanDictionary(plat::Dictionary& dict) {
     return changed;
 }
 
-void ZvApiModel::clearCacheData() {
+void ZvApiModelCore::clearCacheData() {
     if (keepOld_) pageCur_ = static_cast<std::int32_t>(pageBeginIndex_);
     if (dictResult_) dictResult_->clear();
 }
 
-std::optional<plat::Array> ZvApiModel::resultAnaly_getArray(const plat::Dictionary* dict) {
+std::optional<plat::Array> ZvApiModelCore::resultAnaly_getArray(const plat::Dictionary* dict) {
     if (!dict) return std::nullopt;
     std::optional<plat::Array> lastArray;
     std::optional<plat::Value> lastDictionary;
@@ -191,7 +185,7 @@ std::optional<plat::Array> ZvApiModel::resultAnaly_getArray(const plat::Dictiona
     return std::nullopt;
 }
 
-void ZvApiModel::presentTip(const std::string& text, std::int32_t timeSecond) {
+void ZvApiModelCore::presentTip(const std::string& text, std::int32_t timeSecond) {
     if (text.empty()) return;
     if (timeSecond != 0) {
         ::ZvApiRequest::presentTip(text, timeSecond);
@@ -200,7 +194,7 @@ void ZvApiModel::presentTip(const std::string& text, std::int32_t timeSecond) {
     }
 }
 
-std::string ZvApiModel::cacheFolder() {
+std::string ZvApiModelCore::cacheFolder() {
     if (auto uid = signedInUserId()) {
         auto sandbox = MUPSandbox::sandboxWithDomain("elearn_zvapi", *uid);
         std::string folder = sandbox->docPath();
@@ -212,13 +206,25 @@ std::string ZvApiModel::cacheFolder() {
     return folder;
 }
 
-std::string ZvApiModel::cacheFileName(const std::string& className, const std::optional<std::string>& key) {
-    return plat::format("ZvApi_%@_%@.plist", className, key.value_or("(null)"));
+std::string ZvApiModelCore::cacheFileName(const std::string& className, const std::optional<std::string>& keyPart) {
+    return plat::format("ZvApi_%@_%@.plist", className, keyPart.value_or("(null)"));
 }
 
-std::string ZvApiModel::cacheFile() const { return cacheFolder() + "/" + cacheFileName(className(), cacheAdditionalKey_); }
+std::string ZvApiModelCore::cacheKeyPart() const { return cacheAdditionalKey_.value_or("(null)"); }
 
-std::optional<std::optional<plat::Dictionary>> ZvApiModel::readCacheFile(const std::string& path) {
+std::string ZvApiModelCore::cacheFile() const { return cacheFolder() + "/" + cacheFileName(className(), cacheKeyPart()); }
+
+void ZvApiModelCore::setResultData(const plat::Value& answer) {
+    auto dict = resultDictionaryForAnswer(answer);
+    if (dict) {
+        resultAnaly(*dict);
+    } else {
+        dictResult_.reset();
+    }
+    cacheSave();
+}
+
+std::optional<std::optional<plat::Dictionary>> ZvApiModelCore::readCacheFile(const std::string& path) {
     if (!plat::FileManager::exists(path)) return std::nullopt;
     auto data = plat::FileManager::readFile(path);
     if (!data) return std::optional<plat::Dictionary>();
@@ -229,7 +235,7 @@ std::optional<std::optional<plat::Dictionary>> ZvApiModel::readCacheFile(const s
     return std::optional<plat::Dictionary>(stored.asDictionary());
 }
 
-void ZvApiModel::writeCacheFile(const std::string& path, const plat::Dictionary& dict) {
+void ZvApiModelCore::writeCacheFile(const std::string& path, const plat::Dictionary& dict) {
     auto xml = plat::PropertyList::writeXML(plat::Value(plat::Dictionary{{"dictResult", plat::Value(dict)}}));
     if (!xml) {
         elapi_logTimed("[%@ %d]\t%@ ", sourceFileName(), __LINE__,
@@ -243,14 +249,14 @@ void ZvApiModel::writeCacheFile(const std::string& path, const plat::Dictionary&
     }
 }
 
-void ZvApiModel::cacheLoadWithKey(const std::optional<std::string>& key) {
+void ZvApiModelCore::cacheLoadWithKey(const std::optional<std::string>& key) {
     cacheAdditionalKey_ = key;
     auto stored = readCacheFile(cacheFile());
     if (!stored) return;
     dictResult_ = *stored ? std::make_shared<plat::Dictionary>(**stored) : nullptr;
 }
 
-void ZvApiModel::cacheSave() {
+void ZvApiModelCore::cacheSave() {
     if (!dictResult_) return;
     writeCacheFile(cacheFile(), *dictResult_);
 }

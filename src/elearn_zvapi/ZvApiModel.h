@@ -30,31 +30,18 @@ public:
     virtual void ZvApiRequest(const std::shared_ptr<::ZvApiRequest>& request) { (void)request; }
 };
 
-class ZvApiModel : public plat::Object, public ZvApiDelegate {
+/// What the paged models of both REST families share: the page state, the
+/// result dictionary with its merging and cleaning, and the result cache.
+class ZvApiModelCore : public plat::Object {
 public:
     /// The success callback gets dictResult and a null error pointer; the
     /// failure callback nil and a pointer to a variable holding the error.
     using Block = std::function<void(const std::shared_ptr<plat::Dictionary>& dict, plat::Error* error)>;
 
-    ZvApiModel();
-    ~ZvApiModel() override = default;
+    ZvApiModelCore() = default;
 
-    /// A new model of type T with the delegate set.
-    template <class T>
-    static std::shared_ptr<T> modelWith(const std::shared_ptr<ZvApiDelegate>& delegate) {
-        auto model = std::make_shared<T>();
-        model->setDelegate1(delegate);
-        return model;
-    }
-
-
-    // Properties -----------------------------------------------------------------------
-    const std::shared_ptr<::ZvApiRequest>& mpApi() const { return mpApi_; }
-    void setMpApi(std::shared_ptr<::ZvApiRequest> api) { mpApi_ = std::move(api); }
     const std::string& mpUrl() const { return mpUrl_; }
     void setMpUrl(std::string url) { mpUrl_ = std::move(url); }
-    std::shared_ptr<ZvApiDelegate> delegate1() const { return delegate1_.lock(); }
-    void setDelegate1(const std::shared_ptr<ZvApiDelegate>& delegate) { delegate1_ = delegate; }
     /// The held result: one shared mutable dictionary, emptied in place by
     /// clearCacheData(); null for none.
     const std::shared_ptr<plat::Dictionary>& dictResult() const { return dictResult_; }
@@ -73,6 +60,69 @@ public:
     std::int32_t getPageCur() const { return pageCur_; }
     std::int32_t getPageRows() const { return pageRows_; }
 
+    // Results ----------------------------------------------------------------------------
+    void resultAnaly(const plat::Dictionary& dict);
+    /// Replaces null values by "" (see the rules in the source); true when changed.
+    static bool cleanDictionary(plat::Dictionary& dict);
+    void clearCacheData();
+    static std::optional<plat::Array> resultAnaly_getArray(const plat::Dictionary* dict);
+    /// The result dictionary of a parsed answer: nullopt for nothing.
+    static std::optional<plat::Dictionary> resultDictionaryForAnswer(const plat::Value& answer);
+    /// Takes a parsed answer in as the result (nil for nothing) and saves the cache.
+    void setResultData(const plat::Value& answer);
+    static void presentTip(const std::string& text, std::int32_t timeSecond);
+
+    // Cache ------------------------------------------------------------------------------
+    std::string cacheFile() const;
+    virtual void cacheLoadWithKey(const std::optional<std::string>& key);
+    virtual void cacheSave();
+    /// The folder of the result caches for the signed-in user (see above).
+    static std::string cacheFolder();
+    /// "ZvApi_<class>_<key part>.plist".
+    static std::string cacheFileName(const std::string& className, const std::optional<std::string>& keyPart);
+    /// The result of the cache file's "dictResult", nullopt when the file is missing.
+    static std::optional<std::optional<plat::Dictionary>> readCacheFile(const std::string& path);
+    static void writeCacheFile(const std::string& path, const plat::Dictionary& dict);
+
+    /// "yyyy-MM-dd HH:mm:ss.SSS" of now, the identity stamp of a send.
+    static std::string makeTimeStamp();
+
+protected:
+    /// The second part of the cache file name: the key, "(null)" for none.
+    virtual std::string cacheKeyPart() const;
+    bool keepOld() const { return keepOld_; }
+    void setPageCur(std::int32_t page) { pageCur_ = page; }
+    void renewTimeStamp() { timeStamp_ = makeTimeStamp(); }
+
+private:
+    std::string mpUrl_;
+    std::shared_ptr<plat::Dictionary> dictResult_;
+    std::int64_t pageBeginIndex_ = 0;
+    std::optional<std::string> timeStamp_;
+    std::optional<std::string> cacheAdditionalKey_;
+    std::int32_t pageCur_ = 0;
+    std::int32_t pageRows_ = 0;
+    bool keepOld_ = false;
+};
+
+class ZvApiModel : public ZvApiModelCore, public ZvApiDelegate {
+public:
+    ZvApiModel();
+    ~ZvApiModel() override = default;
+
+    /// A new model of type T with the delegate set.
+    template <class T>
+    static std::shared_ptr<T> modelWith(const std::shared_ptr<ZvApiDelegate>& delegate) {
+        auto model = std::make_shared<T>();
+        model->setDelegate1(delegate);
+        return model;
+    }
+
+    const std::shared_ptr<::ZvApiRequest>& mpApi() const { return mpApi_; }
+    void setMpApi(std::shared_ptr<::ZvApiRequest> api) { mpApi_ = std::move(api); }
+    std::shared_ptr<ZvApiDelegate> delegate1() const { return delegate1_.lock(); }
+    void setDelegate1(const std::shared_ptr<ZvApiDelegate>& delegate) { delegate1_ = delegate; }
+
     // Sending ----------------------------------------------------------------------------
     void get() { getWithSuccessBlock(nullptr, nullptr); }
     void getWithSuccessBlock(Block success) { getWithSuccessBlock(std::move(success), nullptr); }
@@ -87,53 +137,19 @@ public:
     void deleteWithSuccessBlock(Block success) { deleteWithSuccessBlock(std::move(success), nullptr); }
     void deleteWithSuccessBlock(Block success, Block failure);
 
-    // Results ----------------------------------------------------------------------------
     /// True only for this model's own request object carrying the model's stamp.
     bool isSelfApi(const std::shared_ptr<::ZvApiRequest>& request) const;
     void callBackZvApiRequest();
-    void resultAnaly(const plat::Dictionary& dict);
-    /// Replaces null values by "" (see the rules in the source); true when changed.
-    static bool cleanDictionary(plat::Dictionary& dict);
-    void clearCacheData();
-    static std::optional<plat::Array> resultAnaly_getArray(const plat::Dictionary* dict);
-    /// The result dictionary of a parsed answer: nullopt for nothing.
-    static std::optional<plat::Dictionary> resultDictionaryForAnswer(const plat::Value& answer);
-    static void presentTip(const std::string& text, std::int32_t timeSecond);
-
-    // Cache ------------------------------------------------------------------------------
-    std::string cacheFile() const;
-    void cacheLoadWithKey(const std::optional<std::string>& key);
-    virtual void cacheSave();
-    /// The folder of the result caches for the signed-in user (see above).
-    static std::string cacheFolder();
-    /// "ZvApi_<class>_<key or (null)>.plist".
-    static std::string cacheFileName(const std::string& className, const std::optional<std::string>& key);
-    /// The result of the cache file's "dictResult", nullopt when the file is missing.
-    static std::optional<std::optional<plat::Dictionary>> readCacheFile(const std::string& path);
-    static void writeCacheFile(const std::string& path, const plat::Dictionary& dict);
-
-    /// "yyyy-MM-dd HH:mm:ss.SSS" of now, the identity stamp of a send.
-    static std::string makeTimeStamp();
 
 protected:
     /// Takes a success answer in: result, cache, callback, ZvApiRequest().
     void handleSuccess(const plat::Value& answer, const Block& success);
     void handleFailure(const plat::Error& error, const Block& failure);
-    bool keepOld() const { return keepOld_; }
-    void setPageCur(std::int32_t page) { pageCur_ = page; }
 
 private:
     enum class Verb { Get, Post, Put, Delete };
     void send(Verb verb, Block success, Block failure);
 
     std::shared_ptr<::ZvApiRequest> mpApi_;
-    std::string mpUrl_;
     std::weak_ptr<ZvApiDelegate> delegate1_;
-    std::shared_ptr<plat::Dictionary> dictResult_;
-    std::int64_t pageBeginIndex_ = 0;
-    std::optional<std::string> timeStamp_;
-    std::optional<std::string> cacheAdditionalKey_;
-    std::int32_t pageCur_ = 0;
-    std::int32_t pageRows_ = 0;
-    bool keepOld_ = false;
 };
