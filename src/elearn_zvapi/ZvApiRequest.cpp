@@ -194,19 +194,25 @@ std::shared_ptr<plat::HTTPRequestOperation> ZvApiRequest::makeOperation(const pl
     return plat::HTTPRequestOperationManager::makeOperation(setZVELDefaultHeader(request));
 }
 
-plat::URLRequest ZvApiRequest::setZVELDefaultHeader(const plat::URLRequest& request) const {
-    if (defaultHeader("Authorization")) return request;
+std::optional<std::string> ZvApiRequest::macForRequest(const plat::URLRequest& request) {
     auto& registry = plat::ClassRegistry::shared();
-    if (!registry.instancesRespondToSelector(kUserCentreClassName, kSignSelector)) return request;
+    if (!registry.instancesRespondToSelector(kUserCentreClassName, kSignSelector)) return std::nullopt;
     auto signer = registry.create(kUserCentreClassName);
-    if (!signer) return request;
+    if (!signer) return std::nullopt;
     std::string url = plat::trimWhitespaceAndNewlines(request.url());
     if (url.ends_with('?')) url.pop_back();
     auto mac = registry.invoke(*signer, kSignSelector,
                                plat::Array{plat::Value(request.HTTPMethod()), plat::Value(url), plat::Value(0)});
-    if (!mac || !mac->isString() || mac->asString().empty()) return request;
+    if (!mac || !mac->isString() || mac->asString().empty()) return std::nullopt;
+    return mac->asString();
+}
+
+plat::URLRequest ZvApiRequest::setZVELDefaultHeader(const plat::URLRequest& request) const {
+    if (defaultHeader("Authorization")) return request;
+    auto mac = macForRequest(request);
+    if (!mac) return request;
     plat::URLRequest signedRequest(request);
-    signedRequest.setValueForHTTPHeaderField(mac->asString(), "Authorization");
+    signedRequest.setValueForHTTPHeaderField(*mac, "Authorization");
     return signedRequest;
 }
 

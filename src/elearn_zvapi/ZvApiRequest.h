@@ -85,6 +85,10 @@ public:
     bool isSuccess() const { return apiState_ == kStateSuccess; }
     bool isFailure() const { return apiState_ == kStateFailure; }
 
+    /// The signed-in user's MAC for the request through the user centre found
+    /// by name (a trailing "?" of the URL left out of the signing); none when
+    /// there is no user centre, nobody is signed in or signing fails.
+    static std::optional<std::string> macForRequest(const plat::URLRequest& request);
     /// The request itself, or a copy carrying the signed-in user's MAC.
     plat::URLRequest setZVELDefaultHeader(const plat::URLRequest& request) const;
 
