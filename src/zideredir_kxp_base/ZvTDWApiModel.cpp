@@ -3,7 +3,7 @@
 #include <set>
 
 #include "MUPFoundationNetworking/MUPHTTPRequestHandlePool.h"
-#include "MUPFoundationUtils/NSString+MUPEncrypt.h"
+#include "plat/Digest.h"
 #include "TDWDataLayer/NSError+TDWHelper.h"
 #include "TDWDataLayer/TDWErrorConstants.h"
 #include "elearn_zvapi/ZVELFrameManager.h"
@@ -182,7 +182,9 @@ void ZvTDWApiModel::handleInvalidTimeStampError(const plat::Error& error) {
 }
 
 std::string ZvTDWApiModel::cacheKeyPart() const {
-    return mup_md5String32(cacheAdditionalKey().value_or("")).value_or("");
+    // Any text serves as key, the empty one too (its MD5 is a name like any other).
+    std::string key = cacheAdditionalKey().value_or("");
+    return plat::Digest::hexString(plat::DigestAlgorithm::MD5, plat::ByteView(key));
 }
 
 void ZvTDWApiModel::cacheLoadWithKey(const std::optional<std::string>& key) {
