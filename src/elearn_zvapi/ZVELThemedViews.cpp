@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "plat/TextField.h"
+#include "plat/TextView.h"
+
 #include "plat/NotificationCenter.h"
 
 namespace {
@@ -33,16 +36,16 @@ std::shared_ptr<plat::Image> stretchable(const std::shared_ptr<plat::Image>& ima
 using Apply = void (*)(plat::View&, ZVELThemeManager&, const std::string&);
 
 bool init(plat::View& view, const std::string& property, const std::optional<std::string>& key, Apply apply) {
-    auto manager = zvel_themeManager(view);
+    auto manager = themeManager(view);
     if (!manager) return false;
-    zvel_setThemeNotifyObserver(view);
+    setThemeNotifyObserver(view);
     remember(view, property, key);
-    if (auto remembered = zvel_themeKey(view, property)) apply(view, *manager, *remembered);
+    if (auto remembered = themeKey(view, property)) apply(view, *manager, *remembered);
     return true;
 }
 
 void reapply(plat::View& view, ZVELThemeManager& manager, const std::string& property, Apply apply) {
-    if (auto key = zvel_themeKey(view, property)) apply(view, manager, *key);
+    if (auto key = themeKey(view, property)) apply(view, manager, *key);
 }
 
 template <class V>
@@ -102,7 +105,57 @@ const Row kButtonRows[] = {
     {"disabledBackgroundImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setBackgroundImage(m.getThemeImageWithName(k), 2);
      }},
+    {"hightlightedImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         as<plat::Button>(v).setImage(m.getThemeImageWithName(k), 1);
+     }},
+    {"disabledImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         as<plat::Button>(v).setImage(m.getThemeImageWithName(k), 2);
+     }},
+    {"normalStretchableBkImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         as<plat::Button>(v).setBackgroundImage(stretchable(m.getThemeImageWithName(k)), 0);
+     }},
+    {"hightlightedStretchableBkImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         as<plat::Button>(v).setBackgroundImage(stretchable(m.getThemeImageWithName(k)), 1);
+     }},
+    {"disabledStretchableBkImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         as<plat::Button>(v).setBackgroundImage(stretchable(m.getThemeImageWithName(k)), 2);
+     }},
+    {"tintNormalImageColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         auto source = v.attachment<plat::Image>("zvel.tintNormalOriImage");
+         if (source) as<plat::Button>(v).setImage(m.getThemeTineImage(source, k), 0);
+     }},
 };
+
+const Row kTextFieldRows[] = {
+    {"textColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         if (auto color = m.getThemeColorWithScheme(k)) as<plat::TextField>(v).setTextColor(*color);
+     }},
+    {"placeholderColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         as<plat::TextField>(v).setPlaceholderColor(m.getThemeColorWithScheme(k));
+     }},
+};
+
+const Row kTextViewRows[] = {
+    {"textColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+         if (auto color = m.getThemeColorWithScheme(k)) as<plat::TextView>(v).setTextColor(*color);
+     }},
+};
+
+void applyAnimationImages(plat::ImageView& view, ZVELThemeManager& manager) {
+    plat::Value names = view.attachment("zvel.animationImageNames");
+    if (!names.isArray()) return;
+    std::vector<std::shared_ptr<plat::Image>> images;
+    for (const auto& name : names.asArray()) {
+        if (auto image = manager.getThemeImageWithName(name.asString())) images.push_back(image);
+    }
+    if (view.isAnimating()) {
+        view.stopAnimating();
+        view.setAnimationImages(std::move(images));
+        view.startAnimating();
+    } else {
+        view.setAnimationImages(std::move(images));
+    }
+}
 
 void tintImage(plat::View& v, ZVELThemeManager& m, const std::string& k) {
     auto source = v.attachment<plat::Image>("zvel.tintOriImage");
@@ -136,44 +189,44 @@ void initRow(plat::View& view, const Row (&rows)[N], const std::string& property
 
 }  // namespace
 
-void zvel_setThemeManager(plat::View& view, const std::shared_ptr<ZVELThemeManager>& manager) {
+void setThemeManager(plat::View& view, const std::shared_ptr<ZVELThemeManager>& manager) {
     if (manager) view.setAttachment(kManagerKey, manager);
 }
 
-std::shared_ptr<ZVELThemeManager> zvel_themeManager(const plat::View& view) {
+std::shared_ptr<ZVELThemeManager> themeManager(const plat::View& view) {
     return view.attachment<ZVELThemeManager>(kManagerKey);
 }
 
-std::optional<std::string> zvel_themeKey(const plat::View& view, const std::string& property) {
+std::optional<std::string> themeKey(const plat::View& view, const std::string& property) {
     plat::Value value = view.attachment("zvel." + property);
     if (!value.isString()) return std::nullopt;
     return value.asString();
 }
 
-void zvel_setThemeNotifyObserver(plat::View& view) {
-    auto manager = zvel_themeManager(view);
+void setThemeNotifyObserver(plat::View& view) {
+    auto manager = themeManager(view);
     if (!manager) return;
     view.removeAttachment(kObserverKey);  // ends an earlier registration: one at a time
     std::weak_ptr<plat::Object> weakView = view.weak_from_this();
     auto token = plat::NotificationCenter::defaultCenter().addObserver(
         manager->getModuleThemeNofityName(), nullptr, [weakView](const plat::Notification&) {
-            if (auto strong = std::dynamic_pointer_cast<plat::View>(weakView.lock())) zvel_onThemeWillChange(*strong);
+            if (auto strong = std::dynamic_pointer_cast<plat::View>(weakView.lock())) onThemeWillChange(*strong);
         });
     view.setAttachment(kObserverKey, std::make_shared<ThemeObserver>(token));
 }
 
-void zvel_initBackgroundColor(plat::View& view, const std::optional<std::string>& key) {
+void initBackgroundColor(plat::View& view, const std::optional<std::string>& key) {
     initRow(view, kViewRows, "backgroundColorName", key);
 }
-void zvel_initBorderColor(plat::View& view, const std::optional<std::string>& key) {
+void initBorderColor(plat::View& view, const std::optional<std::string>& key) {
     initRow(view, kViewRows, "borderColorName", key);
 }
-void zvel_initShadowColor(plat::View& view, const std::optional<std::string>& key) {
+void initShadowColor(plat::View& view, const std::optional<std::string>& key) {
     initRow(view, kViewRows, "shadowColorName", key);
 }
 
-void zvel_onThemeWillChange(plat::View& view) {
-    auto manager = zvel_themeManager(view);
+void onThemeWillChange(plat::View& view) {
+    auto manager = themeManager(view);
     if (!manager) return;
     for (const auto& row : kViewRows) reapply(view, *manager, row.property, row.apply);
     if (dynamic_cast<plat::Label*>(&view)) {
@@ -182,49 +235,92 @@ void zvel_onThemeWillChange(plat::View& view) {
     if (dynamic_cast<plat::Button*>(&view)) {
         for (const auto& row : kButtonRows) reapply(view, *manager, row.property, row.apply);
     }
-    if (dynamic_cast<plat::ImageView*>(&view)) {
+    if (dynamic_cast<plat::TextField*>(&view)) {
+        for (const auto& row : kTextFieldRows) reapply(view, *manager, row.property, row.apply);
+    }
+    if (dynamic_cast<plat::TextView*>(&view)) {
+        for (const auto& row : kTextViewRows) reapply(view, *manager, row.property, row.apply);
+    }
+    if (auto* imageView = dynamic_cast<plat::ImageView*>(&view)) {
         for (const auto& row : kImageViewRows) reapply(view, *manager, row.property, row.apply);
+        applyAnimationImages(*imageView, *manager);
     }
 }
 
-void zvel_initTextColor(plat::Label& label, const std::optional<std::string>& key) {
+void initTextColor(plat::Label& label, const std::optional<std::string>& key) {
     initRow(label, kLabelRows, "textColorName", key);
 }
-void zvel_initHighlightedTextColor(plat::Label& label, const std::optional<std::string>& key) {
+void initHighlightedTextColor(plat::Label& label, const std::optional<std::string>& key) {
     initRow(label, kLabelRows, "highlightedTextColorName", key);
 }
 
-void zvel_initNormalTitleColor(plat::Button& b, const std::optional<std::string>& k) { initRow(b, kButtonRows, "normalTitleColorName", k); }
-void zvel_initHightlightedTitleColor(plat::Button& b, const std::optional<std::string>& k) {
+void initNormalTitleColor(plat::Button& b, const std::optional<std::string>& k) { initRow(b, kButtonRows, "normalTitleColorName", k); }
+void initHightlightedTitleColor(plat::Button& b, const std::optional<std::string>& k) {
     initRow(b, kButtonRows, "hightlightedTitleColorName", k);
 }
-void zvel_initDisabledTitleColor(plat::Button& b, const std::optional<std::string>& k) {
+void initDisabledTitleColor(plat::Button& b, const std::optional<std::string>& k) {
     initRow(b, kButtonRows, "disabledTitleColorName", k);
 }
-void zvel_initSelecetedTitleColor(plat::Button& b, const std::optional<std::string>& k) {
+void initSelecetedTitleColor(plat::Button& b, const std::optional<std::string>& k) {
     initRow(b, kButtonRows, "selecetedTitleColorName", k);
 }
-void zvel_initNormalImage(plat::Button& b, const std::optional<std::string>& n) { initRow(b, kButtonRows, "normalImageName", n); }
-void zvel_initNormalBackgroundImage(plat::Button& b, const std::optional<std::string>& n) {
+void initNormalImage(plat::Button& b, const std::optional<std::string>& n) { initRow(b, kButtonRows, "normalImageName", n); }
+void initNormalBackgroundImage(plat::Button& b, const std::optional<std::string>& n) {
     initRow(b, kButtonRows, "normalBackgroundImageName", n);
 }
-void zvel_initHightlightedBackgroundImage(plat::Button& b, const std::optional<std::string>& n) {
+void initHightlightedBackgroundImage(plat::Button& b, const std::optional<std::string>& n) {
     initRow(b, kButtonRows, "hightlightedBackgroundImageName", n);
 }
-void zvel_initDisabledBackgroundImage(plat::Button& b, const std::optional<std::string>& n) {
+void initDisabledBackgroundImage(plat::Button& b, const std::optional<std::string>& n) {
     initRow(b, kButtonRows, "disabledBackgroundImageName", n);
 }
 
-void zvel_initImage(plat::ImageView& v, const std::optional<std::string>& n) { initRow(v, kImageViewRows, "imageName", n); }
-void zvel_initHighlightedImage(plat::ImageView& v, const std::optional<std::string>& n) {
+void initImage(plat::ImageView& v, const std::optional<std::string>& n) { initRow(v, kImageViewRows, "imageName", n); }
+void initHighlightedImage(plat::ImageView& v, const std::optional<std::string>& n) {
     initRow(v, kImageViewRows, "highlightedImageName", n);
 }
-void zvel_initStretchableImage(plat::ImageView& v, const std::optional<std::string>& n) {
+void initStretchableImage(plat::ImageView& v, const std::optional<std::string>& n) {
     initRow(v, kImageViewRows, "stretchableImageName", n);
 }
-void zvel_initImageTintColor(plat::ImageView& v, const std::shared_ptr<plat::Image>& image,
+void initImageTintColor(plat::ImageView& v, const std::shared_ptr<plat::Image>& image,
                              const std::optional<std::string>& key) {
-    if (!image || !zvel_themeManager(v)) return;
+    if (!image || !themeManager(v)) return;
     v.setAttachment("zvel.tintOriImage", image);
     initRow(v, kImageViewRows, "tintImageColorName", key);
+}
+
+void initHightlightedImage(plat::Button& b, const std::optional<std::string>& n) {
+    initRow(b, kButtonRows, "hightlightedImageName", n);
+}
+void initDisabledImage(plat::Button& b, const std::optional<std::string>& n) { initRow(b, kButtonRows, "disabledImageName", n); }
+void initNormalStretchableBkImage(plat::Button& b, const std::optional<std::string>& n) {
+    initRow(b, kButtonRows, "normalStretchableBkImageName", n);
+}
+void initHightlightedStretchableBkImage(plat::Button& b, const std::optional<std::string>& n) {
+    initRow(b, kButtonRows, "hightlightedStretchableBkImageName", n);
+}
+void initDisabledStretchableBkImage(plat::Button& b, const std::optional<std::string>& n) {
+    initRow(b, kButtonRows, "disabledStretchableBkImageName", n);
+}
+void initNormalImageTintColor(plat::Button& b, const std::shared_ptr<plat::Image>& image,
+                                   const std::optional<std::string>& key) {
+    if (!image || !themeManager(b)) return;
+    b.setAttachment("zvel.tintNormalOriImage", image);
+    initRow(b, kButtonRows, "tintNormalImageColorName", key);
+}
+void initTextColor(plat::TextField& field, const std::optional<std::string>& key) {
+    initRow(field, kTextFieldRows, "textColorName", key);
+}
+void initPlaceholderColor(plat::TextField& field, const std::optional<std::string>& key) {
+    initRow(field, kTextFieldRows, "placeholderColorName", key);
+}
+void initTextColor(plat::TextView& view, const std::optional<std::string>& key) {
+    initRow(view, kTextViewRows, "textColorName", key);
+}
+void initAnimationImages(plat::ImageView& view, const plat::Array& names) {
+    auto manager = themeManager(view);
+    if (!manager || names.empty()) return;
+    setThemeNotifyObserver(view);
+    view.setAttachment("zvel.animationImageNames", plat::Value(names));
+    applyAnimationImages(view, *manager);
 }

@@ -20,37 +20,55 @@
 #include "plat/Button.h"
 #include "plat/ImageView.h"
 #include "plat/Label.h"
+#include "plat/TextField.h"
+#include "plat/TextView.h"
 #include "plat/View.h"
 
 // Plain views.
-void zvel_setThemeManager(plat::View& view, const std::shared_ptr<ZVELThemeManager>& manager);
-std::shared_ptr<ZVELThemeManager> zvel_themeManager(const plat::View& view);
+void setThemeManager(plat::View& view, const std::shared_ptr<ZVELThemeManager>& manager);
+std::shared_ptr<ZVELThemeManager> themeManager(const plat::View& view);
 /// The remembered key or name `property` of the view, when it is a text.
-std::optional<std::string> zvel_themeKey(const plat::View& view, const std::string& property);
-void zvel_setThemeNotifyObserver(plat::View& view);
-void zvel_initBackgroundColor(plat::View& view, const std::optional<std::string>& key);
-void zvel_initBorderColor(plat::View& view, const std::optional<std::string>& key);
-void zvel_initShadowColor(plat::View& view, const std::optional<std::string>& key);
+std::optional<std::string> themeKey(const plat::View& view, const std::string& property);
+void setThemeNotifyObserver(plat::View& view);
+void initBackgroundColor(plat::View& view, const std::optional<std::string>& key);
+void initBorderColor(plat::View& view, const std::optional<std::string>& key);
+void initShadowColor(plat::View& view, const std::optional<std::string>& key);
 /// Re-applies every remembered key of the view, by its kind, in order.
-void zvel_onThemeWillChange(plat::View& view);
+void onThemeWillChange(plat::View& view);
 
 // Labels.
-void zvel_initTextColor(plat::Label& label, const std::optional<std::string>& key);
-void zvel_initHighlightedTextColor(plat::Label& label, const std::optional<std::string>& key);
+void initTextColor(plat::Label& label, const std::optional<std::string>& key);
+void initHighlightedTextColor(plat::Label& label, const std::optional<std::string>& key);
 
 // Buttons (states: normal 0, highlighted 1, disabled 2, selected 4).
-void zvel_initNormalTitleColor(plat::Button& button, const std::optional<std::string>& key);
-void zvel_initHightlightedTitleColor(plat::Button& button, const std::optional<std::string>& key);
-void zvel_initDisabledTitleColor(plat::Button& button, const std::optional<std::string>& key);
-void zvel_initSelecetedTitleColor(plat::Button& button, const std::optional<std::string>& key);
-void zvel_initNormalImage(plat::Button& button, const std::optional<std::string>& name);
-void zvel_initNormalBackgroundImage(plat::Button& button, const std::optional<std::string>& name);
-void zvel_initHightlightedBackgroundImage(plat::Button& button, const std::optional<std::string>& name);
-void zvel_initDisabledBackgroundImage(plat::Button& button, const std::optional<std::string>& name);
+void initNormalTitleColor(plat::Button& button, const std::optional<std::string>& key);
+void initHightlightedTitleColor(plat::Button& button, const std::optional<std::string>& key);
+void initDisabledTitleColor(plat::Button& button, const std::optional<std::string>& key);
+void initSelecetedTitleColor(plat::Button& button, const std::optional<std::string>& key);
+void initNormalImage(plat::Button& button, const std::optional<std::string>& name);
+void initNormalBackgroundImage(plat::Button& button, const std::optional<std::string>& name);
+void initHightlightedBackgroundImage(plat::Button& button, const std::optional<std::string>& name);
+void initDisabledBackgroundImage(plat::Button& button, const std::optional<std::string>& name);
+
+void initHightlightedImage(plat::Button& button, const std::optional<std::string>& name);
+void initDisabledImage(plat::Button& button, const std::optional<std::string>& name);
+/// Background images made stretchable (caps at half the width and height).
+void initNormalStretchableBkImage(plat::Button& button, const std::optional<std::string>& name);
+void initHightlightedStretchableBkImage(plat::Button& button, const std::optional<std::string>& name);
+void initDisabledStretchableBkImage(plat::Button& button, const std::optional<std::string>& name);
+void initNormalImageTintColor(plat::Button& button, const std::shared_ptr<plat::Image>& image,
+                                   const std::optional<std::string>& key);
+
+// Text fields and text views (the placeholder colour is the field's placeholder label colour).
+void initTextColor(plat::TextField& field, const std::optional<std::string>& key);
+void initPlaceholderColor(plat::TextField& field, const std::optional<std::string>& key);
+void initTextColor(plat::TextView& view, const std::optional<std::string>& key);
 
 // Image views.
-void zvel_initImage(plat::ImageView& view, const std::optional<std::string>& name);
-void zvel_initHighlightedImage(plat::ImageView& view, const std::optional<std::string>& name);
-void zvel_initStretchableImage(plat::ImageView& view, const std::optional<std::string>& name);
-void zvel_initImageTintColor(plat::ImageView& view, const std::shared_ptr<plat::Image>& image,
+/// Looks each name up in order, leaving out names without an image.
+void initAnimationImages(plat::ImageView& view, const plat::Array& names);
+void initImage(plat::ImageView& view, const std::optional<std::string>& name);
+void initHighlightedImage(plat::ImageView& view, const std::optional<std::string>& name);
+void initStretchableImage(plat::ImageView& view, const std::optional<std::string>& name);
+void initImageTintColor(plat::ImageView& view, const std::shared_ptr<plat::Image>& image,
                              const std::optional<std::string>& key);

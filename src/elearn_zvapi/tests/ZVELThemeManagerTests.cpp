@@ -96,18 +96,18 @@ TEST_F(ZVELThemeManagerTests, ViewsShowThemeAThenBInPlace) {
     for (auto view : std::vector<std::shared_ptr<plat::View>>{label, button, imageView}) container->addSubview(view);
 
     // Without a manager nothing happens and nothing is remembered.
-    zvel_initBackgroundColor(*container, std::string("BG"));
-    EXPECT_FALSE(zvel_themeKey(*container, "backgroundColorName"));
+    initBackgroundColor(*container, std::string("BG"));
+    EXPECT_FALSE(themeKey(*container, "backgroundColorName"));
     for (auto view : std::vector<std::shared_ptr<plat::View>>{container, label, button, imageView}) {
-        zvel_setThemeManager(*view, manager_);
+        setThemeManager(*view, manager_);
     }
-    zvel_initBackgroundColor(*container, std::string("BG"));
-    zvel_initTextColor(*label, std::string("COLOR1"));
-    zvel_initTextColor(*label, std::string("COLOR1"));  // registers once
-    zvel_initTextColor(*label, std::nullopt);           // keeps the key
-    zvel_initNormalBackgroundImage(*button, std::string("bg"));
+    initBackgroundColor(*container, std::string("BG"));
+    initTextColor(*label, std::string("COLOR1"));
+    initTextColor(*label, std::string("COLOR1"));  // registers once
+    initTextColor(*label, std::nullopt);           // keeps the key
+    initNormalBackgroundImage(*button, std::string("bg"));
     auto white = setImageThemeTintColor(*manager_->getThemeImageWithName(std::string("icon")), plat::Color(1, 1, 1, 1), 1);
-    zvel_initImageTintColor(*imageView, white, std::string("TINT"));
+    initImageTintColor(*imageView, white, std::string("TINT"));
 
     EXPECT_TRUE(sameColor(label->textColor(), plat::Color(1, 0, 0, 1)));
     auto backgroundA = button->backgroundImageForState(0);
@@ -118,8 +118,8 @@ TEST_F(ZVELThemeManagerTests, ViewsShowThemeAThenBInPlace) {
     // A view destroyed while registered receives nothing later.
     {
         auto gone = std::make_shared<plat::Label>(plat::Rect{0, 0, 10, 10});
-        zvel_setThemeManager(*gone, manager_);
-        zvel_initTextColor(*gone, std::string("COLOR1"));
+        setThemeManager(*gone, manager_);
+        initTextColor(*gone, std::string("COLOR1"));
     }
 
     manager_->notifyThemeWillChange("B");
@@ -127,11 +127,31 @@ TEST_F(ZVELThemeManagerTests, ViewsShowThemeAThenBInPlace) {
     auto backgroundB = button->backgroundImageForState(0);
     ASSERT_TRUE(backgroundB);
     EXPECT_NE(backgroundA.get(), backgroundB.get());
-    EXPECT_EQ(zvel_themeKey(*label, "textColorName"), "COLOR1");
+    EXPECT_EQ(themeKey(*label, "textColorName"), "COLOR1");
     ASSERT_TRUE(plat::Renderer::renderViewToPNG(*container, std::string(APP_BINARY_DIR "/theme_B.png")));
 
     auto info = plat::PropertyList::read(*plat::FileManager::readFile(manager_->getThemeInfoPath()));
     EXPECT_EQ(info->asDictionary().get("currentTheme"), plat::Value("B"));
+}
+
+TEST_F(ZVELThemeManagerTests, OtherViewKindsFollowTheTheme) {
+    auto field = std::make_shared<plat::TextField>(plat::Rect{0, 0, 100, 30});
+    auto button = std::make_shared<plat::Button>(plat::Rect{0, 0, 40, 20});
+    auto images = std::make_shared<plat::ImageView>(plat::Rect{0, 0, 20, 20});
+    for (auto view : std::vector<std::shared_ptr<plat::View>>{field, button, images}) setThemeManager(*view, manager_);
+    initPlaceholderColor(*field, std::string("COLOR1"));
+    initNormalStretchableBkImage(*button, std::string("bg"));
+    initAnimationImages(*images, plat::Array{"bg", "missing", "icon"});
+    initAnimationImages(*images, plat::Array{});  // ignored
+    ASSERT_TRUE(field->placeholderColor());
+    EXPECT_TRUE(sameColor(*field->placeholderColor(), plat::Color(1, 0, 0, 1)));
+    ASSERT_TRUE(button->backgroundImageForState(0));
+    EXPECT_EQ(images->animationImages().size(), 2u);
+    images->startAnimating();
+    manager_->notifyThemeWillChange("B");
+    EXPECT_TRUE(sameColor(*field->placeholderColor(), plat::Color(0, 0, 1, 1)));
+    EXPECT_EQ(images->animationImages().size(), 2u);
+    EXPECT_TRUE(images->isAnimating());
 }
 
 TEST_F(ZVELThemeManagerTests, SecondCustomSkinPackageShowsTheAlertPerOffer) {
