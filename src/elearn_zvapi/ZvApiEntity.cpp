@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "plat/Bundle.h"
+#include "plat/FileManager.h"
 #include "plat/StringUtils.h"
 
 namespace {
@@ -63,15 +65,7 @@ void ZvApiEntity::maptoObject(const plat::Dictionary& dict) {
         auto& maps = classMaps()[className()];
         if (!maps.built) {
             maps.structMap = allKeys();
-            for (auto& [property, dataKey] : maps.structMap) {
-                std::string lowered = plat::lowercase(property);
-                for (const auto& [key, value] : dict) {
-                    if (plat::lowercase(key) == lowered) {
-                        dataKey = key;
-                        break;
-                    }
-                }
-            }
+            adjustStructMapWithData(maps.structMap, dict);
             for (const auto& [property, dataKey] : maps.userMap) maps.structMap[property] = dataKey;
             maps.built = true;
             maps.builds += 1;
@@ -89,6 +83,32 @@ void ZvApiEntity::maptoObject(const plat::Dictionary& dict) {
             registry.setValueForKey(*this, property, plat::Value());
         }
     }
+}
+
+void ZvApiEntity::adjustStructMapWithData(std::map<std::string, std::string>& structMap, const plat::Dictionary& data) {
+    for (auto& [property, dataKey] : structMap) {
+        std::string lowered = plat::lowercase(property);
+        for (const auto& [key, value] : data) {
+            if (plat::lowercase(key) == lowered) {
+                dataKey = key;
+                break;
+            }
+        }
+    }
+}
+
+void ZvApiEntity::adjustStructMapFromUserMap(std::map<std::string, std::string>& structMap) const {
+    std::lock_guard lock(mapsMutex());
+    for (const auto& [property, dataKey] : classMaps()[className()].userMap) structMap[property] = dataKey;
+}
+
+std::string elearn_zvapiHelper::resourceBundle() {
+    static const std::string path = [] {
+        auto main = plat::Bundle::mainBundle();
+        auto inner = main->pathForResource("elearn_zvapiBundle", "bundle");
+        return inner && plat::FileManager::exists(*inner) ? *inner : main->bundlePath();
+    }();
+    return path;
 }
 
 int ZvApiEntity::structMapBuildCount(const std::string& className) {

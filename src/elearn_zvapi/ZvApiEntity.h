@@ -42,9 +42,21 @@ public:
     void maptoObject(const plat::Dictionary& dict);
     /// Each property this class itself declares mapped to its own name.
     std::map<std::string, std::string> allKeys() const;
+    /// Gives each property of `structMap` the first key of `data` equal to it
+    /// when both are lower-cased.
+    static void adjustStructMapWithData(std::map<std::string, std::string>& structMap, const plat::Dictionary& data);
+    /// Lets the class's user map replace the entries of `structMap`.
+    void adjustStructMapFromUserMap(std::map<std::string, std::string>& structMap) const;
     /// Records `dataKey` for the declared property equal to `field` ignoring case.
     void mapStructField(const std::string& field, const std::string& dataKey);
 
     /// How many times the structure map of `className` was built (for checks).
     static int structMapBuildCount(const std::string& className);
+};
+
+/// The library's resource bundle: "elearn_zvapiBundle" of type "bundle" in the
+/// main bundle when it exists, else the main bundle; found once per process.
+class elearn_zvapiHelper {
+public:
+    static std::string resourceBundle();
 };
