@@ -31,6 +31,17 @@ bool zvel_customPackageQualifies(const std::optional<std::string>& path) {
     return plat::FileManager::exists(*path + "/" + lastComponent(*path));
 }
 
+std::string zvel_resolveBundlePath(std::optional<std::string>& kept, const std::optional<std::string>& customParent,
+                                   const std::optional<std::string>& name, const std::string& defaultPath) {
+    if (kept) return *kept;
+    if (customParent && name) {
+        kept = *customParent + "/" + *name;
+        if (plat::FileManager::exists(*kept)) return *kept;
+    }
+    kept = defaultPath;
+    return *kept;
+}
+
 std::string ZVELGlobalizationManager::getDefaulti18nBundlePath() const { return plat::Bundle::mainBundle()->bundlePath(); }
 
 void ZVELGlobalizationManager::setCustomei18nBundleParentPath(const std::optional<std::string>& path) {
@@ -68,14 +79,8 @@ std::optional<std::string> ZVELGlobalizationManager::i18nBundlePath() const {
 std::string ZVELGlobalizationManager::geti18nBundlePath() {
     std::lock_guard lock(mutex_);
     if (i18nBundlePath_) return *i18nBundlePath_;
-    auto parent = customei18nBundleParentPath();
-    auto name = getCustomei18nBundleName();
-    if (parent && name) {
-        i18nBundlePath_ = *parent + "/" + *name;
-        if (plat::FileManager::exists(*i18nBundlePath_)) return *i18nBundlePath_;
-    }
-    i18nBundlePath_ = getDefaulti18nBundlePath();
-    return *i18nBundlePath_;
+    return zvel_resolveBundlePath(i18nBundlePath_, customei18nBundleParentPath(), getCustomei18nBundleName(),
+                                  getDefaulti18nBundlePath());
 }
 
 std::string ZVELGlobalizationManager::localStringByKey(const std::string& key) { return localStringByKey(key, std::nullopt); }

@@ -23,6 +23,12 @@
 /// is set, exists and holds an entry named like its own last component.
 bool zvel_customPackageQualifies(const std::optional<std::string>& path);
 
+/// The bundle resolution both managers share: the kept path when set; else
+/// customParent/name when both are given and it exists; else `defaultPath`.
+/// The result is kept in `kept`.
+std::string zvel_resolveBundlePath(std::optional<std::string>& kept, const std::optional<std::string>& customParent,
+                                   const std::optional<std::string>& name, const std::string& defaultPath);
+
 class ZVELGlobalizationManager : public plat::Object {
 public:
     ZVELGlobalizationManager() = default;

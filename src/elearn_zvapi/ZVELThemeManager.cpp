@@ -96,14 +96,8 @@ std::string ZVELThemeManager::getModuleThemeNofityName() const {
 
 std::string ZVELThemeManager::getSkinBundlePath() {
     if (skinBundlePath_) return *skinBundlePath_;
-    auto parent = customeSkinBundleParentPath();
-    auto name = getCustomeSkinBundleName();
-    if (parent && name) {
-        skinBundlePath_ = *parent + "/" + *name;
-        if (plat::FileManager::exists(*skinBundlePath_)) return *skinBundlePath_;
-    }
-    skinBundlePath_ = getDefaultSkinBundlePath();
-    return *skinBundlePath_;
+    return zvel_resolveBundlePath(skinBundlePath_, customeSkinBundleParentPath(), getCustomeSkinBundleName(),
+                                  getDefaultSkinBundlePath());
 }
 
 std::string ZVELThemeManager::getThemeInfoPath() { return getSkinBundlePath() + "/" + getModuleConfigName(); }
