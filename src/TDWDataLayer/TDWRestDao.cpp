@@ -105,14 +105,26 @@ plat::Value TDWRestDao::sendSynchronous(const Exchange& exchange, plat::Error* e
     if (error) *error = emptyResourceURIError();
     return plat::Value();
   }
-  return synchronousRequest(exchange.method, *url, exchange.body, exchange.modelClass, restCompletion(), error);
+  auto manager = TDWRestManager::sharedManager();
+  const plat::Value json = JSONBody(exchange.body);
+  MUPBeforeRequestHandler before = [this](plat::URLRequest& request) {
+    addDefaultHeaders(request);
+    prepareRequest(request);
+  };
+  return synchronousExchange(exchange.method, *url, json, before, exchange.modelClass, restCompletion(), error);
 }
 
 plat::Value TDWRestDao::synchronousRequest(const std::string& method, const std::string& url, const plat::Value& body,
                                            const std::string& modelClass, const RestCompletion& completion,
                                            plat::Error* error) {
+  return synchronousExchange(method, url, JSONBody(body), addDefaultHeaders, modelClass, completion, error);
+}
+
+plat::Value TDWRestDao::synchronousExchange(const std::string& method, const std::string& url, const plat::Value& json,
+                                            const MUPBeforeRequestHandler& addDefaultHeaders,
+                                            const std::string& modelClass, const RestCompletion& completion,
+                                            plat::Error* error) {
   auto manager = TDWRestManager::sharedManager();
-  const plat::Value json = JSONBody(body);
   plat::Value answer;
   plat::Error failure;
   std::shared_ptr<MUPHTTPRequestOperation> op;
@@ -157,6 +169,11 @@ void TDWRestDao::sendAsynchronous(const Exchange& exchange, Success success, Fai
   };
   auto manager = TDWRestManager::sharedManager();
   const plat::Value body = JSONBody(exchange.body);
+  // Called inline while the request is built, so `this` is alive.
+  MUPBeforeRequestHandler addDefaultHeaders = [this](plat::URLRequest& request) {
+    ::addDefaultHeaders(request);
+    prepareRequest(request);
+  };
   if (exchange.method == "GET") {
     manager->GET(*url, plat::Value(), addDefaultHeaders, exchange.modelClass, onSuccess, onFailure);
   } else if (exchange.method == "DELETE") {

@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 
+#include "MUPFoundationNetworking/MUPHTTPRequestBlocks.h"
 #include "MUPFoundationNetworking/MUPHTTPRequestOperation.h"
 #include "TDWDataLayer/TDWHTTPBaseDao.h"
 #include "plat/Error.h"
@@ -104,6 +105,12 @@ class TDWRestDao : public TDWHTTPBaseDao {
                                         const std::string& modelClass, const RestCompletion& completion,
                                         plat::Error* error);
 
+ protected:
+  /// Called with every request this object's verbs build, after the default
+  /// headers and before the request-handler pool sees it (for example to mark
+  /// the request with a request property). The base does nothing.
+  virtual void prepareRequest(plat::URLRequest& request) const {}
+
  private:
   enum class Target { UniqueResource, ResourceSet };
   struct Exchange {
@@ -117,6 +124,9 @@ class TDWRestDao : public TDWHTTPBaseDao {
   plat::Value sendSynchronous(const Exchange& exchange, plat::Error* error);
   void sendAsynchronous(const Exchange& exchange, Success success, Failure failure);
   RestCompletion restCompletion() const;
+  static plat::Value synchronousExchange(const std::string& method, const std::string& url, const plat::Value& json,
+                                         const MUPBeforeRequestHandler& before, const std::string& modelClass,
+                                         const RestCompletion& completion, plat::Error* error);
 
   mutable std::mutex completionMutex_;
   RestCompletion restCompletion_;

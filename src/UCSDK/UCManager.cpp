@@ -10,6 +10,7 @@
 #include "TDWDataLayer/TDWExtraErrorInfo.h"
 #include "UCSDK/NSString+UCSaltMD5.h"
 #include "UCSDK/UCCurrentUser.h"
+#include "plat/ClassRegistry.h"
 #include "UCSDK/UCDelegateObject.h"
 #include "UCSDK/UCErrorCode.h"
 #include "UCSDK/UCMacToken.h"
@@ -626,3 +627,31 @@ void UCManager::resetForTesting() {
 }
 
 std::uint64_t UCManager::sessionGeneration() { return sessionGenerationCounter.load(); }
+
+namespace {
+// The stand-in object through which the class registry reaches the user
+// centre's class operations by name.
+class UCManagerClassObject : public plat::Object {
+ public:
+  std::string className() const override { return "UCManager"; }
+};
+}  // namespace
+
+void UCManager::registerClass() {
+  auto& registry = plat::ClassRegistry::shared();
+  registry.registerClass("UCManager", "", [] { return std::make_shared<UCManagerClassObject>(); });
+  registry.registerMethod("UCManager", "generateMACContentWithRequest:outputStyle:",
+                          [](plat::Object&, const plat::Array& args) -> plat::Value {
+                            if (args.size() < 3 || !args[0].isString() || !args[1].isString()) return {};
+                            plat::URLRequest request(args[1].asString());
+                            request.setHTTPMethod(args[0].asString());
+                            auto style = args[2].asInt() == 1 ? UCMacOutputStyle::JSON : UCMacOutputStyle::Header;
+                            auto mac = generateMACContentWithRequest(request, style);
+                            return mac ? plat::Value(*mac) : plat::Value();
+                          });
+  registry.registerMethod("UCManager", "currentUserId", [](plat::Object&, const plat::Array&) -> plat::Value {
+    auto user = getCurrentUser();
+    if (!user) return {};
+    return plat::Value(static_cast<std::int64_t>(user->uid()));
+  });
+}

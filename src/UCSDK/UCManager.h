@@ -235,4 +235,10 @@ class UCManager {
   /// Back to the state at start (no user, nothing injected, caches empty);
   /// the keychain is left alone.
   static void resetForTesting();
+
+  /// Registers the class name "UCManager" in the class registry with the
+  /// operations other libraries reach by name: "generateMACContentWithRequest:outputStyle:"
+  /// (method, URL, output style → the MAC text, "" or Nil) and "currentUserId"
+  /// (→ the signed-in user's uid, or Nil). Safe to call more than once.
+  static void registerClass();
 };

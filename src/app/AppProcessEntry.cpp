@@ -10,10 +10,12 @@
 #include "plat/ClassRegistry.h"
 #include "plat/Date.h"
 #include "plat/Format.h"
+#include "zideredirConfig/ZideredirConfigManager.h"
 
 void AppShellRegisterClasses() {
     WFMKitRegisterClasses();
     CommonFileTransmissionRegisterClasses();
+    zideredirConfigRegisterClasses();
     auto& registry = plat::ClassRegistry::shared();
     registry.define<WFMApplication>("WFMApplication", "UIApplication");
     registry.define<AppDelegate>("AppDelegate", "UIResponder");

@@ -193,4 +193,27 @@ Value ClassRegistry::valueForKeyPath(const Object& target, std::string_view keyP
     return current;
 }
 
+bool ClassRegistry::declareProperty(std::string_view className, const std::string& key, std::string attributes) {
+    if (key.empty()) return false;
+    std::unique_lock lock(mutex_);
+    auto it = classes_.find(className);
+    if (it == classes_.end()) return false;
+    auto& declared = it->second.declared;
+    for (auto& entry : declared) {
+        if (entry.first == key) {
+            entry.second = std::move(attributes);
+            return true;
+        }
+    }
+    declared.emplace_back(key, std::move(attributes));
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ClassRegistry::declaredProperties(std::string_view className) const {
+    std::shared_lock lock(mutex_);
+    auto it = classes_.find(className);
+    if (it == classes_.end()) return {};
+    return it->second.declared;
+}
+
 }  // namespace plat

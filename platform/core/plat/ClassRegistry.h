@@ -68,6 +68,14 @@ public:
     bool registerMethod(std::string_view className, const std::string& selector, Method method);
     bool registerProperty(std::string_view className, const std::string& key, Getter getter,
                           Setter setter = nullptr);
+    // Declares a property of `className` itself with its attribute text
+    // ("T@\"NSString\"", "Tq", "T@"): the declarations of a class are kept in
+    // the order made (a second declaration of a key replaces its text in
+    // place). False for an unknown class or an empty key.
+    bool declareProperty(std::string_view className, const std::string& key, std::string attributes);
+    // The properties `className` itself declares (not its superclasses'), in
+    // declaration order, with their attribute texts.
+    std::vector<std::pair<std::string, std::string>> declaredProperties(std::string_view className) const;
     // Typed registration; see the example above. The factory defaults to
     // std::make_shared<T>() when T is default-constructible and not abstract.
     template <class T>
@@ -125,6 +133,7 @@ private:
         Factory factory;
         std::map<std::string, Method, std::less<>> methods;
         std::map<std::string, Property, std::less<>> properties;
+        std::vector<std::pair<std::string, std::string>> declared;
     };
 
     // The first entry named `name` in `table` along the superclass chain.
@@ -190,6 +199,15 @@ public:
             };
         }
         registry_.registerProperty(name_, key, std::move(get), std::move(set));
+        return *this;
+    }
+
+    // A declared property: the property as above, and its attribute text
+    // recorded in declaration order (see declareProperty).
+    template <class G, class S = std::nullptr_t>
+    Builder& declared(const std::string& key, std::string attributes, G getter, S setter = nullptr) {
+        property(key, std::move(getter), std::move(setter));
+        registry_.declareProperty(name_, key, std::move(attributes));
         return *this;
     }
 

@@ -21,6 +21,7 @@ cairo_operator_t cairoOperator(GraphicsContext::BlendMode m) {
         case GraphicsContext::BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
         case GraphicsContext::BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
         case GraphicsContext::BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
+        case GraphicsContext::BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
         case GraphicsContext::BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
         case GraphicsContext::BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
         default: return CAIRO_OPERATOR_OVER;

@@ -29,7 +29,7 @@ class GraphicsContext {
 public:
     enum class LineCap { Butt, Round, Square };
     enum class LineJoin { Miter, Round, Bevel };
-    enum class BlendMode { Normal, Clear, Copy, Multiply, SourceIn, DestinationIn, DestinationOut };
+    enum class BlendMode { Normal, Clear, Copy, Multiply, SourceIn, SourceAtop, DestinationIn, DestinationOut };
 
     /// An offscreen context of `size` points at `scale` pixels per point (0: the
     /// preferred screen scale); opaque contexts start white-less black like the

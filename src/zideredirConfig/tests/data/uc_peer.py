@@ -1,0 +1,1 @@
+../../../UCSDK/tests/data/uc_peer.py

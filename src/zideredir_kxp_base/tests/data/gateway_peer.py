@@ -1,0 +1,1 @@
+../../../elearn_zvapi/tests/data/gateway_peer.py
