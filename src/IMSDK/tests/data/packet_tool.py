@@ -85,6 +85,9 @@ def main():
             if "inboxMsgId" in n:
                 inner = im.InboxMsgArrivedNotify()
                 inner.inbox_msg_id = n["inboxMsgId"]
+                inner.sender_ua_uri.service_type = "disp"
+                inner.conv_msg_id, inner.msg_time, inner.convtype = 1, 2, 0
+                inner.read, inner.listen, inner.ack, inner.content = False, False, True, b"hi"
                 for field, value in n.get("fields", {}).items():
                     setattr(inner, field, value)
                 msg.data_append = inner.SerializePartialToString()
@@ -103,6 +106,9 @@ def main():
                 msg.err_msg = r.get("errMsg", "")
             if "auth" in r:
                 msg.data_append = ua.AuthResponse(point_id=r["auth"][0], server_time=r["auth"][1]).SerializeToString()
+            if "sendTime" in r:
+                import ConversationServerMethods_pb2 as cs
+                msg.data_append = cs.SendConvMsgResponse(msg_time=r["sendTime"]).SerializeToString()
             if "dataHex" in r:
                 msg.data_append = bytes.fromhex(r["dataHex"])
             body.msgs.append(msg.SerializeToString())

@@ -43,6 +43,13 @@ void IMOutPacketProtobufCreatManager::resetForTesting() {
   loginKey_.reset();
   userId_.clear();
   pointID_ = 0;
+  hostRegistered_ = false;
+}
+
+void IMOutPacketProtobufCreatManager::useLoginCipherForTesting(std::uint64_t type, std::optional<std::string> key) {
+  std::lock_guard guard(lock_);
+  loginType_ = type;
+  loginKey_ = std::move(key);
 }
 
 std::shared_ptr<IMOutPacketProtobuf> IMOutPacketProtobufCreatManager::createProtobuf_IMOutPacket(std::uint8_t op) {

@@ -85,6 +85,8 @@ class IMOutPacketProtobufCreatManager {
 
   /// Back to the state of a new process (tests).
   void resetForTesting();
+  /// Sets the pair of the current login as a login would (tests).
+  void useLoginCipherForTesting(std::uint64_t type, std::optional<std::string> key);
 
  private:
   IMOutPacketProtobufCreatManager() = default;
