@@ -62,6 +62,14 @@ void IMCoreManager::start() {
 
 void IMCoreManager::stop() {
   if (socketClient_) socketClient_->stop();
+  // Every packet the chain still holds fails once; nothing of a stopped
+  // engine is resent.
+  if (socketClient_ && context_) {
+    std::weak_ptr<IMPacketProcessChainB> above = socketClient_->nextProcessor();
+    context_->serviceQueue()->async([above] {
+      if (auto layer = above.lock()) layer->processEngineStopped();
+    });
+  }
 }
 
 std::int64_t IMCoreManager::imstatus() const {
