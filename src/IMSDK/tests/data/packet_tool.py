@@ -131,8 +131,9 @@ def main():
         else:
             token = json.loads(auth.auth_data)
         out["token"] = token
-        if "macKey" in req and "n" in token:
-            text = "".join(f + "\n" for f in [token["n"], "POST", "/id=" + auth.uid, req["host"]])
+        nonce = token.get("n", token.get("nonce"))
+        if "macKey" in req and nonce:
+            text = "".join(f + "\n" for f in [nonce, "POST", "/id=" + auth.uid, req["host"]])
             out["macText"] = text
             out["mac"] = base64.b64encode(hmac.new(req["macKey"].encode(), text.encode(),
                                                    hashlib.sha256).digest()).decode()
