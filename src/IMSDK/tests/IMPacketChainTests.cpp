@@ -252,3 +252,22 @@ TEST_F(IMPacketChainTest, TheTopLayerCompletesAResultOnce) {
 
 }  // namespace
 }  // namespace ims::test
+
+namespace ims::test {
+namespace {
+
+TEST_F(IMPacketChainTest, OnlyTheServersRefusalTurnsEncryptionOffForTheNextLogin) {
+  IMCoreManager::setAESEncryptEnabled(true);
+  factory().useLoginCipherForTesting(2, std::string(32, 'K'));
+  // Another refusal of the login keeps encryption.
+  answer(1, CMDID_AUTH, -32600);
+  EXPECT_EQ(factory().encryptType(), 2u);
+  answer(2, CMDID_AUTH, -32604);
+  EXPECT_EQ(factory().encryptType(), 0u);
+  EXPECT_EQ(IMCoreManager::requestedEncryptType(), 0);
+  EXPECT_EQ(factory().loginCipher().first, 2u) << "the current login keeps its cipher";
+  IMCoreManager::setAESEncryptEnabled(false);
+}
+
+}  // namespace
+}  // namespace ims::test

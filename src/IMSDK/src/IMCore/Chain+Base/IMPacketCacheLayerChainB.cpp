@@ -4,6 +4,7 @@
 
 #include "IMSDK/src/IMCore/Chain+Base/IMSocketClient.h"
 #include "IMSDK/src/IMCore/IMCoreKeys.h"
+#include "IMSDK/src/IMCore/IMCoreManager.h"
 #include "IMSDK/src/IMCore/Protobuf/IMOutPacketProtobufCreatManager.h"
 #include "IMSDK/src/Manager/IMServiceManager.h"
 #include "IMSDK/src/Util/IMLog.h"
@@ -185,6 +186,12 @@ void IMlowLevelPacketControlChainB::handleReceivedPacket(const std::shared_ptr<I
 
 void IMlowLevelPacketControlChainB::receive_AUTH_RESPONSE(const std::shared_ptr<IMProtobufReceivedPacket>& packet) {
   auto response = std::dynamic_pointer_cast<IMPacketCommonResponse>(packet);
+  if (response && response->err_code == kIMServerRefusesEncryption) {
+    // Only the server's explicit refusal turns encryption off, for the next login.
+    IMLogWarn("server refused body encryption (%d); the next login asks for none", response->err_code);
+    IMCoreManager::setAESEncryptEnabled(false);
+    return;
+  }
   if (!response || response->err_code != 0 || !response->resposeObject) return;
   const auto& auth = static_cast<const imsdk::pb::AuthResponse&>(*response->resposeObject);
   if (auto manager = serviceManager_.lock(); manager && manager->authTime() == 0) {

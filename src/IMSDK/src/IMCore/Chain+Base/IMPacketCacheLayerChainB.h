@@ -57,7 +57,10 @@ class IMPacketCacheLayerChainB : public IMPacketProcessChainB {
 };
 
 // The login-result layer: a successful login answer sets the point id, the
-// server clock and (first login of a service manager) its auth time.
+// server clock and (first login of a service manager) its auth time; the
+// server's refusal of encryption (-32604) makes the next login ask for none.
+inline constexpr std::int32_t kIMServerRefusesEncryption = -32604;
+
 class IMlowLevelPacketControlChainB : public IMPacketProcessChainB {
  public:
   std::string className() const override { return "IMlowLevelPacketControlChainB"; }
