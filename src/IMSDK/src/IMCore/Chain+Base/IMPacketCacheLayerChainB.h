@@ -37,6 +37,8 @@ class IMPacketCacheLayerChainB : public IMPacketProcessChainB {
   void handleEngineStopped() override;
 
   void sendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
+  /// Nothing: packets are filed by processSendPacket.
+  void addOutPacket(const std::shared_ptr<IMOutPacketProtobuf>&) {}
   void removeOutPacket(std::uint32_t seq);
   void checkTimeOut();
   void failSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);

@@ -435,3 +435,8 @@ std::pair<std::uint64_t, std::optional<std::string>> IMOutPacketProtobufCreatMan
 }
 
 std::optional<std::string> IMOutPacketProtobufCreatManager::xxTeaKey() const { return loginCipher().second; }
+
+void IMOutPacketProtobufCreatManager::setXxTeaKey(std::optional<std::string> key) {
+  std::lock_guard guard(lock_);
+  loginKey_ = std::move(key);
+}

@@ -82,6 +82,8 @@ class IMOutPacketProtobufCreatManager {
   /// The (type, key) pair of the current login.
   std::pair<std::uint64_t, std::optional<std::string>> loginCipher() const;
   std::optional<std::string> xxTeaKey() const;
+  /// Replaces the key of the current login (the login packet sets it itself).
+  void setXxTeaKey(std::optional<std::string> key);
 
   /// Back to the state of a new process (tests).
   void resetForTesting();
