@@ -1,10 +1,15 @@
 #include "IMSDK/src/Util/IMStringHelpers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 
+#include "MUPFoundationUtils/NSString+MUPCreated.h"
+#include "MUPFoundationUtils/NSString+MUPEncrypt.h"
+#include "MUPFoundationUtils/NSString+MUPHTML.h"
 #include "MUPFoundationUtils/NSString+MUPHelper.h"
 #include "plat/Digest.h"
 #include "plat/StringUtils.h"
@@ -36,85 +41,30 @@ std::string stringByRepeatCompent(std::string_view component, std::string_view s
 }
 
 std::string qj_stringByCallstackSymbols(const plat::Value& symbols) {
-  if (!symbols.isArray() || symbols.size() <= 5) return {};
-  return "[" + symbols[3].asString() + " " + symbols[4].asString() + "]:" + symbols[5].asString();
+  if (!symbols.isArray()) return {};
+  std::vector<std::string> lines;
+  for (const auto& symbol : symbols.asArray()) lines.push_back(symbol.asString());
+  return mup_stringByCallstackSymbols(lines);
 }
 
-std::optional<std::string> md5String32(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  return plat::Digest::hexString(plat::DigestAlgorithm::MD5, plat::ByteView(uptoZero(text)));
-}
+std::optional<std::string> md5String32(std::string_view text) { return mup_md5String32(uptoZero(text)); }
 
 std::optional<std::string> md5String16(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const plat::Data digest = plat::Digest::compute(plat::DigestAlgorithm::MD5, plat::ByteView(uptoZero(text)));
-  std::string out;
-  char hex[3];
-  for (std::size_t i = 4; i < 12; ++i) {
-    std::snprintf(hex, sizeof hex, "%02X", digest[i]);
-    out += hex;
-  }
-  return out;
+  auto digits = mup_md5String16(uptoZero(text));
+  if (!digits) return digits;
+  for (char& c : *digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return digits;
 }
 
 std::string getMd5ValueFromData(const std::optional<std::string>& bytes) {
   return plat::Digest::hexString(plat::DigestAlgorithm::MD5, plat::ByteView(bytes.value_or(std::string())));
 }
 
-std::optional<std::string> hostForURLString(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  auto url = plat::URL::URLWithString(text);
-  if (!url) return std::nullopt;
-  auto host = url->host();
-  if (!host || host->empty()) return std::nullopt;
-  return *host;
-}
+std::optional<std::string> hostForURLString(std::string_view text) { return mup_hostString(text); }
 
-std::string escapeHTML(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case ' ': out += "&nbsp;"; break;
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string escapeHTML(std::string_view text) { return mup_escapeHTML(text); }
 
-std::string unescapeHTML(std::string_view text) {
-  static const std::pair<std::string_view, std::string_view> kEntities[] = {
-      {"&nbsp;", " "}, {"&quot;", "\""}, {"&amp;", "&"},  {"&lt;", "<"},
-      {"&gt;", ">"},   {"&#39;", "'"},   {"&hellip;", "\xE2\x80\xA6"}};
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t amp = text.find('&', i);
-    if (amp == std::string_view::npos) {
-      out += text.substr(i);
-      break;
-    }
-    out += text.substr(i, amp - i);
-    i = amp;
-    bool matched = false;
-    for (const auto& [entity, character] : kEntities) {
-      if (text.substr(i).starts_with(entity)) {
-        out += character;
-        i += entity.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) {
-      out += '&';
-      ++i;
-    }
-  }
-  return out;
-}
+std::string unescapeHTML(std::string_view text) { return mup_unescapeHTML(text); }
 
 std::string blowFishString() {
   static std::mutex lock;
@@ -127,22 +77,7 @@ std::string blowFishString() {
   return out;
 }
 
-std::string URLEncodedString(std::string_view text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_';
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string URLEncodedString(std::string_view text) { return mup_URLEncodedString(text); }
 
 std::optional<std::string> stringByGlossTelephone(std::string_view text) {
   if (text.empty()) return std::string();
