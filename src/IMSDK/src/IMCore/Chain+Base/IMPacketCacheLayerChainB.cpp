@@ -45,10 +45,7 @@ bool IMPacketCacheLayerChainB::connected() const {
 }
 
 void IMPacketCacheLayerChainB::processSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) {
-  if (!packet || stopped_) {
-    if (packet) failSendPacket(packet);
-    return;
-  }
+  if (!packet) return;
   if (packet->timeOutEnable) {
     if (!connected()) {
       // Made before the login: fails at once and is not written.
@@ -106,7 +103,6 @@ void IMPacketCacheLayerChainB::processCancelSendPacket(const std::shared_ptr<IMO
 }
 
 void IMPacketCacheLayerChainB::checkTimeOut() {
-  if (stopped_) return;
   std::vector<std::uint32_t> keys;
   for (const auto& entry : packetCache_) keys.push_back(entry.first);
   for (auto key : keys) {
@@ -157,7 +153,7 @@ void IMPacketCacheLayerChainB::sendNoTimeoutPacket() {
 }
 
 void IMPacketCacheLayerChainB::handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) {
-  if (stopped_ || !packet || packet->header.op != OpResponse) return;
+  if (!packet || packet->header.op != OpResponse) return;
   auto response = std::dynamic_pointer_cast<IMPacketCommonResponse>(packet);
   if (!response) return;
   removeOutPacket(response->seq);
@@ -167,9 +163,8 @@ void IMPacketCacheLayerChainB::handleReceivedPacket(const std::shared_ptr<IMProt
 void IMPacketCacheLayerChainB::handleDidDisconnectToHost() { setAllOutPacketFailed(); }
 
 void IMPacketCacheLayerChainB::handleEngineStopped() {
-  if (stopped_) return;
-  stopped_ = true;
-  if (timeOutTimer_) timeOutTimer_->cancel();
+  // Everything held fails once and is forgotten, so nothing of the stopped
+  // engine goes out again; a later start begins empty.
   setAllOutPacketFailed();
   std::vector<std::shared_ptr<IMOutPacketProtobuf>> once;
   for (const auto& entry : noTimeoutPacketCache_) {

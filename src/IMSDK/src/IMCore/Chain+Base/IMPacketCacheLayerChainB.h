@@ -55,7 +55,6 @@ class IMPacketCacheLayerChainB : public IMPacketProcessChainB {
   std::map<std::uint32_t, std::shared_ptr<IMOutPacketProtobuf>> noTimeoutPacketCache_;
   std::vector<std::shared_ptr<IMOutPacketProtobuf>> noTimeoutPacketArray_;
   std::shared_ptr<plat::DispatchTimerSource> timeOutTimer_;
-  bool stopped_ = false;
 };
 
 // The login-result layer: a successful login answer sets the point id, the
