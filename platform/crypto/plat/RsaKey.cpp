@@ -4,6 +4,7 @@
 #include <openssl/decoder.h>
 #include <openssl/encoder.h>
 #include <openssl/err.h>
+#include <openssl/param_build.h>
 #include <openssl/params.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -114,6 +115,40 @@ Result<RsaKey> RsaKey::fromDER(ByteView der) {
     auto rsa = decodeKey("DER", der, {}, "RSA");
     if (!rsa) return adopted;
     return adopt(*rsa);
+}
+
+Result<RsaKey> RsaKey::fromDecimalModulus(std::string_view modulusDigits, unsigned long exponent) {
+    const bool digitsOnly = !modulusDigits.empty() && modulusDigits.size() <= 8192 &&
+                            modulusDigits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!digitsOnly) return makeCryptoError(CryptoErrorCode::InvalidKey, "The modulus is not a decimal number");
+    if (exponent < 3 || exponent % 2 == 0) {
+        return makeCryptoError(CryptoErrorCode::InvalidKey, "The public exponent is not an odd number above 2");
+    }
+    const std::string digits(modulusDigits);
+    BIGNUM* modulus = nullptr;
+    if (BN_dec2bn(&modulus, digits.c_str()) == 0 || modulus == nullptr) {
+        return openssl::failure(CryptoErrorCode::InvalidKey, "The modulus could not be read");
+    }
+    std::unique_ptr<BIGNUM, decltype(&BN_free)> ownedModulus(modulus, &BN_free);
+    if (BN_num_bits(modulus) < 512) return makeCryptoError(CryptoErrorCode::InvalidKey, "The modulus is too short");
+    std::unique_ptr<BIGNUM, decltype(&BN_free)> publicExponent(BN_new(), &BN_free);
+    std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> builder(OSSL_PARAM_BLD_new(),
+                                                                           &OSSL_PARAM_BLD_free);
+    if (!publicExponent || !builder || BN_set_word(publicExponent.get(), exponent) != 1 ||
+        OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, modulus) != 1 ||
+        OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_E, publicExponent.get()) != 1) {
+        return openssl::failure(CryptoErrorCode::LibraryFailure, "The key parameters could not be prepared");
+    }
+    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(builder.get()),
+                                                                  &OSSL_PARAM_free);
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+        EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr), &EVP_PKEY_CTX_free);
+    EVP_PKEY* key = nullptr;
+    if (!params || !context || EVP_PKEY_fromdata_init(context.get()) != 1 ||
+        EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, params.get()) != 1 || key == nullptr) {
+        return openssl::failure(CryptoErrorCode::InvalidKey, "The key could not be made from its numbers");
+    }
+    return adopt(key);
 }
 
 Result<RsaKey> RsaKey::generate(unsigned bits) {

@@ -38,6 +38,10 @@ public:
     static Result<RsaKey> fromPEM(std::string_view pem, std::string_view passphrase = {});
     /// Reads a DER key in any of the structures fromPEM() accepts (unencrypted).
     static Result<RsaKey> fromDER(ByteView der);
+    /// A public key from its modulus written as decimal digits and its public exponent
+    /// (a key agreed with a peer as numbers rather than as a PEM file). InvalidKey for
+    /// text that is not a decimal number, a modulus under 512 bits or an even exponent.
+    static Result<RsaKey> fromDecimalModulus(std::string_view modulusDigits, unsigned long exponent = 65537);
     /// A new private key of `bits` bits (at least 1024) with public exponent 65537.
     /// Keys of 512 bits are still read (fromPEM, fromDER) and used, for peers fixed on them.
     static Result<RsaKey> generate(unsigned bits = 2048);

@@ -220,6 +220,11 @@ TEST_F(RsaKeyTest, ErrorsAreValues) {
         {"ciphertext of a wrong length", privateKey.decrypt(Data(255, 1)).error(), CryptoErrorCode::InvalidInput},
         {"wrong padding", privateKey.decrypt(wrongPadding.output).error(), CryptoErrorCode::DecryptionFailed},
         {"key too small to make", RsaKey::generate(512).error(), CryptoErrorCode::InvalidParameter},
+        {"modulus not decimal", RsaKey::fromDecimalModulus("12a4").error(), CryptoErrorCode::InvalidKey},
+        {"empty modulus", RsaKey::fromDecimalModulus("").error(), CryptoErrorCode::InvalidKey},
+        {"modulus too short", RsaKey::fromDecimalModulus("3233").error(), CryptoErrorCode::InvalidKey},
+        {"even exponent", RsaKey::fromDecimalModulus(std::string(200, '7'), 65536).error(),
+         CryptoErrorCode::InvalidKey},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

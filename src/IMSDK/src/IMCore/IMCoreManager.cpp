@@ -1,5 +1,7 @@
 #include "IMSDK/src/IMCore/IMCoreManager.h"
 
+#include "IMSDK/src/IMCore/Protobuf/IMOutPacketProtobufCreatManager.h"
+
 #include "IMSDK/src/Manager/IMConfiguration.h"
 #include "IMSDK/src/Manager/IMServiceManager.h"
 #include "IMSDK/src/Util/IMLog.h"
@@ -52,7 +54,11 @@ std::shared_ptr<IMCoreManager> IMCoreManager::initWithServiceManager(
 
 IMCoreManager::~IMCoreManager() { IMLogInfo("%@", std::string("<IMCoreManager>")); }
 
-void IMCoreManager::setAESEncryptEnabled(bool enabled) { gEncryptType.store(enabled ? 2 : 0); }
+void IMCoreManager::setAESEncryptEnabled(bool enabled) {
+  gEncryptType.store(enabled ? 2 : 0);
+  // Taken by the next login; the current login keeps its cipher.
+  IMOutPacketProtobufCreatManager::sharedManager().setEncryptType(enabled ? 2 : 0);
+}
 
 std::int32_t IMCoreManager::requestedEncryptType() { return gEncryptType.load(); }
 
@@ -62,6 +68,14 @@ void IMCoreManager::start() {
 
 void IMCoreManager::stop() {
   if (socketClient_) socketClient_->stop();
+  // Every packet the chain still holds fails once; nothing of a stopped
+  // engine is resent.
+  if (socketClient_ && context_) {
+    std::weak_ptr<IMPacketProcessChainB> above = socketClient_->nextProcessor();
+    context_->serviceQueue()->async([above] {
+      if (auto layer = above.lock()) layer->processEngineStopped();
+    });
+  }
 }
 
 std::int64_t IMCoreManager::imstatus() const {

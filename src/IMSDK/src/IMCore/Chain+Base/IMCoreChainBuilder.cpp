@@ -1,5 +1,7 @@
 #include "IMSDK/src/IMCore/Chain+Base/IMCoreChainBuilder.h"
 
+#include "IMSDK/src/IMCore/Chain+Base/IMPacketCacheLayerChainB.h"
+
 std::shared_ptr<IMCoreChainBuilder> IMCoreChainBuilder::defaultBuilder() {
   static const auto builder = std::make_shared<IMCoreChainBuilder>();
   return builder;
@@ -10,13 +12,13 @@ std::shared_ptr<IMSocketClient> IMCoreChainBuilder::makeSocketClient(const std::
 }
 
 std::shared_ptr<IMPacketProcessChainB> IMCoreChainBuilder::makePacketCacheLayer(
-    const std::shared_ptr<IMCoreContext>&) {
-  return std::make_shared<IMPacketProcessChainB>();
+    const std::shared_ptr<IMCoreContext>& context) {
+  return IMPacketCacheLayerChainB::initWithContext(context);
 }
 
 std::shared_ptr<IMPacketProcessChainB> IMCoreChainBuilder::makeLowLevelPacketControlLayer(
     const std::shared_ptr<IMCoreContext>&) {
-  return std::make_shared<IMPacketProcessChainB>();
+  return std::make_shared<IMlowLevelPacketControlChainB>();
 }
 
 std::shared_ptr<IMPacketProcessChainB> IMCoreChainBuilder::makeConversationMessageLayer(

@@ -3,11 +3,14 @@
 void IMCoreMessageProcessChainB::sendCoreMessage(const IMCoreMessagePtr& message, IMCoreSuccessBlock success,
                                                  IMCoreFailureBlock failure) {
   if (!message) return;
-  if (success || failure) {
-    std::lock_guard lock(mutex_);
-    callBackDictionary_[message->seq()] = CallBackBlock{std::move(success), std::move(failure)};
-  }
+  if (success || failure) setCallBackBlock(std::move(success), std::move(failure), message->seq());
   processSendCoreMessage(message);
+}
+
+void IMCoreMessageProcessChainB::setCallBackBlock(IMCoreSuccessBlock success, IMCoreFailureBlock failure,
+                                                  std::int32_t sequence) {
+  std::lock_guard lock(mutex_);
+  callBackDictionary_[sequence] = CallBackBlock{std::move(success), std::move(failure)};
 }
 
 void IMCoreMessageProcessChainB::processReceivedCoreMessage(const IMCoreMessagePtr& message,

@@ -18,6 +18,8 @@ class IMCoreMessageProcessChainB : public IMPacketProcessChainB {
   std::string className() const override { return "IMCoreMessageProcessChainB"; }
 
   void sendCoreMessage(const IMCoreMessagePtr& message, IMCoreSuccessBlock success, IMCoreFailureBlock failure);
+  /// Keeps the blocks of the core message of seq `sequence`, replacing any.
+  void setCallBackBlock(IMCoreSuccessBlock success, IMCoreFailureBlock failure, std::int32_t sequence);
   void processReceivedCoreMessage(const IMCoreMessagePtr& message, const std::optional<plat::Error>& error) override;
 
   /// How many core messages wait for their result (for tests).

@@ -27,3 +27,22 @@ void IMPacketProcessChainB::processReceivedCoreMessage(const IMCoreMessagePtr& m
                                                        const std::optional<plat::Error>& error) {
   if (auto next = nextProcessor()) next->processReceivedCoreMessage(message, error);
 }
+
+void IMPacketProcessChainB::processSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) {
+  if (previousProcessor_) previousProcessor_->processSendPacket(packet);
+}
+
+void IMPacketProcessChainB::processReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) {
+  handleReceivedPacket(packet);
+  if (auto next = nextProcessor()) next->processReceivedPacket(packet);
+}
+
+void IMPacketProcessChainB::processDidDisconnectToHost() {
+  handleDidDisconnectToHost();
+  if (auto next = nextProcessor()) next->processDidDisconnectToHost();
+}
+
+void IMPacketProcessChainB::processEngineStopped() {
+  handleEngineStopped();
+  if (auto next = nextProcessor()) next->processEngineStopped();
+}

@@ -22,6 +22,7 @@
 #include "plat/Object.h"
 
 class IMOutPacketProtobuf;
+class IMProtobufReceivedPacket;
 class IMServiceManager;
 
 class IMPacketProcessChainB : public plat::Object {
@@ -43,8 +44,18 @@ class IMPacketProcessChainB : public plat::Object {
   virtual void processSendCoreMessage(const IMCoreMessagePtr& message);
   virtual void handleSendCoreMessage(const IMCoreMessagePtr& message) {}
   virtual void processCancelSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
+  /// A layer that built a packet hands it down here.
+  virtual void handleSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) { processSendPacket(packet); }
+  virtual void processSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
   // Up.
   virtual void processReceivedCoreMessage(const IMCoreMessagePtr& message, const std::optional<plat::Error>& error);
+  virtual void processReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet);
+  virtual void handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) {}
+  virtual void processDidDisconnectToHost();
+  virtual void handleDidDisconnectToHost() {}
+  /// The engine stopped or was replaced: each layer lets go of what it holds.
+  virtual void processEngineStopped();
+  virtual void handleEngineStopped() {}
 
   /// The layer that records the login time on the service manager takes it
   /// here; other layers ignore it.
