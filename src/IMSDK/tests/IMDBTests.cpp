@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,9 +150,9 @@ TEST_F(IMDBTests, MessageTablesAreMadeOnFirstUseOncePerIdAndType) {
 
 class IMDBUpgradeTests : public IMDBTests, public ::testing::WithParamInterface<int> {};
 
-// The old columns of every table, row by row, as SQL literals.
-std::string oldRows(const std::string& path) {
-  std::string out;
+// The column selection of every table (but the probe table) as it is now.
+std::map<std::string, std::string> columnSelections(const std::string& path) {
+  std::map<std::string, std::string> selections;
   std::istringstream names(sqlite3Shell(path, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name;"));
   for (std::string name; std::getline(names, name);) {
     if (name == "testencrypto") continue;
@@ -158,9 +160,17 @@ std::string oldRows(const std::string& path) {
     for (std::size_t at = 0; (at = literal.find('\'', at)) != std::string::npos; at += 2) literal.insert(at, "'");
     std::string select = sqlite3Shell(
         path, "SELECT group_concat('quote(\"' || replace(name,'\"','\"\"') || '\")', '||''|''||') FROM pragma_table_info('" +
-                  literal + "') WHERE name NOT IN ('replaceId','isRecall','messageDbId','content','status','sender',"
-                            "'messageext') OR '" + literal + "' NOT LIKE 'Recent%';");
+                  literal + "');");
     select.pop_back();
+    selections[name] = select;
+  }
+  return selections;
+}
+
+// The rows of every table in `selections`, with those columns, as SQL literals.
+std::string rowsOf(const std::string& path, const std::map<std::string, std::string>& selections) {
+  std::string out;
+  for (const auto& [name, select] : selections) {
     std::string quotedName = "\"";
     for (char c : name) quotedName += c == '"' ? std::string("\"\"") : std::string(1, c);
     quotedName += "\"";
@@ -174,7 +184,14 @@ TEST_P(IMDBUpgradeTests, AnOlderFileReachesVersionFourWithEveryRow) {
   auto configuration = configurationFor(5000 + version);
   const std::string path = dbPath(configuration);
   writeFixture(path, version);
-  const std::string before = oldRows(path);
+  auto selections = columnSelections(path);
+  // The summary step rewrites the unread count by design; it is checked below.
+  if (version < 3) {
+    auto& recent = selections["RecentConversationInfo"];
+    const std::string unread = "quote(\"unreadMessageAmount\")||'|'||";
+    recent.erase(recent.find(unread), unread.size());
+  }
+  const std::string before = rowsOf(path, selections);
   auto manager = std::make_shared<IMMsgDataBaseManager>();
   ASSERT_TRUE(manager->setupDatabase(configuration));
   EXPECT_EQ(sqlite3Shell(path, "PRAGMA user_version;"), "4\n");
@@ -196,7 +213,7 @@ TEST_P(IMDBUpgradeTests, AnOlderFileReachesVersionFourWithEveryRow) {
             "20\n");
 
   // Every old row with its old columns unchanged.
-  EXPECT_EQ(oldRows(path), before);
+  EXPECT_EQ(rowsOf(path, selections), before);
   if (version < 2) {
     EXPECT_EQ(sqlite3Shell(path, "SELECT count(*) FROM [Msg_0_1001] WHERE replaceId IS NOT NULL OR isRecall IS NOT NULL;"),
               "0\n");
