@@ -1,9 +1,14 @@
 #include "IMSDK/src/DB/IMMsgDataBaseManager.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "IMSDK/src/DB/IMSConversationConfigDao.h"
 #include "IMSDK/src/IMEnvironment/IMSSandBox.h"
 #include "IMSDK/src/Manager/IMConfiguration.h"
 #include "IMSDK/src/Util/IMLog.h"
@@ -183,12 +188,22 @@ bool IMMsgDataBaseManager::updateDatabase(const std::string& path, std::uint16_t
     IMLogInfo("升级会话配置数据库v3_v4 %f,result=%u", secondsSince(start), static_cast<unsigned>(ok));
     // The version is part of the same transaction: all or nothing.
     if (ok) ok = db.executeUpdate("PRAGMA user_version=" + std::to_string(to)).ok();
-    if (ok && db.executeUpdate("COMMIT TRANSACTION").ok()) return true;
+    if (ok && db.executeUpdate("COMMIT TRANSACTION").ok()) {
+      removeLegacyConfig();
+      return true;
+    }
     (void)db.executeUpdate("ROLLBACK TRANSACTION");
     return false;
   });
   IMLogInfo("升级聊天数据库结束 %f", secondsSince(start));
   return result;
+}
+
+void IMMsgDataBaseManager::removeLegacyConfig() {
+  const std::string plist = IMSConversationConfigDao::legacyConfigPath(configuration_);
+  std::error_code error;
+  if (plist.empty() || !fs::exists(plist, error)) return;
+  if (!fs::remove(plist, error)) IMLogError("会话配置plist删除失败  %@", error.message());
 }
 
 bool IMMsgDataBaseManager::updateDatabaseFrom0To1(MUPSQLiteConnection& db) {
@@ -243,14 +258,15 @@ bool IMMsgDataBaseManager::updateDatabaseFrom2To3(MUPSQLiteConnection& db) {
 }
 
 bool IMMsgDataBaseManager::updateDatabaseFrom3To4(MUPSQLiteConnection& db) {
-  (void)db;
-  const auto& configuration = configuration_;
-  if (!configuration || !configuration->sandBox()) return true;
-  const fs::path plist = fs::path(configuration->sandBox()->docPath()) / "config" / "convconfig.plist";
+  if (!IMSConversationConfigDao::updateDatabaseFrom3To4WtihConfiguration(configuration_, db)) return false;
+  const std::string plist = IMSConversationConfigDao::legacyConfigPath(configuration_);
   std::error_code error;
-  if (!fs::exists(plist, error)) return true;
-  // Moving the older settings file is not done by this build: the step
-  // fails so the file stays at version 3 and nothing is lost.
-  IMLogError("会话配置plist迁移未完成  %@", plist.string());
-  return false;
+  if (plist.empty() || !fs::exists(plist, error)) return true;
+  // The file goes after the commit; a folder that will not let it go fails
+  // the step now, so the file and the database stay as they were.
+  if (::access(fs::path(plist).parent_path().c_str(), W_OK) != 0) {
+    IMLogError("会话配置plist删除失败  %@", std::string(std::strerror(errno)));
+    return false;
+  }
+  return true;
 }

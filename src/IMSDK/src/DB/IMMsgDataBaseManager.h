@@ -68,6 +68,7 @@ class IMMsgDataBaseManager : public IMBaseDatabaseManager, public DataBaseManage
 
  private:
   std::vector<std::string> messageTables();
+  void removeLegacyConfig();
 
   IMDatabaseUpdater databaseUpdater_;
   std::mutex mutex_;  // guards the members below
