@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +19,7 @@
 #include "IMSDK/src/DB/IMDatabaseUpdater.h"
 #include "IMSDK/src/DB/IMInboxDao.h"
 #include "IMSDK/src/DB/IMMsgDataBaseManager.h"
+#include "IMSDK/src/DB/IMSConversationConfigDao.h"
 #include "IMSDK/src/DB/SqliteDBEncryptManager.h"
 #include "IMSDK/src/IMEnvironment/IMSSandBox.h"
 #include "IMSDK/src/Manager/IMConfiguration.h"
@@ -275,16 +278,87 @@ TEST_F(IMDBTests, AFailedUpgradeLeavesTheFileAtItsOldVersionAndPassesOnceMended)
             "2|90\n");
 }
 
-TEST_F(IMDBTests, AnOlderSettingsFileThatCannotBeMovedKeepsVersionThree) {
+// An older settings file written by python's plistlib.
+void writeLegacyPlist(const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string script =
+      "import plistlib, datetime, sys\n"
+      "d = {'1001': {'mute': True, 'ratio': 2.5, 'stickTime': datetime.datetime(2020, 1, 2, 3, 4, 5),"
+      " 'draft_text': 'hi \\'x\\'', 'atYou': {'a': 1}, 'list': [1, 'two']},"
+      " 'a_b': {'mute': False, 'count': 7}}\n"
+      "open(sys.argv[1], 'wb').write(plistlib.dumps(d))\n";
+  const fs::path scriptPath = fs::path(path).parent_path() / "make.py";
+  std::ofstream(scriptPath) << script;
+  ASSERT_EQ(std::system(("python3 " + shellQuote(scriptPath.string()) + " " + shellQuote(path)).c_str()), 0);
+  fs::remove(scriptPath);
+}
+
+TEST_F(IMDBTests, TheOlderSettingsFileMovesIntoTheTableAndGoesAfterTheCommit) {
   auto configuration = configurationFor(5200);
   const std::string path = dbPath(configuration);
-  writeFixture(path, 3);
-  const std::string plist = configuration->sandBox()->docPath() + "/config/convconfig.plist";
-  fs::create_directories(fs::path(plist).parent_path());
-  std::ofstream(plist) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>";
+  writeFixture(path, 2);
+  const std::string plist = IMSConversationConfigDao::legacyConfigPath(configuration);
+  writeLegacyPlist(plist);
+
+  // A folder that will not let the file go: nothing changes (a superuser
+  // may remove the file anyway, so this part needs an ordinary user).
+  if (::geteuid() != 0) {
+  sqlite3Shell(path, "CREATE TABLE testencrypto (column1 integer);");
+  const std::string dump = sqlite3Shell(path, ".dump");
+  fs::permissions(fs::path(plist).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
   std::make_shared<IMMsgDataBaseManager>()->setupDatabase(configuration);
-  EXPECT_EQ(sqlite3Shell(path, "PRAGMA user_version;"), "3\n");
+  fs::permissions(fs::path(plist).parent_path(), fs::perms::owner_all);
+  EXPECT_EQ(sqlite3Shell(path, ".dump"), dump);
   EXPECT_TRUE(fs::exists(plist));
+  }
+
+  std::make_shared<IMMsgDataBaseManager>()->setupDatabase(configuration);
+  EXPECT_EQ(sqlite3Shell(path, "PRAGMA user_version;"), "4\n");
+  EXPECT_FALSE(fs::exists(plist));
+  EXPECT_EQ(sqlite3Shell(path, "SELECT conversationID, key, type, object FROM ConversationConfig "
+                               "ORDER BY conversationID, key;"),
+            "1001|atYou|4|{\"a\":1}\n1001|draft_text|1|hi 'x'\n1001|list|5|[1,\"two\"]\n1001|mute|2|1\n"
+            "1001|ratio|2|2.5\n1001|stickTime|3|1577934245.000000_ims_date_suffix\na_b|count|2|7\na_b|mute|2|0\n");
+}
+
+TEST_F(IMDBTests, ConversationSettingsSurviveARestartInCallOrder) {
+  auto configuration = configurationFor(5250);
+  auto manager = std::make_shared<IMMsgDataBaseManager>();
+  manager->setupDatabase(configuration);
+  const plat::Date date(1600000000.123456);
+  {
+    IMSConversationConfigDao store(manager);
+    EXPECT_TRUE(store.updateObject(plat::Value(true), "c1", "mute"));
+    EXPECT_TRUE(store.updateObject(plat::Value(2.5), "c1", "ratio"));
+    EXPECT_TRUE(store.updateObject(plat::Value(date), "c1", "stickTime"));
+    EXPECT_TRUE(store.updateObject(plat::Value("draft"), "c1", "draft_text"));
+    EXPECT_TRUE(store.updateObject(plat::Value::dictionary({{"k", plat::Value(1)}}), "c1", "atYou"));
+    EXPECT_TRUE(store.updateObject(plat::Value::array({plat::Value(1), plat::Value("x")}), "c1", "list"));
+    EXPECT_TRUE(store.updateObject(plat::Value(plat::Data()), "c1", "blob"));  // not storable
+    EXPECT_FALSE(store.updateObject(plat::Value(1), "", "k"));
+    EXPECT_FALSE(store.updateObjects({plat::Value(1), plat::Value(2)}, {"a", "b", "c"}, "k"));
+    for (int i = 0; i < 1000; ++i) store.updateObject(plat::Value(i), "c2", "n");
+    store.saveMuteList({{"items", plat::Value::array({plat::Value::dictionary({{"convid", plat::Value(123)},
+                                                                               {"no_disturb", plat::Value(true)}})})}});
+    store.drain();
+  }
+  const std::string path = dbPath(configuration);
+  EXPECT_EQ(sqlite3Shell(path, "SELECT conversationID, key, type, object FROM ConversationConfig ORDER BY 1, 2;"),
+            "123|mute|2|1\nc1|atYou|4|{\"k\":1}\nc1|draft_text|1|draft\nc1|list|5|[1,\"x\"]\nc1|mute|2|1\n"
+            "c1|ratio|2|2.5\nc1|stickTime|3|1600000000.123456_ims_date_suffix\nc2|n|2|999\n");
+  EXPECT_NE(logText().find("暂不支持该数据类型"), std::string::npos);
+
+  IMSConversationConfigDao reloaded(manager);
+  EXPECT_EQ(reloaded.getObjectWithConversationID("c1", "mute"), plat::Value(1));
+  EXPECT_EQ(reloaded.getObjectWithConversationID("c1", "ratio"), plat::Value(2.5));
+  EXPECT_NEAR(reloaded.getObjectWithConversationID("c1", "stickTime").asDate().timeIntervalSince1970(),
+              1600000000.123456, 1e-6);
+  EXPECT_EQ(reloaded.getObjectWithConversationID("c1", "list").asArray().size(), 2u);
+  EXPECT_TRUE(reloaded.getObjectWithConversationID("a", "k").isNil());
+  EXPECT_TRUE(reloaded.removeKey("mute"));
+  EXPECT_TRUE(reloaded.getObjectWithConversationID("123", "mute").isNil());
+  reloaded.drain();
+  EXPECT_EQ(sqlite3Shell(path, "SELECT count(*) FROM ConversationConfig WHERE key='mute';"), "0\n");
 }
 
 TEST_F(IMDBTests, TheUpdaterKeepsWhatSucceededInAQueueAndNothingOfAFailedBatch) {
