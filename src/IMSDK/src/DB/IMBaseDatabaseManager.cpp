@@ -92,15 +92,17 @@ bool IMBaseDatabaseManager::overWriteDataBaseWithPath(const std::string& path, c
   // The old log and shared memory would be replayed into the new file.
   for (const char* suffix : {"-wal", "-shm"}) {
     fs::remove(path + suffix, error);
-    if (error) {
-      fs::remove(temporary, error);
-      return false;
-    }
+    if (error) return replaceFile(temporary, path, false);
   }
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return false;
+  return replaceFile(temporary, path, true);
+}
+
+bool IMBaseDatabaseManager::replaceFile(const std::string& temporary, const std::string& path, bool replace) {
+  std::error_code error;
+  if (replace) {
+    fs::rename(temporary, path, error);
+    if (!error) return true;
   }
-  return true;
+  fs::remove(temporary, error);
+  return false;
 }

@@ -34,6 +34,9 @@ class IMBaseDatabaseManager {
   const std::shared_ptr<IMConfiguration>& configuration() const { return configuration_; }
   void setConfiguration(std::shared_ptr<IMConfiguration> configuration) { configuration_ = std::move(configuration); }
 
+  /// With `replace`, renames `temporary` over `path` in one step; the
+  /// temporary file is removed when that fails or without `replace`.
+  static bool replaceFile(const std::string& temporary, const std::string& path, bool replace);
   /// The busy time-out in seconds from the settings.
   static double busyTimeout();
 

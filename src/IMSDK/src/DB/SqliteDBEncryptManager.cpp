@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "IMSDK/src/DB/IMBaseDatabaseManager.h"
 #include "IMSDK/src/IMEnvironment/IMSettings.h"
 #include "MUPFoundationUtils/MUPSQLiteIdentifier.h"
 
@@ -93,16 +94,6 @@ bool SqliteDBEncryptManager::encryptExistDatabase(const std::string& path, const
     exported = runRaw(db, "DETACH DATABASE encrypted;") && exported;
   }
   sqlite3_close_v2(db);
-  std::error_code error;
-  if (!exported) {
-    fs::remove(temporary, error);
-    return false;
-  }
   // One atomic step: the plain file is replaced, never removed first.
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return IMBaseDatabaseManager::replaceFile(temporary, path, exported);
 }
