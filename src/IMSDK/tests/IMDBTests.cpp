@@ -470,6 +470,13 @@ TEST_F(IMDBTests, TheEncryptionConventionKeepsPlainFilesPlain) {
   EXPECT_EQ(error->domain(), "SqliteDBEncryptManager.domain");
   EXPECT_EQ(logText().find(SqliteDBEncryptManager::databaseKey()), std::string::npos);
   EXPECT_FALSE(SqliteDBEncryptManager::databaseKey().empty());
+
+  EXPECT_FALSE(SqliteDBEncryptManager::userDatabaseEncryptedAlready(9000000000000000001ull));
+  SqliteDBEncryptManager::writeUserDatabaseEncrypted(true, 9000000000000000001ull);
+  SqliteDBEncryptManager::writeUserDatabaseEncrypted(false, 7);
+  EXPECT_TRUE(SqliteDBEncryptManager::userDatabaseEncryptedAlready(9000000000000000001ull));
+  EXPECT_FALSE(SqliteDBEncryptManager::userDatabaseEncryptedAlready(7));
+  EXPECT_TRUE(SqliteDBEncryptManager::dictionaryFromUserDaults()->contains("UserDatabaseEncrypted_9000000000000000001"));
 }
 
 TEST_F(IMDBTests, TheBaseManagerBacksUpALiveWriteAheadLogAndOverwritesOnlyFromAnExistingSource) {

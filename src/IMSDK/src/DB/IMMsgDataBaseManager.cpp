@@ -83,20 +83,37 @@ bool IMMsgDataBaseManager::setupDatabase(const std::shared_ptr<IMConfiguration>&
 }
 
 bool IMMsgDataBaseManager::initDatabase() {
-  auto queue = databaseQueue();
-  const std::string recent = quoted(kRecent);
-  const bool recentMade = databaseUpdater_.creatTableInQueue(
-      queue, {"CREATE TABLE if not exists " + recent +
-                  " ([conversationID] xmlText,[entityGroupType] integer,[groupId] integer,[contactUri] xmlText,"
-                  "[contactName] xmlText,[unreadMessageAmount] integer,[ext] xmlText,[dbId] integer PRIMARY KEY)",
-              indexStatement(kRecent, "conversationID", "conversationID")});
-  const bool inboxMade = databaseUpdater_.creatTableInQueue(
-      queue, {"CREATE TABLE if not exists " + quoted("inbox") + " ([inboxMessageId] integer PRIMARY KEY,[time] integer)",
-              indexStatement("inbox", "inboxMessageId", "inboxMessageId")});
-  const bool configMade = databaseUpdater_.creatTableInQueue(
-      queue, {"CREATE TABLE if not exists " + quoted("ConversationConfig") +
-              " ([conversationID] text,[object] text,[key] text,[type] integer,PRIMARY KEY (conversationID, key))"});
+  const bool recentMade = creatRecentConversation();
+  const bool inboxMade = creatInbox();
+  const bool configMade = createConversationConfigTable();
   return recentMade && inboxMade && configMade;
+}
+
+bool IMMsgDataBaseManager::creatRecentConversation() {
+  return databaseUpdater_.creatTableInQueue(
+      databaseQueue(),
+      {"CREATE TABLE if not exists " + quoted(kRecent) +
+           " ([conversationID] xmlText,[entityGroupType] integer,[groupId] integer,[contactUri] xmlText,"
+           "[contactName] xmlText,[unreadMessageAmount] integer,[ext] xmlText,[dbId] integer PRIMARY KEY)",
+       indexStatement(kRecent, "conversationID", "conversationID")});
+}
+
+bool IMMsgDataBaseManager::creatInbox() {
+  return databaseUpdater_.creatTableInQueue(
+      databaseQueue(),
+      {"CREATE TABLE if not exists " + quoted("inbox") + " ([inboxMessageId] integer PRIMARY KEY,[time] integer)",
+       indexStatement("inbox", "inboxMessageId", "inboxMessageId")});
+}
+
+bool IMMsgDataBaseManager::createConversationConfigTable() {
+  return databaseUpdater_.creatTableInQueue(
+      databaseQueue(), {"CREATE TABLE if not exists " + quoted("ConversationConfig") +
+                        " ([conversationID] text,[object] text,[key] text,[type] integer,"
+                        "PRIMARY KEY (conversationID, key))"});
+}
+
+std::shared_ptr<MUPSQLiteQueue> IMMsgDataBaseManager::openUserDatabase() {
+  return openEncryptedDatabaseWithPath(databasePath());
 }
 
 bool IMMsgDataBaseManager::creatTable(const std::string& tableName) {

@@ -28,6 +28,12 @@ class DataBaseManager {
   virtual bool setupDatabase(const std::shared_ptr<IMConfiguration>& configuration) = 0;
   virtual std::string dataBasePath() = 0;
   virtual std::shared_ptr<MUPSQLiteQueue> dataBaseQueue() = 0;
+  /// Answered by the address-book database manager.
+  virtual bool isTableExistInDatabase(const std::string& name, std::uint32_t contactType) {
+    (void)name;
+    (void)contactType;
+    return false;
+  }
   virtual bool conv_isTableExistInDatabase(const std::string& conversationID, std::uint32_t entityGroupType) {
     (void)conversationID;
     (void)entityGroupType;
@@ -52,6 +58,12 @@ class IMMsgDataBaseManager : public IMBaseDatabaseManager, public DataBaseManage
   std::vector<std::string> tableList();
 
   bool initDatabase();
+  bool creatRecentConversation();
+  bool creatInbox();
+  bool createConversationConfigTable();
+  /// A queue over the file through the encryption convention (not used by
+  /// the engine, which opens the plain queue).
+  std::shared_ptr<MUPSQLiteQueue> openUserDatabase();
   /// Makes one message table with its indices (nothing when it exists).
   bool creatTable(const std::string& tableName);
   bool updateDatabase();

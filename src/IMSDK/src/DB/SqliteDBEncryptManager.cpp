@@ -8,6 +8,7 @@
 #include "IMSDK/src/DB/IMBaseDatabaseManager.h"
 #include "IMSDK/src/IMEnvironment/IMSettings.h"
 #include "MUPFoundationUtils/MUPSQLiteIdentifier.h"
+#include "plat/UserDefaults.h"
 
 namespace fs = std::filesystem;
 
@@ -96,4 +97,33 @@ bool SqliteDBEncryptManager::encryptExistDatabase(const std::string& path, const
   sqlite3_close_v2(db);
   // One atomic step: the plain file is replaced, never removed first.
   return IMBaseDatabaseManager::replaceFile(temporary, path, exported);
+}
+
+namespace {
+
+constexpr const char* kFlagsKey = "UserDatabaseEncryptedKey";
+
+std::string flagName(std::uint64_t userUid) {
+  return "UserDatabaseEncrypted_" + std::to_string(static_cast<long long>(userUid));
+}
+
+}  // namespace
+
+std::optional<plat::Dictionary> SqliteDBEncryptManager::dictionaryFromUserDaults() {
+  const plat::Value stored = plat::UserDefaults::standard()->objectForKey(kFlagsKey);
+  if (!stored.isDictionary()) return std::nullopt;
+  return stored.asDictionary();
+}
+
+void SqliteDBEncryptManager::writeUserDatabaseEncrypted(bool encrypted, std::uint64_t userUid) {
+  plat::Dictionary flags = dictionaryFromUserDaults().value_or(plat::Dictionary{});
+  flags.set(flagName(userUid), plat::Value(encrypted));
+  auto defaults = plat::UserDefaults::standard();
+  (void)defaults->setObject(plat::Value(flags), kFlagsKey);
+  (void)defaults->synchronize();
+}
+
+bool SqliteDBEncryptManager::userDatabaseEncryptedAlready(std::uint64_t userUid) {
+  auto flags = dictionaryFromUserDaults();
+  return flags && flags->get(flagName(userUid)).asInt() != 0;
 }

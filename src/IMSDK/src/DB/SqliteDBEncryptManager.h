@@ -8,6 +8,7 @@
 // With an SQLite build without page encryption the key statement is accepted
 // and ignored, every file stays plain and the conversion answers NO.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,4 +42,8 @@ class SqliteDBEncryptManager {
   /// "<dir>/<name>_encrypte[.<ext>]".
   static std::string encryptedDatabaseTemporaryPath(const std::string& path);
   static bool cleanEncryptedDatabaseTemporaryPath(const std::string& path);
+  /// Per-user flags in the user defaults under "UserDatabaseEncryptedKey".
+  static std::optional<plat::Dictionary> dictionaryFromUserDaults();
+  static void writeUserDatabaseEncrypted(bool encrypted, std::uint64_t userUid);
+  static bool userDatabaseEncryptedAlready(std::uint64_t userUid);
 };
