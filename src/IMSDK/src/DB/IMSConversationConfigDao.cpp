@@ -313,3 +313,26 @@ bool IMSConversationConfigDao::deleteKey(const std::string& key, MUPSQLiteConnec
   if (!ok) IMLogError("会话配置删除失败 key:%@", key);
   return ok;
 }
+
+namespace {
+
+std::vector<plat::Dictionary> rowsOf(MUPSQLiteConnection& db, std::string_view sql, const plat::Array& arguments) {
+  std::vector<plat::Dictionary> rows;
+  auto cursor = db.executeQuery(sql, arguments);
+  if (!cursor) return rows;
+  while ((*cursor)->next()) rows.push_back((*cursor)->resultDictionary());
+  return rows;
+}
+
+}  // namespace
+
+std::vector<plat::Dictionary> IMSConversationConfigDao::getResultSetWithID(const std::string& conversationID,
+                                                                           MUPSQLiteConnection& db) {
+  return rowsOf(db, "SELECT * FROM ConversationConfig WHERE conversationID=?", {plat::Value(conversationID)});
+}
+
+std::vector<plat::Dictionary> IMSConversationConfigDao::getResultSetWithConversationID(
+    const std::string& conversationID, const std::string& key, MUPSQLiteConnection& db) {
+  return rowsOf(db, "SELECT * FROM ConversationConfig WHERE conversationID=? AND key=?",
+                {plat::Value(conversationID), plat::Value(key)});
+}

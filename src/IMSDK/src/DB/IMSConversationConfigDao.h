@@ -73,6 +73,12 @@ class IMSConversationConfigDao {
                             MUPSQLiteConnection& db);
   static bool deleteKey(const std::string& key, const std::string& conversationID, MUPSQLiteConnection& db);
   static bool deleteKey(const std::string& key, MUPSQLiteConnection& db);
+  /// Rows of one conversation (each row as a dictionary).
+  static std::vector<plat::Dictionary> getResultSetWithID(const std::string& conversationID, MUPSQLiteConnection& db);
+  static std::vector<plat::Dictionary> getResultSetWithConversationID(const std::string& conversationID,
+                                                                     const std::string& key, MUPSQLiteConnection& db);
+
+  const std::shared_ptr<plat::DispatchQueue>& operateQueue() const { return operateQueue_; }
 
  private:
   std::map<std::string, plat::Dictionary>& loadedCache();  // cacheMutex_ held
