@@ -288,7 +288,8 @@ TEST_F(IMManagerTests, SetIMManagerBuildsTheSandboxAndTheTwelveStepsAndLogs) {
     found.push_back(fs::relative(entry.path(), doc).string());
   }
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::string>{"audio", "file", "pic", "pic/fullScreen", "pic/grpAvatar", "pic/thumb"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"audio", "db", "db/IMMsg.db", "file", "pic", "pic/fullScreen",
+                                             "pic/grpAvatar", "pic/thumb"}));
   EXPECT_TRUE(fs::is_directory(fs::path(plat::Sandbox::cachesDirectory()) / "com.77.im.sandbox.v8.5" / "42"));
   EXPECT_TRUE(fs::is_directory(facade()->getMySandBox()->tmpPath()));
 

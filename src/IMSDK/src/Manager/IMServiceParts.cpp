@@ -1,5 +1,8 @@
 #include "IMSDK/src/Manager/IMServiceParts.h"
 
+#include "IMSDK/src/DB/IMInboxDao.h"
+#include "IMSDK/src/DB/IMMsgDataBaseManager.h"
+
 #include <mutex>
 
 #include "IMSDK/src/IMCore/IMCoreManager.h"
@@ -29,11 +32,18 @@ void IMServiceParts::setShared(std::shared_ptr<IMServiceParts> parts) {
   installedParts() = parts ? std::move(parts) : std::make_shared<IMServiceParts>();
 }
 
-std::shared_ptr<IMMsgDataBaseManager> IMServiceParts::makeMessageDatabase(const std::shared_ptr<IMConfiguration>&) {
-  return nullptr;
+std::shared_ptr<IMMsgDataBaseManager> IMServiceParts::makeMessageDatabase(
+    const std::shared_ptr<IMConfiguration>& configuration) {
+  auto database = std::make_shared<IMMsgDataBaseManager>();
+  database->setupDatabase(configuration);
+  return database;
 }
 
-IMMessageStores IMServiceParts::makeMessageStores(const std::shared_ptr<IMMsgDataBaseManager>&) { return {}; }
+IMMessageStores IMServiceParts::makeMessageStores(const std::shared_ptr<IMMsgDataBaseManager>& database) {
+  IMMessageStores stores;
+  stores.inboxDB = std::make_shared<IMInboxDao>(database);
+  return stores;
+}
 
 std::shared_ptr<IMGroupDataBaseManager> IMServiceParts::makeGroupDatabase(const std::shared_ptr<IMConfiguration>&) {
   return nullptr;
