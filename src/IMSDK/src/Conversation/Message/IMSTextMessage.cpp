@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "IMSDK/src/IMEnvironment/IMSettings.h"
+#include "IMSDK/src/Manager/IMMessageDispatcher.h"
+#include "LanguageResource/LRLanguageManager.h"
+#include "plat/Json.h"
 #include "MUISmiley/MUISmileyManager.h"
 
 namespace {
@@ -50,6 +53,39 @@ std::vector<std::pair<std::string, std::string>> stylePieces(xmlNodePtr element)
     start = end + 1;
   }
   return pieces;
+}
+
+// Formats `body` when the header carries "Support-Languages" and a JSON
+// "Language-Resource": answers the text with the defaults, and later hands
+// the text in the user's language to `update` (on the main queue, at most once).
+std::optional<std::string> formatLanguage(const IMSContentHeader& header, const std::string& body,
+                                          std::function<void(const std::string&)> update) {
+  auto languages = header.find("Support-Languages");
+  auto resources = header.find("Language-Resource");
+  if (languages == header.end() || resources == header.end()) return std::nullopt;
+  auto parsed = plat::Json::parse(resources->second);
+  if (!parsed || !parsed->isDictionary()) return std::nullopt;
+  LRResources defaults;
+  for (const auto& [id, value] : parsed->asDictionary()) {
+    if (value.isString()) {
+      defaults[id] = value.asString();
+    } else if (value.isInteger() || value.isDouble()) {
+      defaults[id] = plat::Json::write(value, plat::JsonWriteOptions{.fragmentsAllowed = true}).valueOr("");
+    }
+  }
+  return LRLanguageManager::sharedInstance()->formatContent(body, languages->second, defaults, std::move(update));
+}
+
+// The completion of a language formatting: sets the text of a message that
+// is still alive and announces it as updated.
+template <class Message>
+std::function<void(const std::string&)> languageUpdate(std::weak_ptr<plat::Object> message, bool emoticons) {
+  return [weak = std::move(message), emoticons](const std::string& text) {
+    auto alive = std::dynamic_pointer_cast<Message>(weak.lock());
+    if (!alive) return;
+    alive->setText(emoticons ? MUISmileyManager::encodeRichText(text) : text);
+    if (auto dispatcher = alive->dispatcher()) dispatcher->postMessageUpdated(alive);
+  };
 }
 
 }  // namespace
@@ -105,6 +141,9 @@ bool IMSTextMessage::parseHeader(const IMSContentHeader& header, const std::stri
   text_ = MUISmileyManager::encodeRichText(body);
   setContent(content);
   setMessageType(1);
+  if (auto formatted = formatLanguage(header, body, languageUpdate<IMSTextMessage>(weak_from_this(), true))) {
+    text_ = MUISmileyManager::encodeRichText(*formatted);
+  }
   return IMSMessage::parseHeader(header, body, content);
 }
 
@@ -146,6 +185,9 @@ bool IMSBoxMessage::parseHeader(const IMSContentHeader& header, const std::strin
   text_ = body;
   setContent(content);
   setMessageType(11);
+  if (auto formatted = formatLanguage(header, body, languageUpdate<IMSBoxMessage>(weak_from_this(), false))) {
+    text_ = *formatted;
+  }
   if (xmlNodePtr box = firstElementNamed(xmlDocGetRootElement(doc.get()), "box")) {
     setReplaceId(attribute(box, "data-replaceid"));
     if (hasAttribute(box, "data-replacetime") && attribute(box, "data-replacetime") == "false") setReplaceTime(false);
