@@ -18,11 +18,13 @@ std::string_view trimBlanks(std::string_view text) {
 
 }  // namespace
 
-IMSMessage::IMSMessage() : sender_(std::make_shared<IMSURI>()) {
-  // The class registry knows the message classes before any comparison by class.
+void ensureIMSMessageClassesRegistered() {
   static std::once_flag registered;
   std::call_once(registered, registerIMSMessageClasses);
 }
+
+// The class registry knows the message classes before any comparison by class.
+IMSMessage::IMSMessage() : sender_(std::make_shared<IMSURI>()) { ensureIMSMessageClassesRegistered(); }
 
 IMSContentHeader IMSMessage::headerFromContent(const std::string& content) {
   IMSContentHeader header;

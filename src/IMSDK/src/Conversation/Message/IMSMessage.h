@@ -150,3 +150,5 @@ std::string stringByDecodingHTMLEntities(const std::string& text);
 
 // Registers the message classes of this folder with the class registry.
 void registerIMSMessageClasses();
+// Registers them once per process (the factory and the first message do).
+void ensureIMSMessageClassesRegistered();

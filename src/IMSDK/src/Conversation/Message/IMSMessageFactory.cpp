@@ -87,6 +87,7 @@ std::shared_ptr<IMSMessage> IMSMessageFactory::messageWithContent(const std::str
     className = "IMSUnknownMessage";
   }
   // A kind whose class is not registered yet yields nothing.
+  ensureIMSMessageClassesRegistered();
   auto message = plat::ClassRegistry::shared().createAs<IMSMessage>(className);
   if (!message) return nullptr;
   if (!message->parseHeader(header, IMSMessage::bodyFromContent(content), content)) return nullptr;
