@@ -91,16 +91,18 @@ std::int64_t IMSURI::getURIType() {
   return uriType();
 }
 
-std::shared_ptr<IMSAgentUser> IMSURI::getAgentUser() {
+std::optional<std::string> IMSURI::uidToLookUp() {
   initStaticAgentUser();
-  std::string uid;
-  {
-    std::lock_guard lock(mutex_);
-    if (agentUser_ || uriType_ != 0) return agentUser_;
-    uid = uriString_;
-  }
+  std::lock_guard lock(mutex_);
+  if (agentUser_ || uriType_ != 0) return std::nullopt;
+  return uriString_;
+}
+
+std::shared_ptr<IMSAgentUser> IMSURI::getAgentUser() {
+  const auto uid = uidToLookUp();
+  if (!uid) return agentUser();
   auto lookup = agentLookup();
-  std::shared_ptr<IMSAgentUser> agent = lookup ? lookup->getAgentUserByUriFromCache(uid) : nullptr;
+  std::shared_ptr<IMSAgentUser> agent = lookup ? lookup->getAgentUserByUriFromCache(*uid) : nullptr;
   std::lock_guard lock(mutex_);
   if (agentUser_ || uriType_ != 0) return agentUser_;  // resolved meanwhile by another queue
   agentUser_ = agent;
@@ -109,16 +111,11 @@ std::shared_ptr<IMSAgentUser> IMSURI::getAgentUser() {
 }
 
 std::shared_ptr<IMSAgentUser> IMSURI::getAgentUserSync() {
-  initStaticAgentUser();
-  std::string uid;
-  {
-    std::lock_guard lock(mutex_);
-    if (agentUser_ || uriType_ != 0) return agentUser_;
-    uid = uriString_;
-  }
+  const auto uid = uidToLookUp();
+  if (!uid) return agentUser();
   auto lookup = agentLookup();
   IMSAgentLookup::Answer answer;  // no manager: nothing found
-  if (lookup) answer = lookup->getAgentUserByUri(uid);
+  if (lookup) answer = lookup->getAgentUserByUri(*uid);
   if (answer.outcome == IMSAgentLookup::Outcome::Found && !answer.agent) answer.outcome = IMSAgentLookup::Outcome::NotFound;
   std::lock_guard lock(mutex_);
   if (agentUser_ || uriType_ != 0) return agentUser_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "plat/Object.h"
@@ -68,6 +69,9 @@ class IMSURI : public plat::Object {
   static bool isSystemAccount(const std::string& uid);
 
  private:
+  // Applies the static rules; the id when a look-up is still due.
+  std::optional<std::string> uidToLookUp();
+
   mutable std::mutex mutex_;  // guards the fields; look-ups run outside it
   std::string uriString_;
   std::int64_t uriType_ = 0;
