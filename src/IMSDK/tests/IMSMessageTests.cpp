@@ -586,4 +586,20 @@ TEST_F(IMSMessageFactoryTest, SystemEventAndCustom) {
   EXPECT_EQ(noCmd->contentType(), "ctl/json");
 }
 
+// The fuzz target's seed corpus, replayed through the same checks in every build.
+TEST_F(IMSMessageFactoryTest, FuzzCorpusReplays) {
+  const std::filesystem::path corpus = std::filesystem::path(APP_SOURCE_DIR) / "fuzz/corpus/message_content";
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const std::string input = readAll(entry.path().string());
+    ++files;
+    auto message = IMSMessageFactory::messageWithContent(input, 1001);
+    if (message) EXPECT_FALSE(message->content().empty()) << entry.path();
+    const std::size_t end = input.find("\r\n\r\n");
+    if (end != std::string::npos) EXPECT_EQ(IMSMessage::bodyFromContent(input), input.substr(end + 4));
+    EXPECT_LE(stringByDecodingHTMLEntities(input).size(), input.size()) << entry.path();
+  }
+  EXPECT_GE(files, 12u);
+}
+
 }  // namespace
