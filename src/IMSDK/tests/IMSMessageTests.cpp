@@ -594,9 +594,13 @@ TEST_F(IMSMessageFactoryTest, FuzzCorpusReplays) {
     const std::string input = readAll(entry.path().string());
     ++files;
     auto message = IMSMessageFactory::messageWithContent(input, 1001);
-    if (message) EXPECT_FALSE(message->content().empty()) << entry.path();
+    if (message) {
+      EXPECT_FALSE(message->content().empty()) << entry.path();
+    }
     const std::size_t end = input.find("\r\n\r\n");
-    if (end != std::string::npos) EXPECT_EQ(IMSMessage::bodyFromContent(input), input.substr(end + 4));
+    if (end != std::string::npos) {
+      EXPECT_EQ(IMSMessage::bodyFromContent(input), input.substr(end + 4));
+    }
     EXPECT_LE(stringByDecodingHTMLEntities(input).size(), input.size()) << entry.path();
   }
   EXPECT_GE(files, 12u);
