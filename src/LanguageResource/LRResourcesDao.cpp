@@ -2,6 +2,7 @@
 
 #include "LanguageResource/LREnvironment.h"
 #include "MUPFoundationProfiler/MUPLog.h"
+#include "MUPFoundationUtils/MUPSQLiteCursor.h"
 #include "MUPFoundationUtils/MUPSQLiteQueue.h"
 #include "plat/Format.h"
 #include "plat/Sandbox.h"
@@ -58,13 +59,12 @@ LRResources LRResourcesCacheDao::fetchResourcesWithLanguage(const std::string& l
   if (!databaseQueue_) return found;
   (void)databaseQueue_->inTransaction([&](MUPSQLiteConnection& db, bool&) {
     for (const auto& id : ids) {
-      auto cursor = db.executeQuery("SELECT * FROM ResourcesCache WHERE resourceID=? AND language=?",
-                                    plat::Array{plat::Value(id), plat::Value(language)});
+      auto cursor = getResultSetWithResourceID(id, language, db);
       if (!cursor) continue;
-      if ((*cursor)->next()) {
-        if (auto value = (*cursor)->stringForColumn("value")) found[id] = *value;
+      if (cursor->next()) {
+        if (auto value = cursor->stringForColumn("value")) found[id] = *value;
       }
-      (*cursor)->close();
+      cursor->close();
     }
   });
   return found;
@@ -74,9 +74,23 @@ void LRResourcesCacheDao::updateResourcesWithLanguage(const std::string& languag
   if (!databaseQueue_) return;
   (void)databaseQueue_->inTransaction([&](MUPSQLiteConnection& db, bool&) {
     for (const auto& [id, text] : resources) {
-      auto status = db.executeUpdate("REPLACE INTO ResourcesCache (resourceID, value, language) VALUES (?,?,?)",
-                                     plat::Array{plat::Value(id), plat::Value(text), plat::Value(language)});
-      if (!status.ok()) MUPLogError("[lr.qj] 本地语言资源更新失败 %@", status.error().localizedDescription());
+      (void)replaceValue(text, id, language, db);
     }
   });
+}
+
+std::shared_ptr<MUPSQLiteCursor> LRResourcesCacheDao::getResultSetWithResourceID(const std::string& id,
+                                                                                 const std::string& language,
+                                                                                 MUPSQLiteConnection& db) {
+  auto cursor = db.executeQuery("SELECT * FROM ResourcesCache WHERE resourceID=? AND language=?",
+                                plat::Array{plat::Value(id), plat::Value(language)});
+  return cursor ? cursor.value() : nullptr;
+}
+
+bool LRResourcesCacheDao::replaceValue(const std::string& value, const std::string& id, const std::string& language,
+                                       MUPSQLiteConnection& db) {
+  auto status = db.executeUpdate("REPLACE INTO ResourcesCache (resourceID, value, language) VALUES (?,?,?)",
+                                 plat::Array{plat::Value(id), plat::Value(value), plat::Value(language)});
+  if (!status.ok()) MUPLogError("[lr.qj] 本地语言资源更新失败 %@", status.error().localizedDescription());
+  return status.ok();
 }

@@ -19,6 +19,8 @@ class LRResourcesDao : public TDWRestDao {
 
 // The device-wide cache "Documents/language_resources.db", table "ResourcesCache".
 class MUPSQLiteQueue;
+class MUPSQLiteConnection;
+class MUPSQLiteCursor;
 class LRResourcesCacheDao {
  public:
   static constexpr const char* kTableName = "ResourcesCache";
@@ -26,6 +28,12 @@ class LRResourcesCacheDao {
   std::shared_ptr<MUPSQLiteQueue> databaseQueue() const { return databaseQueue_; }
   LRResources fetchResourcesWithLanguage(const std::string& language, const std::vector<std::string>& ids);
   void updateResourcesWithLanguage(const std::string& language, const LRResources& resources);
+
+  // The row of one resource in one language, and the write of one row.
+  static std::shared_ptr<MUPSQLiteCursor> getResultSetWithResourceID(const std::string& id, const std::string& language,
+                                                                     MUPSQLiteConnection& db);
+  static bool replaceValue(const std::string& value, const std::string& id, const std::string& language,
+                           MUPSQLiteConnection& db);
 
  private:
   void setupDatabase();
