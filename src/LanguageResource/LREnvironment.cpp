@@ -43,7 +43,7 @@ std::string LREnvironment::agentHost(std::int64_t environment) {
 
 std::string LREnvironment::agentServiceHost() { return agentServiceHost(WFMComponentBase::getEnvironmnent()); }
 
-std::string LREnvironment::agentServiceHost(std::int64_t environment) {
+std::optional<std::string> LREnvironment::agentAvatarServiceName(std::int64_t environment) {
   switch (environment) {
     case 1:
       return "preproduction_content_dev_avatar";
@@ -59,7 +59,12 @@ std::string LREnvironment::agentServiceHost(std::int64_t environment) {
     case 9:
       return "product_content_im_agent_avata";
     default:
-      warnUnknown(environment);
-      return "product_content_im_agent_avata";
+      return std::nullopt;
   }
+}
+
+std::string LREnvironment::agentServiceHost(std::int64_t environment) {
+  if (auto name = agentAvatarServiceName(environment)) return *name;
+  warnUnknown(environment);
+  return *agentAvatarServiceName(kReleaseEnvironment);
 }

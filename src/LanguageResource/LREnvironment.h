@@ -3,6 +3,7 @@
 // "LanguageResource.bundle/lr_settings.json" of the main bundle.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class LREnvironment {
@@ -18,4 +19,7 @@ class LREnvironment {
   // The content-service name of agent avatars.
   static std::string agentServiceHost();
   static std::string agentServiceHost(std::int64_t environment);
+  // The avatar content-service name of an environment that has one of its
+  // own; nothing for the others (callers warn under their own tag).
+  static std::optional<std::string> agentAvatarServiceName(std::int64_t environment);
 };
