@@ -1,5 +1,7 @@
 #include "IMSDK/src/IMEnvironment/IMEnvironment.h"
 
+#include "LanguageResource/LREnvironment.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
@@ -116,24 +118,9 @@ std::string IMEnvironment::roamingMessageHost() {
 }
 
 std::string IMEnvironment::imAgentServiceHost() {
-  switch (currentEnvironment()) {
-    case 1:
-      return "preproduction_content_dev_avatar";
-    case 2:
-      return "preproduction_content_tes_avatar";
-    case 5:
-      return "preproduction_content_avatar";
-    case 8:
-    case 9:
-      return "product_content_im_agent_avata";
-    case 10:
-      return "im_agent_avatar";
-    case 16:
-      return "im_agent";
-    default:
-      IMLogWarn("无此环境配置, %lu", static_cast<unsigned long>(currentEnvironment()));
-      return "product_content_im_agent_avata";
-  }
+  if (auto name = LREnvironment::agentAvatarServiceName(currentEnvironment())) return *name;
+  IMLogWarn("无此环境配置, %lu", static_cast<unsigned long>(currentEnvironment()));
+  return *LREnvironment::agentAvatarServiceName(8);
 }
 
 std::string IMEnvironment::imGroupContentServiceHost() {
