@@ -67,14 +67,16 @@ std::string makeBundle(const fs::path& root) {
     plat::Array native;
     plat::Array build;
     for (int i = 0; i < kComponents; ++i) {
-        const plat::Value component = plat::Value::dictionary({{"namespace", "com.qj.bench"}, {"name", "c" + std::to_string(i)}});
+        const plat::Value component =
+            plat::Value::dictionary({{"namespace", "com.qj.bench"}, {"name", "c" + std::to_string(i)}});
         native.push_back(plat::Value::dictionary({{"component", component}, {"ios", "BenchComponent"}}));
         build.push_back(plat::Value::dictionary(
             {{"component", component},
-             {"properties", plat::Value::dictionary({{"title", "Component " + std::to_string(i)},
-                                                     {"rank", i},
-                                                     {"tabs", plat::Value::array({plat::Value::dictionary({{"name", "a"}}),
-                                                                                  plat::Value::dictionary({{"name", "b"}})})}})},
+             {"properties",
+              plat::Value::dictionary({{"title", "Component " + std::to_string(i)},
+                                       {"rank", i},
+                                       {"tabs", plat::Value::array({plat::Value::dictionary({{"name", "a"}}),
+                                                                    plat::Value::dictionary({{"name", "b"}})})}})},
              {"event", plat::Value::dictionary({{"evt_" + std::to_string(i % 5),
                                                  plat::Value::array({plat::Value::dictionary(
                                                      {{"component", component}, {"handler", "receive_evt"}})})}})}}));
@@ -134,8 +136,7 @@ void BM_LaunchToFirstScreen(benchmark::State& state) {
         state.ResumeTiming();
 
         application->simulateLaunch();
-        while (plat::RunLoop::main().runOnce()) {
-        }
+        while (plat::RunLoop::main().runOnce()) {}
         benchmark::DoNotOptimize(delegate->window()->rootViewController());
 
         state.PauseTiming();

@@ -29,25 +29,27 @@ void registerClasses() {
     ZvApiEntity::registerClass();
     auto& registry = plat::ClassRegistry::shared();
     registry.define<BenchTag>("BenchTag", "ZvApiEntity")
-        .declared("name", "T@\"NSString\"", [](const BenchTag& t) { return t.name; },
-                  [](BenchTag& t, const plat::Value& v) { t.name = v; });
+        .declared(
+            "name", "T@\"NSString\"", [](const BenchTag& t) { return t.name; },
+            [](BenchTag& t, const plat::Value& v) { t.name = v; });
     auto course = registry.define<BenchCourse>("BenchCourse", "ZvApiEntity");
     struct Row {
         const char* name;
         const char* attributes;
         plat::Value BenchCourse::*member;
     };
-    for (const Row& row : {Row{"courseId", "T@\"NSNumber\"", &BenchCourse::courseId},
-                           Row{"title", "T@\"NSString\"", &BenchCourse::title},
-                           Row{"score", "T@\"NSNumber\"", &BenchCourse::score},
-                           Row{"created", "T@\"NSDate\"", &BenchCourse::created},
-                           Row{"tags", "T@\"NSArray\"", &BenchCourse::tags},
-                           Row{"note", "T@\"NSString\"", &BenchCourse::note}}) {
+    for (const Row& row :
+         {Row{"courseId", "T@\"NSNumber\"", &BenchCourse::courseId},
+          Row{"title", "T@\"NSString\"", &BenchCourse::title}, Row{"score", "T@\"NSNumber\"", &BenchCourse::score},
+          Row{"created", "T@\"NSDate\"", &BenchCourse::created}, Row{"tags", "T@\"NSArray\"", &BenchCourse::tags},
+          Row{"note", "T@\"NSString\"", &BenchCourse::note}}) {
         auto member = row.member;
-        course.declared(row.name, row.attributes, [member](const BenchCourse& c) { return c.*member; },
-                        [member](BenchCourse& c, const plat::Value& v) { c.*member = v; });
+        course.declared(
+            row.name, row.attributes, [member](const BenchCourse& c) { return c.*member; },
+            [member](BenchCourse& c, const plat::Value& v) { c.*member = v; });
     }
-    course.method("convertPropertyClassFor_tags", [](BenchCourse&, const plat::Array&) { return std::string("BenchTag"); });
+    course.method("convertPropertyClassFor_tags",
+                  [](BenchCourse&, const plat::Array&) { return std::string("BenchTag"); });
 }
 
 const std::string& document() {

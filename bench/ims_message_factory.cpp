@@ -20,17 +20,14 @@ const std::vector<std::string>& contents() {
         std::vector<std::string> out;
         for (int i = 0; i < 10000; ++i) {
             switch (i % 3) {
-                case 0:
-                    out.push_back("Content-Type:text/plain\r\n\r\nmessage number " + std::to_string(i));
-                    break;
+                case 0: out.push_back("Content-Type:text/plain\r\n\r\nmessage number " + std::to_string(i)); break;
                 case 1:
-                    out.push_back("Content-Type:box/xml\r\n\r\n<div><box style=\"width:auto;display:table-cell\" "
-                                  "data-replaceid=\"r" + std::to_string(i) +
-                                  "\" data-forward=\"enable\"><row><col>cell</col></row></box></div>");
+                    out.push_back(
+                        "Content-Type:box/xml\r\n\r\n<div><box style=\"width:auto;display:table-cell\" "
+                        "data-replaceid=\"r" +
+                        std::to_string(i) + "\" data-forward=\"enable\"><row><col>cell</col></row></box></div>");
                     break;
-                default:
-                    out.push_back("{\"notifyType\": " + std::to_string(i) + ", \"isShow\": 1}");
-                    break;
+                default: out.push_back("{\"notifyType\": " + std::to_string(i) + ", \"isShow\": 1}"); break;
             }
         }
         return out;

@@ -88,33 +88,33 @@ simdjson::error_code walk(simdjson::ondemand::value v, std::size_t& count) {
     if (auto e = v.type().get(type)) return e;
     ++count;
     switch (type) {
-    case ondemand::json_type::array:
-        for (auto element : v.get_array()) {
-            ondemand::value child;
-            if (auto e = element.get(child)) return e;
-            if (auto e = walk(child, count)) return e;
+        case ondemand::json_type::array:
+            for (auto element : v.get_array()) {
+                ondemand::value child;
+                if (auto e = element.get(child)) return e;
+                if (auto e = walk(child, count)) return e;
+            }
+            return SUCCESS;
+        case ondemand::json_type::object:
+            for (auto field : v.get_object()) {
+                std::string_view key;
+                if (auto e = field.unescaped_key().get(key)) return e;
+                if (auto e = walk(field.value(), count)) return e;
+            }
+            return SUCCESS;
+        case ondemand::json_type::number: {
+            ondemand::number n;
+            return v.get_number().get(n);
         }
-        return SUCCESS;
-    case ondemand::json_type::object:
-        for (auto field : v.get_object()) {
-            std::string_view key;
-            if (auto e = field.unescaped_key().get(key)) return e;
-            if (auto e = walk(field.value(), count)) return e;
+        case ondemand::json_type::string: {
+            std::string_view s;
+            return v.get_string().get(s);
         }
-        return SUCCESS;
-    case ondemand::json_type::number: {
-        ondemand::number n;
-        return v.get_number().get(n);
-    }
-    case ondemand::json_type::string: {
-        std::string_view s;
-        return v.get_string().get(s);
-    }
-    case ondemand::json_type::boolean: {
-        bool b;
-        return v.get_bool().get(b);
-    }
-    case ondemand::json_type::null: return SUCCESS;
+        case ondemand::json_type::boolean: {
+            bool b;
+            return v.get_bool().get(b);
+        }
+        case ondemand::json_type::null: return SUCCESS;
     }
     return SUCCESS;
 }
@@ -147,6 +147,6 @@ void BM_WriteValue(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -59,9 +59,8 @@ struct Fixture {
             objects.push_back(person);
         }
         sqlite3_open((folder / "raw.db").string().c_str(), &raw);
-        sqlite3_exec(raw,
-                     "CREATE TABLE people (uid INTEGER PRIMARY KEY, name TEXT, age INTEGER, score REAL)",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "CREATE TABLE people (uid INTEGER PRIMARY KEY, name TEXT, age INTEGER, score REAL)", nullptr,
+                     nullptr, nullptr);
     }
     ~Fixture() {
         sqlite3_close(raw);

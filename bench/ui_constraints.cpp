@@ -51,10 +51,18 @@ struct Form {
                      .atLeast(A::Top, logo, A::Bottom, 53)
                      .activate()
                      .back();
-        plat::ConstraintBuilder(password).equal(A::Left, root, 17).equal(A::Right, root, -17).height(46)
-            .equal(A::Top, account, A::Bottom).activate();
-        plat::ConstraintBuilder(login).equal(A::Left, root, 17).equal(A::Right, root, -17).height(33)
-            .equal(A::Top, password, A::Bottom, 43).activate();
+        plat::ConstraintBuilder(password)
+            .equal(A::Left, root, 17)
+            .equal(A::Right, root, -17)
+            .height(46)
+            .equal(A::Top, account, A::Bottom)
+            .activate();
+        plat::ConstraintBuilder(login)
+            .equal(A::Left, root, 17)
+            .equal(A::Right, root, -17)
+            .height(33)
+            .equal(A::Top, password, A::Bottom, 43)
+            .activate();
         plat::ConstraintBuilder(signup).equal(A::Right, root, -17).equal(A::Top, login, A::Bottom, 7).activate();
         plat::ConstraintBuilder(forgot).equal(A::Left, root, 17).equal(A::Top, login, A::Bottom, 7).activate();
         plat::ConstraintBuilder(phone).equal(A::CenterX, root).equal(A::Bottom, root).height(46).activate();

@@ -25,8 +25,10 @@ const std::vector<std::uint8_t>& jpegBytes() {
         plat::Bitmap bitmap(120, 120, false);
         for (int y = 0; y < 120; ++y)
             for (int x = 0; x < 120; ++x)
-                bitmap.setPixel(x, y, plat::Bitmap::premultiply(static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2),
-                                                                static_cast<std::uint8_t>((x + y) % 256), 255));
+                bitmap.setPixel(
+                    x, y,
+                    plat::Bitmap::premultiply(static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2),
+                                              static_cast<std::uint8_t>((x + y) % 256), 255));
         return *plat::ImageCodec::encodeJPEG(bitmap, 0.8);
     }();
     return bytes;
@@ -35,7 +37,8 @@ const std::vector<std::uint8_t>& jpegBytes() {
 /// A home folder of its own for the cache's disk files.
 const std::string& benchHome() {
     static const std::string home = [] {
-        const auto path = std::filesystem::temp_directory_path() / ("ui_image_cache_bench_" + std::to_string(::getpid()));
+        const auto path =
+            std::filesystem::temp_directory_path() / ("ui_image_cache_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         plat::Sandbox::setHome(path.string());
         return path.string();

@@ -29,9 +29,16 @@
 namespace {
 
 std::vector<std::string> chatTexts() {
-    const char* parts[] = {"see you at the lab ", "[sys:1]", "notes on www.example.com/notes ", "call 95588 ",
-                           "or +86 138 0013 8000 ", "[sys:2][sys:3]", "ok, thanks a lot! ", "meet at 3 pm ",
-                           "http://school.example.edu/course?id=42 ", "[sys:5] "};
+    const char* parts[] = {"see you at the lab ",
+                           "[sys:1]",
+                           "notes on www.example.com/notes ",
+                           "call 95588 ",
+                           "or +86 138 0013 8000 ",
+                           "[sys:2][sys:3]",
+                           "ok, thanks a lot! ",
+                           "meet at 3 pm ",
+                           "http://school.example.edu/course?id=42 ",
+                           "[sys:5] "};
     std::vector<std::string> out;
     for (int i = 0; i < 200; ++i) {
         std::string t;
@@ -102,7 +109,6 @@ void BM_BuildChatDocuments(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildChatDocuments)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -25,7 +25,8 @@ const std::string& page() {
         for (int i = 0; i < 1000; ++i) {
             out += "<p>Paragraph " + std::to_string(i) +
                    ": the lesson notes say what was read, who answered and what comes next week. "
-                   "第" + std::to_string(i) + "段：学习笔记。</p>";
+                   "第" +
+                   std::to_string(i) + "段：学习笔记。</p>";
         }
         return out + "</body></html>";
     }();

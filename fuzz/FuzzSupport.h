@@ -35,8 +35,8 @@ inline std::pair<std::string_view, std::string_view> firstLine(std::string_view 
 inline const std::filesystem::path& scratchFolder() {
     static const std::filesystem::path folder = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::filesystem::path p = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
-                                  ("fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path p =
+            std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();

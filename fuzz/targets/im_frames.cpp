@@ -6,6 +6,6 @@
 #include "IMSDK/tests/IMFrameFuzzEntry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ims::fuzz::feedFrames(data, size);
-  return 0;
+    ims::fuzz::feedFrames(data, size);
+    return 0;
 }

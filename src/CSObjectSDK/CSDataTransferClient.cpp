@@ -70,7 +70,7 @@ struct Admission {
     }
 };
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<CSDataTransferOperater> CSLocalTasksManage::createDataTransferOperater(std::int64_t kind) {
     switch (kind) {
@@ -79,7 +79,6 @@ std::shared_ptr<CSDataTransferOperater> CSLocalTasksManage::createDataTransferOp
         default: return nullptr;
     }
 }
-
 
 std::shared_ptr<CSDataTransferClient> CSDataTransferClient::init() { return std::make_shared<CSDataTransferClient>(); }
 
@@ -94,9 +93,9 @@ std::optional<std::string> CSDataTransferClient::uploadAsync(const std::string& 
     }
     auto uploader = std::static_pointer_cast<CSDataTransferUploader>(CSLocalTasksManage::createDataTransferOperater(0));
     auto admission = std::make_shared<Admission>(Admission{uploader, "该任务已经在进行了,请不要重复进行此任务"});
-    auto taskId = uploader->uploadFile(localPath, remotePath, std::move(provider),
-                                       [admission](const std::string& id) { return (*admission)(id); },
-                                       [](const std::string& id) { release(id); });
+    auto taskId = uploader->uploadFile(
+        localPath, remotePath, std::move(provider), [admission](const std::string& id) { return (*admission)(id); },
+        [](const std::string& id) { release(id); });
     if (!taskId && admission->claimed) release(uploader->taskId());
     admission->transfer.reset();
     return taskId;
@@ -110,9 +109,9 @@ std::optional<std::string> CSDataTransferClient::downloadAsync(const std::string
     auto downloader =
         std::static_pointer_cast<CSDataTransferDownLoader>(CSLocalTasksManage::createDataTransferOperater(1));
     auto admission = std::make_shared<Admission>(Admission{downloader, "已经该任务在进行了"});
-    auto taskId = downloader->downloadFile(remotePath, localPath, std::move(provider),
-                                           [admission](const std::string& id) { return (*admission)(id); },
-                                           [](const std::string& id) { release(id); });
+    auto taskId = downloader->downloadFile(
+        remotePath, localPath, std::move(provider), [admission](const std::string& id) { return (*admission)(id); },
+        [](const std::string& id) { release(id); });
     if (!taskId && admission->claimed) release(CSDataTransferDownLoader::downloadTaskId(remotePath, localPath));
     admission->transfer.reset();
     return taskId;
@@ -169,7 +168,8 @@ void CSDataTransferClient::addDownloadProcessListen(const std::shared_ptr<CSDown
 
 void CSDataTransferClient::removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>& listener,
                                                      const std::string& taskId) {
-    if (auto uploader = operatorOf<CSDataTransferUploader>(taskId)) uploader->removeUploadProcessListen(listener, taskId);
+    if (auto uploader = operatorOf<CSDataTransferUploader>(taskId))
+        uploader->removeUploadProcessListen(listener, taskId);
     removeProcessListener(taskId, listener);
 }
 

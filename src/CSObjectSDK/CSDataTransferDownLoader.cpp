@@ -16,15 +16,15 @@ std::optional<std::string> downloadBase() {
     return CSObjectEnvironment::currentDownURLWithIndex(0, true);
 }
 
-} // namespace
+}  // namespace
 
 std::string CSDataTransferDownLoader::downloadTaskId(const std::string& remotePath, const std::string& localPath) {
     return plat::Digest::hexString(plat::DigestAlgorithm::MD5,
                                    plat::dataFromString("download" + remotePath + localPath));
 }
 
-CSObjectDownload::CSObjectDownload(std::string remotePath, std::string localPath,
-                                   std::shared_ptr<IGetSession> provider, std::string taskId)
+CSObjectDownload::CSObjectDownload(std::string remotePath, std::string localPath, std::shared_ptr<IGetSession> provider,
+                                   std::string taskId)
     : remotePath_(std::move(remotePath)),
       localPath_(std::move(localPath)),
       provider_(std::move(provider)),
@@ -70,22 +70,21 @@ bool CSObjectDownload::send(int retry) {
         MUPLogError("session为空");
         return false;
     }
-    const std::string url = CSTransferSession::address(
-        *base, "download", plat::Dictionary{{"session", *session}, {"path", remotePath_}});
+    const std::string url =
+        CSTransferSession::address(*base, "download", plat::Dictionary{{"session", *session}, {"path", remotePath_}});
     auto operation = MUPDownloadRequestOperation::initWithRequest(plat::URLRequest(url), localPath_, false);
     if (!operation) return false;
     operation->setShouldOverwrite(true);
     MUPLogDebug("临时路径---%@", operation->tempPath().value_or(""));
     std::weak_ptr<CSObjectDownload> weak = std::static_pointer_cast<CSObjectDownload>(shared_from_this());
-    operation->setProgressiveDownloadProgressBlock(
-        [weak](const auto&, std::uint64_t bytes, std::int64_t, std::int64_t, std::int64_t fileSoFar,
-               std::int64_t whole) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (auto listener = self->listener()) {
-                listener->notifyProgress(static_cast<std::int64_t>(bytes), fileSoFar, whole);
-            }
-        });
+    operation->setProgressiveDownloadProgressBlock([weak](const auto&, std::uint64_t bytes, std::int64_t, std::int64_t,
+                                                          std::int64_t fileSoFar, std::int64_t whole) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto listener = self->listener()) {
+            listener->notifyProgress(static_cast<std::int64_t>(bytes), fileSoFar, whole);
+        }
+    });
     operation->setCompletionBlockWithSuccess(
         [weak](const auto&, const plat::Value&) {
             auto self = weak.lock();

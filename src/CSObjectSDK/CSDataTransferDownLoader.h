@@ -92,11 +92,11 @@ public:
 
     /// The object service offers no quick or continued download: both do
     /// nothing and answer none.
-    std::shared_ptr<MUPDownloadRequestOperation> quickDownload(const std::string& remoteUrl,
-                                                               const std::string& localFilePath,
-                                                               const std::shared_ptr<CSDownloadProcessListener>& listener);
-    std::shared_ptr<MUPDownloadRequestOperation> continueDownload(const std::string& taskId,
-                                                                  const std::shared_ptr<CSDownloadProcessListener>& listener);
+    std::shared_ptr<MUPDownloadRequestOperation> quickDownload(
+        const std::string& remoteUrl, const std::string& localFilePath,
+        const std::shared_ptr<CSDownloadProcessListener>& listener);
+    std::shared_ptr<MUPDownloadRequestOperation> continueDownload(
+        const std::string& taskId, const std::shared_ptr<CSDownloadProcessListener>& listener);
 
 private:
     std::shared_ptr<CSObjectDownload> downloadOf(const std::string& taskId) const;

@@ -27,7 +27,7 @@ std::optional<std::string> uploadBase(bool hasSession) {
     return CSObjectEnvironment::currentUploadURLWithIndex(0, hasSession);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<CSDataTransferUploader::RemoteName> CSDataTransferUploader::splitRemotePath(
     const std::string& remotePath) {
@@ -118,8 +118,7 @@ bool CSDataTransferUploader::send(int retry) {
     MUPLogDebug("path = %@,name = %@", remoteName_.directory, remoteName_.name);
     const std::string url = CSTransferSession::address(*base, "upload", plat::Dictionary{{"session", *session}});
     const plat::Dictionary fields{{"name", remoteName_.name}, {"path", remoteName_.directory}};
-    std::weak_ptr<CSDataTransferUploader> weak =
-        std::static_pointer_cast<CSDataTransferUploader>(shared_from_this());
+    std::weak_ptr<CSDataTransferUploader> weak = std::static_pointer_cast<CSDataTransferUploader>(shared_from_this());
     auto operation = uploadManager(taskId_)->POSTConstructingBodyWithBlockUploadProgressBlock(
         url, plat::Value(fields),
         [weak](plat::MultipartFormData& form) {
@@ -156,8 +155,8 @@ void CSDataTransferUploader::answered(const std::shared_ptr<MUPHTTPRequestOperat
     finish();
 }
 
-void CSDataTransferUploader::failed(const std::shared_ptr<MUPHTTPRequestOperation>& operation,
-                                    const plat::Error& error, int retry) {
+void CSDataTransferUploader::failed(const std::shared_ptr<MUPHTTPRequestOperation>& operation, const plat::Error& error,
+                                    int retry) {
     std::string text = operation ? operation->responseString() : std::string();
     if (text.empty()) text = CSTransferSession::answerTextOf(error);
     if (CSTransferSession::isExpiredAnswer(text) && retry < CSTransferSession::kMaxSessionRetries) {

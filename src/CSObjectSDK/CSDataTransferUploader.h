@@ -60,8 +60,7 @@ public:
 
     void addUploadProcessListen(std::shared_ptr<CSUploadProcessListener> listener, const std::string& taskId);
     /// Detaches the listener; reports from then on reach nobody.
-    void removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>& listener,
-                                   const std::string& taskId);
+    void removeUploadProcessListen(const std::shared_ptr<CSUploadProcessListener>& listener, const std::string& taskId);
     std::shared_ptr<CSUploadProcessListener> uploadProcessListener() const;
     /// The request in flight under the task id (empty once the upload ended).
     std::map<std::string, std::shared_ptr<MUPHTTPRequestOperation>> uploadOperations() const;

@@ -93,8 +93,8 @@ public:
         plat::URLRequest request(url);
         request.setHTTPMethod("POST");
         request.setValueForHTTPHeaderField("application/json", "Content-Type");
-        request.setHTTPBody(plat::dataFromString(
-            plat::Json::write(plat::Value(plat::Dictionary{{"path", kSamplePath}})).value()));
+        request.setHTTPBody(
+            plat::dataFromString(plat::Json::write(plat::Value(plat::Dictionary{{"path", kSamplePath}})).value()));
         plat::Error error;
         auto operation = MUPHttpRequestOperationManager::init()->HTTPRequestOperationWithRequestSynchronous(
             request, nullptr, nullptr, plat::HTTPResponseSerializer::serializer(), &error);

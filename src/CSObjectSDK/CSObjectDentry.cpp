@@ -52,7 +52,7 @@ CSObjectUploadParam uploadParamOf(const plat::Dictionary& json) {
     return param;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<CSObjectDentry> CSObjectDentry::fromJSON(const plat::Value& value) {
     const plat::Dictionary* json = value.getDictionary();

@@ -37,7 +37,8 @@ public:
     static std::shared_ptr<CSObjectEnvironment> shareInstance();
     /// An environment object watching `reachability` (the HTTP client's
     /// shared manager when null); shareInstance() is made by it.
-    static std::shared_ptr<CSObjectEnvironment> make(std::shared_ptr<MUPNetworkReachabilityManager> reachability = nullptr);
+    static std::shared_ptr<CSObjectEnvironment> make(
+        std::shared_ptr<MUPNetworkReachabilityManager> reachability = nullptr);
     /// Records the number and sets both bases by the table; 2, 4, 10, 16 and
     /// 17 then ask for shareInstance().
     static void setServiceEnvironment(std::int64_t environment);

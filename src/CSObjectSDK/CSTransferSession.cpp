@@ -23,9 +23,7 @@ std::string address(const std::string& base, const std::string& endpoint, const 
     return url;
 }
 
-bool isExpiredAnswer(const std::string& answerText) {
-    return answerText.find("session过期") != std::string::npos;
-}
+bool isExpiredAnswer(const std::string& answerText) { return answerText.find("session过期") != std::string::npos; }
 
 std::string answerTextOf(const plat::Error& error) {
     const plat::Value& body = error.userInfo().get(plat::kResponseSerializationErrorDataKey);
@@ -34,4 +32,4 @@ std::string answerTextOf(const plat::Error& error) {
     return {};
 }
 
-} // namespace CSTransferSession
+}  // namespace CSTransferSession

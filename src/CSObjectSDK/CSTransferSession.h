@@ -34,4 +34,4 @@ bool isExpiredAnswer(const std::string& answerText);
 /// The answer body that a failed request's error carries, as text.
 std::string answerTextOf(const plat::Error& error);
 
-} // namespace CSTransferSession
+}  // namespace CSTransferSession

@@ -11,7 +11,7 @@ std::string filled(const char* templ, const std::optional<std::string>& base) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<CephS3Environment> CephS3Environment::shareInstance() {
     static const auto instance = std::make_shared<CephS3Environment>();
@@ -29,11 +29,8 @@ void CephS3Environment::setCephS3ServiceEnvironment(std::int32_t environment) {
             storeBase_ = hosts_.releaseStore + kVersion;
             detourBase_ = hosts_.releaseContentService + kVersion;
             break;
-        case 2:
-            detourBase_ = hosts_.qaContentService + kVersion;
-            break;
-        default:
-            break;
+        case 2: detourBase_ = hosts_.qaContentService + kVersion; break;
+        default: break;
     }
 }
 

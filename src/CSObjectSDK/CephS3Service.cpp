@@ -33,7 +33,7 @@ std::optional<std::string> textOf(const plat::Dictionary& data, std::string_view
     return v.asString();
 }
 
-} // namespace
+}  // namespace
 
 CephS3Service::CephS3Service() = default;
 
@@ -76,9 +76,9 @@ int CephS3Service::lastStatus() const {
 }
 
 std::shared_ptr<MUPHTTPRequestOperation> CephS3Service::send(const std::string& method,
-                                                            const plat::Dictionary& uploadData,
-                                                            std::optional<plat::Data> body, ContentType contentType,
-                                                            plat::Error* error) {
+                                                             const plat::Dictionary& uploadData,
+                                                             std::optional<plat::Data> body, ContentType contentType,
+                                                             plat::Error* error) {
     std::optional<plat::Error> lastError;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         auto manager = MUPHttpRequestOperationManager::init();
@@ -86,9 +86,8 @@ std::shared_ptr<MUPHTTPRequestOperation> CephS3Service::send(const std::string& 
         request.setHTTPMethod(method);
         request.setValueForHTTPHeaderField(uploadData.get("uploadToken").asString(), "Authorization");
         request.setValueForHTTPHeaderField(uploadData.get("uploadDate").asString(), "Date");
-        request.setValueForHTTPHeaderField(contentType == ContentType::Blank ? std::optional<std::string>(" ")
-                                                                             : std::nullopt,
-                                           "Content-Type");
+        request.setValueForHTTPHeaderField(
+            contentType == ContentType::Blank ? std::optional<std::string>(" ") : std::nullopt, "Content-Type");
         if (body) request.setHTTPBody(*body);
         plat::Error requestError;
         auto operation = manager->HTTPRequestOperationWithRequestSynchronous(
@@ -176,10 +175,9 @@ bool CephS3Service::mutipleUploadPartWithData(const plat::Dictionary& uploadData
 bool CephS3Service::compeleteMutipleUploadWithData(const plat::Dictionary& uploadData, plat::Error* error) {
     if (!hasSigning(uploadData)) return setParameterError(error);
     if (!document_->filePath()) {
-        auto created = document_->createFileWithMd5(uploadData.get("md5").asString(),
-                                                    uploadData.get("uploadId").asString(),
-                                                    uploadData.get("objectName").asString(),
-                                                    uploadData.get("dentryId").asString());
+        auto created = document_->createFileWithMd5(
+            uploadData.get("md5").asString(), uploadData.get("uploadId").asString(),
+            uploadData.get("objectName").asString(), uploadData.get("dentryId").asString());
         if (!created) {
             if (error) *error = created.error();
             return false;

@@ -12,8 +12,8 @@ MultipartXMLParser* self(void* context) {
     return static_cast<MultipartXMLParser*>(ctxt->_private);
 }
 
-void onStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-                    int, const xmlChar**) {
+void onStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                    const xmlChar**) {
     self(ctx)->didStartElement(reinterpret_cast<const char*>(localname));
 }
 
@@ -40,7 +40,7 @@ struct ContextFree {
     void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
 
-} // namespace
+}  // namespace
 
 MultipartXMLParser::MultipartXMLParser(plat::Data data) : data_(std::move(data)) {}
 
@@ -69,8 +69,8 @@ bool MultipartXMLParser::parse() {
     ctxt->replaceEntities = 0;
     ctxt->loadsubset = 0;
     ctxt->validate = 0;
-    const int rc = xmlParseChunk(ctxt.get(), reinterpret_cast<const char*>(data_.data()),
-                                 static_cast<int>(data_.size()), 1);
+    const int rc =
+        xmlParseChunk(ctxt.get(), reinterpret_cast<const char*>(data_.data()), static_cast<int>(data_.size()), 1);
     return rc == 0 && ctxt->wellFormed && !doctypeSeen_ && !tooDeep_;
 }
 

@@ -22,9 +22,7 @@ bool isHexDigest(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-std::string fieldsPath(const std::string& xmlPath) {
-    return xmlPath.substr(0, xmlPath.size() - 4) + ".json";
-}
+std::string fieldsPath(const std::string& xmlPath) { return xmlPath.substr(0, xmlPath.size() - 4) + ".json"; }
 
 plat::Error documentError(const std::string& description) {
     return plat::Error::make("CephS3SDKErrorDomain", 0, description);
@@ -45,11 +43,9 @@ int partNumberOf(const CompleteUploadParams& part) {
     return (ec == std::errc() && p == text.data() + text.size()) ? n : 0;
 }
 
-} // namespace
+}  // namespace
 
-int XMLDocument::Record::lastPartNumber() const {
-    return parts.empty() ? 0 : partNumberOf(*parts.back());
-}
+int XMLDocument::Record::lastPartNumber() const { return parts.empty() ? 0 : partNumberOf(*parts.back()); }
 
 std::shared_ptr<XMLDocument> XMLDocument::init() { return std::make_shared<XMLDocument>(); }
 
@@ -91,7 +87,8 @@ plat::Result<void> XMLDocument::createFileWithMd5(const std::string& md5, const 
     auto dir = directoryPath(md5);
     if (!dir) return documentError("file digest is not an MD5 text");
     const std::string key = uploadId + "::::" + objectName + "&&&&" + dentryId;
-    const std::string path = *dir + "/" + plat::Digest::hexString(plat::DigestAlgorithm::SHA256, plat::dataFromString(key)) + ".xml";
+    const std::string path =
+        *dir + "/" + plat::Digest::hexString(plat::DigestAlgorithm::SHA256, plat::dataFromString(key)) + ".xml";
     std::lock_guard lock(mutex_);
     filePath_ = path;
     MUPLogDebug("filePath=%@", path);

@@ -10,12 +10,12 @@
 inline constexpr const char* CommonDowdloaderErrorDomain = "CommonDowdloaderErrorDomain";
 
 class CFTErrorHelper {
- public:
-  CFTErrorHelper() = delete;
-  static bool isSessionError(const plat::Error& error);
-  static bool isTokenError(const plat::Error& error);
-  static bool isTimeOutError(const plat::Error& error);
-  static bool isNetworkBrokenError(const plat::Error& error);
-  /// "CommonDowdloaderErrorDomain", 0, "参数错误！".
-  static plat::Error paramError();
+public:
+    CFTErrorHelper() = delete;
+    static bool isSessionError(const plat::Error& error);
+    static bool isTokenError(const plat::Error& error);
+    static bool isTimeOutError(const plat::Error& error);
+    static bool isNetworkBrokenError(const plat::Error& error);
+    /// "CommonDowdloaderErrorDomain", 0, "参数错误！".
+    static plat::Error paramError();
 };

@@ -18,19 +18,21 @@
 inline constexpr const char* CFTFileHelperDomain = "CFTFileHelperDomain";
 
 class CFTFileHelper {
- public:
-  /// (final path or none, error or none); called before the operation returns.
-  using Completion = std::function<void(const std::optional<std::string>&, const std::optional<plat::Error>&)>;
+public:
+    /// (final path or none, error or none); called before the operation returns.
+    using Completion = std::function<void(const std::optional<std::string>&, const std::optional<plat::Error>&)>;
 
-  CFTFileHelper() = delete;
+    CFTFileHelper() = delete;
 
-  static void moveFileFrom(const std::string& sourcePath, const std::string& targetPath, const Completion& completion);
-  static void copyFileFrom(const std::string& sourcePath, const std::string& targetPath, const Completion& completion);
-  static void handleFileFrom(const std::string& sourcePath, const std::string& targetPath, bool isCopy,
+    static void moveFileFrom(const std::string& sourcePath, const std::string& targetPath,
                              const Completion& completion);
-  /// "a.txt" → "a(1).txt", "a(1).txt" → "a(2).txt", "b" → "b(1)".
-  static std::string getRenamePathForPath(const std::string& path);
-  static std::uint64_t fileSizeForPath(const std::string& path);
-  /// 32 lower-case hex digits, read in pieces; none when unreadable.
-  static std::optional<std::string> fileMd5WithPath(const std::string& path);
+    static void copyFileFrom(const std::string& sourcePath, const std::string& targetPath,
+                             const Completion& completion);
+    static void handleFileFrom(const std::string& sourcePath, const std::string& targetPath, bool isCopy,
+                               const Completion& completion);
+    /// "a.txt" → "a(1).txt", "a(1).txt" → "a(2).txt", "b" → "b(1)".
+    static std::string getRenamePathForPath(const std::string& path);
+    static std::uint64_t fileSizeForPath(const std::string& path);
+    /// 32 lower-case hex digits, read in pieces; none when unreadable.
+    static std::optional<std::string> fileMd5WithPath(const std::string& path);
 };

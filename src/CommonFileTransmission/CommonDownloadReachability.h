@@ -19,29 +19,29 @@
 class MUPNetworkReachabilityManager;
 
 class CommonDownloadReachability : public std::enable_shared_from_this<CommonDownloadReachability> {
- public:
-  using Listener = std::function<void(int status)>;
+public:
+    using Listener = std::function<void(int status)>;
 
-  /// The process-wide source; reachable over Wi-Fi until told otherwise.
-  static std::shared_ptr<CommonDownloadReachability> shared();
-  explicit CommonDownloadReachability(int status = 2) : status_(status) {}
+    /// The process-wide source; reachable over Wi-Fi until told otherwise.
+    static std::shared_ptr<CommonDownloadReachability> shared();
+    explicit CommonDownloadReachability(int status = 2) : status_(status) {}
 
-  int status() const { return status_.load(); }
-  bool isReachable() const { return status() == 1 || status() == 2; }
-  /// Stores the status and, when it changed, posts it to every listener.
-  void setStatus(int status);
+    int status() const { return status_.load(); }
+    bool isReachable() const { return status() == 1 || status() == 2; }
+    /// Stores the status and, when it changed, posts it to every listener.
+    void setStatus(int status);
 
-  int addListener(Listener listener);
-  void removeListener(int token);
+    int addListener(Listener listener);
+    void removeListener(int token);
 
-  /// Takes the monitor's known status now and each one it reports later,
-  /// until follow() is called again or this source goes away.
-  void follow(const std::shared_ptr<MUPNetworkReachabilityManager>& monitor);
+    /// Takes the monitor's known status now and each one it reports later,
+    /// until follow() is called again or this source goes away.
+    void follow(const std::shared_ptr<MUPNetworkReachabilityManager>& monitor);
 
- private:
-  std::atomic<int> status_;
-  std::mutex mutex_;
-  int nextToken_ = 1;
-  std::map<int, Listener> listeners_;
-  plat::Subscription following_;  // guarded by mutex_
+private:
+    std::atomic<int> status_;
+    std::mutex mutex_;
+    int nextToken_ = 1;
+    std::map<int, Listener> listeners_;
+    plat::Subscription following_;  // guarded by mutex_
 };

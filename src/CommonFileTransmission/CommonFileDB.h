@@ -21,25 +21,25 @@
 #include "plat/Object.h"
 
 class CommonFileDB : public plat::Object {
- public:
-  using List = std::vector<std::shared_ptr<CommonFileInfo>>;
-  using ErrorCompletion = std::function<void(const std::optional<plat::Error>&)>;
-  using ListCompletion = std::function<void(const List&)>;
+public:
+    using List = std::vector<std::shared_ptr<CommonFileInfo>>;
+    using ErrorCompletion = std::function<void(const std::optional<plat::Error>&)>;
+    using ListCompletion = std::function<void(const List&)>;
 
-  explicit CommonFileDB(std::shared_ptr<ICommonFileDbDataSource> databaseSource)
-      : databaseSource_(std::move(databaseSource)) {}
-  std::string className() const override { return "CommonFileDB"; }
+    explicit CommonFileDB(std::shared_ptr<ICommonFileDbDataSource> databaseSource)
+        : databaseSource_(std::move(databaseSource)) {}
+    std::string className() const override { return "CommonFileDB"; }
 
-  void saveCommonFile(const std::shared_ptr<CommonFileInfo>& file, ErrorCompletion completion);
-  void deleteCommonFileWithDbDentryId(const std::string& dbDentryId, ErrorCompletion completion);
-  void queryCommonFileListWithDbDentryIdList(const std::vector<std::string>& keys, ListCompletion completion);
-  void queryCommonFileListWithMd5List(const std::vector<std::string>& md5List, ListCompletion completion);
-  /// One record per row, in row order; closes the cursor.
-  static List getCommonFileListFromResultSet(MUPSQLiteCursor& resultSet);
+    void saveCommonFile(const std::shared_ptr<CommonFileInfo>& file, ErrorCompletion completion);
+    void deleteCommonFileWithDbDentryId(const std::string& dbDentryId, ErrorCompletion completion);
+    void queryCommonFileListWithDbDentryIdList(const std::vector<std::string>& keys, ListCompletion completion);
+    void queryCommonFileListWithMd5List(const std::vector<std::string>& md5List, ListCompletion completion);
+    /// One record per row, in row order; closes the cursor.
+    static List getCommonFileListFromResultSet(MUPSQLiteCursor& resultSet);
 
- private:
-  void update(std::string sql, plat::Array arguments, ErrorCompletion completion);
-  void query(const std::string& column, const std::vector<std::string>& values, ListCompletion completion);
+private:
+    void update(std::string sql, plat::Array arguments, ErrorCompletion completion);
+    void query(const std::string& column, const std::vector<std::string>& values, ListCompletion completion);
 
-  std::shared_ptr<ICommonFileDbDataSource> databaseSource_;
+    std::shared_ptr<ICommonFileDbDataSource> databaseSource_;
 };

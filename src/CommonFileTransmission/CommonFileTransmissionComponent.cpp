@@ -4,14 +4,14 @@
 #include "plat/ClassRegistry.h"
 
 void CommonFileTransmissionComponent::logInEvent(const plat::Dictionary& param) {
-  CommonFileTransmissionManager::sharedInstance()->logInEvent(plat::Value(param));
+    CommonFileTransmissionManager::sharedInstance()->logInEvent(plat::Value(param));
 }
 
 void CommonFileTransmissionComponent::logOutEvent(const plat::Dictionary& /*param*/) {
-  CommonFileTransmissionManager::sharedInstance()->logOutEvent();
+    CommonFileTransmissionManager::sharedInstance()->logOutEvent();
 }
 
 void CommonFileTransmissionRegisterClasses() {
-  plat::ClassRegistry::shared().define<CommonFileTransmissionComponent>(CommonFileTransmissionComponent::kClassName,
-                                                                        "WFMComponentBase");
+    plat::ClassRegistry::shared().define<CommonFileTransmissionComponent>(CommonFileTransmissionComponent::kClassName,
+                                                                          "WFMComponentBase");
 }

@@ -15,14 +15,14 @@
 #include "WFMKit/WFMComponentBase.h"
 
 class CommonFileTransmissionComponent : public WFMComponentBase {
- public:
-  static constexpr const char* kClassName = "CommonFileTransmissionComponent";
-  static constexpr const char* kComponentId = "com.qj.kxp.file_transmission";
+public:
+    static constexpr const char* kClassName = "CommonFileTransmissionComponent";
+    static constexpr const char* kComponentId = "com.qj.kxp.file_transmission";
 
-  std::string className() const override { return kClassName; }
+    std::string className() const override { return kClassName; }
 
-  void logInEvent(const plat::Dictionary& param) override;
-  void logOutEvent(const plat::Dictionary& param) override;
+    void logInEvent(const plat::Dictionary& param) override;
+    void logOutEvent(const plat::Dictionary& param) override;
 };
 
 /// Registers the file transmission's classes with the class registry (the

@@ -31,62 +31,59 @@
 #include "plat/Object.h"
 
 class CommonUploaderManager : public plat::Object {
- public:
-  /// (current session, the error) -> the new session.
-  using SessionRefreshBlock = std::function<std::string(const std::string&, const plat::Error&)>;
-  using UploadProgressBlock = CSDentryUpload::ProgressBlock;
+public:
+    /// (current session, the error) -> the new session.
+    using SessionRefreshBlock = std::function<std::string(const std::string&, const plat::Error&)>;
+    using UploadProgressBlock = CSDentryUpload::ProgressBlock;
 
-  static constexpr std::int64_t kDefaultMaxRetryTimes = 5;
-  static constexpr std::uint64_t kChunkUnit = 1024 * 1024;
+    static constexpr std::int64_t kDefaultMaxRetryTimes = 5;
+    static constexpr std::uint64_t kChunkUnit = 1024 * 1024;
 
-  std::string className() const override { return "CommonUploaderManager"; }
+    std::string className() const override { return "CommonUploaderManager"; }
 
-  static std::shared_ptr<CommonUploaderManager> initWithUserId(std::uint64_t userId);
+    static std::shared_ptr<CommonUploaderManager> initWithUserId(std::uint64_t userId);
 
-  /// The upload: quick by `md5` (computed from the file or data when absent),
-  /// else the full upload of `localData` or else the file at `localPath`.
-  /// Nothing to upload (no MD5, path or data): null without an error.
-  std::shared_ptr<CSDentry> uploadWithSession(const std::string& session, const std::string& parentId,
-                                              const std::string& parentPath, const std::string& name,
-                                              const std::string& otherName, std::uint32_t scope,
-                                              const std::optional<std::string>& md5, std::uint32_t expireDays,
-                                              const std::optional<std::string>& localPath,
-                                              const plat::Data* localData,
-                                              const std::shared_ptr<CSExtendUploadData>& extendUploadData,
-                                              const SessionRefreshBlock& sessionRefreshBlock,
-                                              const UploadProgressBlock& uploadProgressBlock, plat::Error* error);
-  /// The same without an MD5 and with expiry 0.
-  std::shared_ptr<CSDentry> uploadWithSession(const std::string& session, const std::string& parentId,
-                                              const std::string& parentPath,
-                                              const std::optional<std::string>& localPath,
-                                              const plat::Data* localData, const std::string& name,
-                                              const std::string& otherName, std::uint32_t scope,
-                                              const std::shared_ptr<CSExtendUploadData>& extendUploadData,
-                                              const SessionRefreshBlock& sessionRefreshBlock,
-                                              const UploadProgressBlock& uploadProgressBlock, plat::Error* error);
-  /// A pure quick upload: nothing to fall back on.
-  std::shared_ptr<CSDentry> quickUploadWithMd5(const std::string& md5, const std::string& session,
-                                               const std::string& parentId, const std::string& parentPath,
-                                               const std::string& name, const std::string& otherName,
-                                               std::uint32_t scope, std::uint32_t expireDays,
-                                               const SessionRefreshBlock& sessionRefreshBlock, plat::Error* error);
+    /// The upload: quick by `md5` (computed from the file or data when absent),
+    /// else the full upload of `localData` or else the file at `localPath`.
+    /// Nothing to upload (no MD5, path or data): null without an error.
+    std::shared_ptr<CSDentry> uploadWithSession(
+        const std::string& session, const std::string& parentId, const std::string& parentPath, const std::string& name,
+        const std::string& otherName, std::uint32_t scope, const std::optional<std::string>& md5,
+        std::uint32_t expireDays, const std::optional<std::string>& localPath, const plat::Data* localData,
+        const std::shared_ptr<CSExtendUploadData>& extendUploadData, const SessionRefreshBlock& sessionRefreshBlock,
+        const UploadProgressBlock& uploadProgressBlock, plat::Error* error);
+    /// The same without an MD5 and with expiry 0.
+    std::shared_ptr<CSDentry> uploadWithSession(const std::string& session, const std::string& parentId,
+                                                const std::string& parentPath,
+                                                const std::optional<std::string>& localPath,
+                                                const plat::Data* localData, const std::string& name,
+                                                const std::string& otherName, std::uint32_t scope,
+                                                const std::shared_ptr<CSExtendUploadData>& extendUploadData,
+                                                const SessionRefreshBlock& sessionRefreshBlock,
+                                                const UploadProgressBlock& uploadProgressBlock, plat::Error* error);
+    /// A pure quick upload: nothing to fall back on.
+    std::shared_ptr<CSDentry> quickUploadWithMd5(const std::string& md5, const std::string& session,
+                                                 const std::string& parentId, const std::string& parentPath,
+                                                 const std::string& name, const std::string& otherName,
+                                                 std::uint32_t scope, std::uint32_t expireDays,
+                                                 const SessionRefreshBlock& sessionRefreshBlock, plat::Error* error);
 
-  /// Whether a quick-upload failure is answered by the full upload: an error
-  /// that is neither a session nor a token error (CFTErrorHelper).
-  static bool isTryQuickUploadError(const std::optional<plat::Error>& error);
+    /// Whether a quick-upload failure is answered by the full upload: an error
+    /// that is neither a session nor a token error (CFTErrorHelper).
+    static bool isTryQuickUploadError(const std::optional<plat::Error>& error);
 
-  /// With a try count above 0, sends a transfer report (count, failing URL,
-  /// error; the reporter adds the current user).
-  void uploadErrorWithTryTimes(std::int64_t tryTimes, const std::optional<plat::Error>& preError,
-                               const std::optional<plat::Error>& currentError) const;
+    /// With a try count above 0, sends a transfer report (count, failing URL,
+    /// error; the reporter adds the current user).
+    void uploadErrorWithTryTimes(std::int64_t tryTimes, const std::optional<plat::Error>& preError,
+                                 const std::optional<plat::Error>& currentError) const;
 
-  std::int64_t maxRetryTimes() const { return maxRetryTimes_.load(); }
-  void setMaxRetryTimes(std::int64_t times) { maxRetryTimes_.store(times); }
-  std::uint64_t currentUserId() const { return currentUserId_; }
+    std::int64_t maxRetryTimes() const { return maxRetryTimes_.load(); }
+    void setMaxRetryTimes(std::int64_t times) { maxRetryTimes_.store(times); }
+    std::uint64_t currentUserId() const { return currentUserId_; }
 
-  explicit CommonUploaderManager(std::uint64_t userId) : currentUserId_(userId) {}
+    explicit CommonUploaderManager(std::uint64_t userId) : currentUserId_(userId) {}
 
- private:
-  std::atomic<std::int64_t> maxRetryTimes_{kDefaultMaxRetryTimes};
-  const std::uint64_t currentUserId_;
+private:
+    std::atomic<std::int64_t> maxRetryTimes_{kDefaultMaxRetryTimes};
+    const std::uint64_t currentUserId_;
 };

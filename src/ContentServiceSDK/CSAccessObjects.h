@@ -11,24 +11,24 @@
 #include "TDWDataLayer/TDWRestDao.h"
 
 class CSRestDao : public TDWRestDao {
- public:
-  enum class Host { API, UploadHost0 };
-  CSRestDao(const char* name, const char* templ, Host host) : name_(name), template_(templ), host_(host) {}
-  std::string className() const override { return name_; }
-  /// The template with the base filled in; empty when the base is unknown.
-  std::string resourceURI() const override;
+public:
+    enum class Host { API, UploadHost0 };
+    CSRestDao(const char* name, const char* templ, Host host) : name_(name), template_(templ), host_(host) {}
+    std::string className() const override { return name_; }
+    /// The template with the base filled in; empty when the base is unknown.
+    std::string resourceURI() const override;
 
- private:
-  const char* name_;
-  const char* template_;
-  Host host_;
+private:
+    const char* name_;
+    const char* template_;
+    Host host_;
 };
 
-#define CS_ACCESS_OBJECT(Name, Template, HostKind)                      \
-  class Name : public CSRestDao {                                       \
-   public:                                                              \
-    Name() : CSRestDao(#Name, Template, CSRestDao::Host::HostKind) {}   \
-  };
+#define CS_ACCESS_OBJECT(Name, Template, HostKind)                        \
+    class Name : public CSRestDao {                                       \
+    public:                                                               \
+        Name() : CSRestDao(#Name, Template, CSRestDao::Host::HostKind) {} \
+    };
 
 CS_ACCESS_OBJECT(CSCreateDao, "%@/dentries?session=${session}", API)
 CS_ACCESS_OBJECT(CSEditDao, "%@/dentries/${dentryId}?session=${session}", API)

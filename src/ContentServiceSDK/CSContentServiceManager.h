@@ -15,22 +15,22 @@
 #include "plat/Object.h"
 
 class CSContentServiceManager : public plat::Object {
- public:
-  std::string className() const override { return "CSContentServiceManager"; }
-  static std::shared_ptr<CSContentServiceManager> currentManager();
+public:
+    std::string className() const override { return "CSContentServiceManager"; }
+    static std::shared_ptr<CSContentServiceManager> currentManager();
 
-  std::shared_ptr<CSDentryService> dentryService();
-  void setDentryService(std::shared_ptr<CSDentryService> service);
-  std::shared_ptr<CSRecycleService> recycleService();
-  void setRecycleService(std::shared_ptr<CSRecycleService> service);
-  /// The installed session provider, or null.
-  std::shared_ptr<CSSessionProvider> sessionProvider();
-  /// Installs (or, with null, removes) the session provider.
-  void setSessionProvider(std::shared_ptr<CSSessionProvider> provider);
+    std::shared_ptr<CSDentryService> dentryService();
+    void setDentryService(std::shared_ptr<CSDentryService> service);
+    std::shared_ptr<CSRecycleService> recycleService();
+    void setRecycleService(std::shared_ptr<CSRecycleService> service);
+    /// The installed session provider, or null.
+    std::shared_ptr<CSSessionProvider> sessionProvider();
+    /// Installs (or, with null, removes) the session provider.
+    void setSessionProvider(std::shared_ptr<CSSessionProvider> provider);
 
- private:
-  std::mutex mutex_;
-  std::shared_ptr<CSDentryService> dentryService_;
-  std::shared_ptr<CSRecycleService> recycleService_;
-  std::shared_ptr<CSSessionProvider> sessionProvider_;
+private:
+    std::mutex mutex_;
+    std::shared_ptr<CSDentryService> dentryService_;
+    std::shared_ptr<CSRecycleService> recycleService_;
+    std::shared_ptr<CSSessionProvider> sessionProvider_;
 };

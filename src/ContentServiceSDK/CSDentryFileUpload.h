@@ -44,60 +44,62 @@
 #include "plat/Object.h"
 
 class CSDentryFileUpload : public plat::Object {
- public:
-  using Success = std::function<void(const std::shared_ptr<MUPHTTPRequestOperation>&, const std::shared_ptr<CSDentry>&)>;
-  using Failure = std::function<void(const std::shared_ptr<MUPHTTPRequestOperation>&, const plat::Error&)>;
+public:
+    using Success =
+        std::function<void(const std::shared_ptr<MUPHTTPRequestOperation>&, const std::shared_ptr<CSDentry>&)>;
+    using Failure = std::function<void(const std::shared_ptr<MUPHTTPRequestOperation>&, const plat::Error&)>;
 
-  static constexpr std::uint64_t kDefaultChunkSize = 1048576;
+    static constexpr std::uint64_t kDefaultChunkSize = 1048576;
 
-  std::string className() const override { return "CSDentryFileUpload"; }
+    std::string className() const override { return "CSDentryFileUpload"; }
 
-  /// An upload of the entry `entry` describes (copied; never changed).
-  static std::shared_ptr<CSDentryFileUpload> initWithEntry(const CSDentry& entry);
+    /// An upload of the entry `entry` describes (copied; never changed).
+    static std::shared_ptr<CSDentryFileUpload> initWithEntry(const CSDentry& entry);
 
-  /// Blocks until the whole file has been handled.
-  void CSMutipleUploadWithLocalPath(const std::string& localPath, const std::shared_ptr<CSExtendUploadData>& extend,
+    /// Blocks until the whole file has been handled.
+    void CSMutipleUploadWithLocalPath(const std::string& localPath, const std::shared_ptr<CSExtendUploadData>& extend,
+                                      const std::string& session, std::uint64_t chunkSize, bool selectHttps,
+                                      const MUPProgressBlock& uploadProgressBlock, const Success& success,
+                                      const Failure& failure);
+    /// Runs the upload with chunk size 0 on a global queue; returns at once.
+    void CSMutipleUploadWithLocalPath(const std::string& localPath, const std::shared_ptr<CSExtendUploadData>& extend,
+                                      const std::string& session, const MUPProgressBlock& uploadProgressBlock,
+                                      const Success& success, const Failure& failure);
+    /// The same with the given chunk size, discovering hosts over https.
+    void CSMutipleUploadByHttps(const std::string& session, const std::shared_ptr<CSExtendUploadData>& extend,
+                                const std::string& filePath, std::uint64_t chunkSize,
+                                const MUPProgressBlock& uploadProgressBlock, const Success& success,
+                                const Failure& failure);
+
+    void pauseCSUpload();
+    void resumeCSUpload();
+    /// Whether a request is paused and waiting for resume.
+    bool isPaused() const;
+    /// The request in flight, if any.
+    std::shared_ptr<MUPHTTPRequestOperation> requestOperation() const;
+
+    explicit CSDentryFileUpload(const CSDentry& entry);
+
+private:
+    /// Sends one request (a chunk, or the whole small file) with its attempts
+    /// and pauses; the final exchange and the attempt index it ended on.
+    /// The asynchronous forms' common start: checks the file, then runs the
+    /// blocking form on a global queue.
+    void CSMutipleUploadByHttpsFlag(const std::string& localPath, const std::shared_ptr<CSExtendUploadData>& extend,
                                     const std::string& session, std::uint64_t chunkSize, bool selectHttps,
                                     const MUPProgressBlock& uploadProgressBlock, const Success& success,
                                     const Failure& failure);
-  /// Runs the upload with chunk size 0 on a global queue; returns at once.
-  void CSMutipleUploadWithLocalPath(const std::string& localPath, const std::shared_ptr<CSExtendUploadData>& extend,
-                                    const std::string& session, const MUPProgressBlock& uploadProgressBlock,
-                                    const Success& success, const Failure& failure);
-  /// The same with the given chunk size, discovering hosts over https.
-  void CSMutipleUploadByHttps(const std::string& session, const std::shared_ptr<CSExtendUploadData>& extend,
-                              const std::string& filePath, std::uint64_t chunkSize,
-                              const MUPProgressBlock& uploadProgressBlock, const Success& success,
-                              const Failure& failure);
+    std::pair<CSUploadRequest::Exchange, int> sendWithAttempts(const std::string& url, const plat::Dictionary& fields,
+                                                               const CSUploadContent& part,
+                                                               const MUPProgressBlock& progress,
+                                                               plat::Error* openError);
 
-  void pauseCSUpload();
-  void resumeCSUpload();
-  /// Whether a request is paused and waiting for resume.
-  bool isPaused() const;
-  /// The request in flight, if any.
-  std::shared_ptr<MUPHTTPRequestOperation> requestOperation() const;
-
-  explicit CSDentryFileUpload(const CSDentry& entry);
-
- private:
-  /// Sends one request (a chunk, or the whole small file) with its attempts
-  /// and pauses; the final exchange and the attempt index it ended on.
-  /// The asynchronous forms' common start: checks the file, then runs the
-  /// blocking form on a global queue.
-  void CSMutipleUploadByHttpsFlag(const std::string& localPath, const std::shared_ptr<CSExtendUploadData>& extend,
-                                  const std::string& session, std::uint64_t chunkSize, bool selectHttps,
-                                  const MUPProgressBlock& uploadProgressBlock, const Success& success,
-                                  const Failure& failure);
-  std::pair<CSUploadRequest::Exchange, int> sendWithAttempts(const std::string& url, const plat::Dictionary& fields,
-                                                             const CSUploadContent& part,
-                                                             const MUPProgressBlock& progress, plat::Error* openError);
-
-  CSDentry entry_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::shared_ptr<MUPHTTPRequestOperation> requestOperation_;
-  std::uint64_t requestSerial_ = 0;
-  std::optional<CSUploadRequest::Exchange> ended_;
-  bool paused_ = false;
-  bool opercationAllCancel_ = false;  ///< the resend flag that resume sets
+    CSDentry entry_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<MUPHTTPRequestOperation> requestOperation_;
+    std::uint64_t requestSerial_ = 0;
+    std::optional<CSUploadRequest::Exchange> ended_;
+    bool paused_ = false;
+    bool opercationAllCancel_ = false;  ///< the resend flag that resume sets
 };

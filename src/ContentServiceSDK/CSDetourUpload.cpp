@@ -19,7 +19,8 @@ std::shared_ptr<CSDentry> CSDetourUpload::uploadSwitch(const CSDentry& entry, co
         CSParameterError(error);
         return nullptr;
     }
-    if (direct == kDirectContentService) return CSDentryUpload::uploadContent(entry, *content, extend, session, {}, error);
+    if (direct == kDirectContentService)
+        return CSDentryUpload::uploadContent(entry, *content, extend, session, {}, error);
     auto bytes = content->bytes();
     if (!bytes) {
         if (error) *error = bytes.error();
@@ -30,8 +31,8 @@ std::shared_ptr<CSDentry> CSDetourUpload::uploadSwitch(const CSDentry& entry, co
 
 std::shared_ptr<CSDentry> CSDetourUpload::detour(const CSDentry& entry, const plat::Data& content,
                                                  const std::shared_ptr<CSExtendUploadData>& extend,
-                                                 const std::string& session, const std::string& serviceName,
-                                                 bool https, plat::Error* error) {
+                                                 const std::string& session, const std::string& serviceName, bool https,
+                                                 plat::Error* error) {
     if (serviceName.empty() || session.empty() || content.empty() || (entry.path.empty() && entry.parentId.empty()) ||
         entry.name.empty()) {
         CSParameterError(error);

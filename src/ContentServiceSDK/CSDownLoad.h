@@ -34,92 +34,92 @@
 #include "plat/Value.h"
 
 class CSDownLoad {
- public:
-  using Progress = CSDownloadWalk::Progress;
-  using Result = CSDownloadWalk::Result;
-  using Session = std::optional<std::string>;
-  static constexpr std::int64_t kNoExt = CSDownloadWalk::kNoExt;
+public:
+    using Progress = CSDownloadWalk::Progress;
+    using Result = CSDownloadWalk::Result;
+    using Session = std::optional<std::string>;
+    static constexpr std::int64_t kNoExt = CSDownloadWalk::kNoExt;
 
-  CSDownLoad() = delete;
+    CSDownLoad() = delete;
 
-  static std::string getExtStringFromType(std::int64_t type);
+    static std::string getExtStringFromType(std::int64_t type);
 
-  // Plain downloads ---------------------------------------------------------------
-  static void download(const Session& session, const std::string& localURI, const std::string& dentryId,
-                       const std::string& path, std::int64_t size, const std::string& version, Result callBackBlock);
-  static void download(const Session& session, const std::string& localURI, const std::string& dentryId,
-                       const std::string& path, std::int64_t size, std::int64_t ext, const std::string& version,
-                       Result callBackBlock);
-  static std::shared_ptr<MUPDownloadRequestOperation> download(const Session& session, const std::string& localURI,
+    // Plain downloads ---------------------------------------------------------------
+    static void download(const Session& session, const std::string& localURI, const std::string& dentryId,
+                         const std::string& path, std::int64_t size, const std::string& version, Result callBackBlock);
+    static void download(const Session& session, const std::string& localURI, const std::string& dentryId,
+                         const std::string& path, std::int64_t size, std::int64_t ext, const std::string& version,
+                         Result callBackBlock);
+    static std::shared_ptr<MUPDownloadRequestOperation> download(const Session& session, const std::string& localURI,
+                                                                 const std::string& dentryId, const std::string& path,
+                                                                 std::int64_t size, const std::string& version,
+                                                                 Progress progress, Result callBackBlock);
+    static std::shared_ptr<MUPDownloadRequestOperation> download(const Session& session, const std::string& localURI,
+                                                                 const std::string& dentryId, const std::string& path,
+                                                                 std::int64_t size, std::int64_t ext,
+                                                                 const std::string& version, Progress progress,
+                                                                 Result callBackBlock);
+    /// A static resource: download base, [session,] "static", the resource path.
+    static void resource(const Session& session, const std::string& localURI, const std::string& path,
+                         std::int64_t size, const std::string& version, Result callBackBlock);
+    static void resource(const Session& session, const std::string& localURI, const std::string& path,
+                         std::int64_t size, std::int64_t ext, const std::string& version, Result callBackBlock);
+
+    // Fail-over downloads ---------------------------------------------------------------
+    /// Not started: the caller starts the returned identity.
+    static std::shared_ptr<CSDownloadIdentity> failoverDownload(const Session& session, const std::string& localURI,
+                                                                const std::string& dentryId, const std::string& path,
+                                                                std::int64_t size, const std::string& version,
+                                                                Progress progress, Result callBackBlock);
+    static std::shared_ptr<CSDownloadIdentity> failoverDownload(const Session& session, const std::string& localURI,
+                                                                const std::string& dentryId, const std::string& path,
+                                                                std::int64_t size, const std::string& version,
+                                                                const std::optional<std::string>& fileIdentifier,
+                                                                bool shouldAutoStart, Progress progress,
+                                                                Result callBackBlock);
+    /// The attempt at host `index` driven through `operation`.
+    static std::shared_ptr<CSDownloadIdentity> failoverDownload(
+        const Session& session, const std::string& localURI, const std::string& dentryId, const std::string& path,
+        std::int64_t size, const std::optional<std::string>& fileIdentifier, bool shouldAutoStart,
+        const std::string& version, std::uint64_t index, const std::shared_ptr<CSDownloadIdentity>& operation,
+        Progress progress, Result callBackBlock);
+
+    // HTTPS downloads (fetch the host table first when none is stored) -------------------
+    static std::shared_ptr<CSDownloadIdentity> downloadByHttps(const Session& session, const std::string& localURI,
                                                                const std::string& dentryId, const std::string& path,
                                                                std::int64_t size, const std::string& version,
-                                                               Progress progress, Result callBackBlock);
-  static std::shared_ptr<MUPDownloadRequestOperation> download(const Session& session, const std::string& localURI,
-                                                               const std::string& dentryId, const std::string& path,
-                                                               std::int64_t size, std::int64_t ext,
-                                                               const std::string& version, Progress progress,
+                                                               const std::optional<std::string>& fileIdentifier,
+                                                               bool shouldAutoStart, Progress progress,
                                                                Result callBackBlock);
-  /// A static resource: download base, [session,] "static", the resource path.
-  static void resource(const Session& session, const std::string& localURI, const std::string& path,
-                       std::int64_t size, const std::string& version, Result callBackBlock);
-  static void resource(const Session& session, const std::string& localURI, const std::string& path,
-                       std::int64_t size, std::int64_t ext, const std::string& version, Result callBackBlock);
+    static std::shared_ptr<CSDownloadIdentity> download(const Session& session, bool requestByHttps,
+                                                        const std::string& localURI, const std::string& dentryId,
+                                                        const std::string& path, std::int64_t size,
+                                                        const std::string& version,
+                                                        const std::optional<std::string>& fileIdentifier,
+                                                        bool shouldAutoStart, Progress progress, Result callBackBlock);
+    static std::shared_ptr<CSDownloadIdentity> download(const Session& session, bool requestByHttps,
+                                                        const std::string& localURI, const std::string& dentryId,
+                                                        const std::string& path, std::int64_t size,
+                                                        const std::string& version, std::int32_t index,
+                                                        const std::shared_ptr<CSDownloadIdentity>& operation,
+                                                        const std::optional<std::string>& fileIdentifier,
+                                                        bool shouldAutoStart, Progress progress, Result callBackBlock);
 
-  // Fail-over downloads ---------------------------------------------------------------
-  /// Not started: the caller starts the returned identity.
-  static std::shared_ptr<CSDownloadIdentity> failoverDownload(const Session& session, const std::string& localURI,
-                                                              const std::string& dentryId, const std::string& path,
-                                                              std::int64_t size, const std::string& version,
-                                                              Progress progress, Result callBackBlock);
-  static std::shared_ptr<CSDownloadIdentity> failoverDownload(const Session& session, const std::string& localURI,
-                                                              const std::string& dentryId, const std::string& path,
-                                                              std::int64_t size, const std::string& version,
-                                                              const std::optional<std::string>& fileIdentifier,
-                                                              bool shouldAutoStart, Progress progress,
-                                                              Result callBackBlock);
-  /// The attempt at host `index` driven through `operation`.
-  static std::shared_ptr<CSDownloadIdentity> failoverDownload(
-      const Session& session, const std::string& localURI, const std::string& dentryId, const std::string& path,
-      std::int64_t size, const std::optional<std::string>& fileIdentifier, bool shouldAutoStart,
-      const std::string& version, std::uint64_t index, const std::shared_ptr<CSDownloadIdentity>& operation,
-      Progress progress, Result callBackBlock);
-
-  // HTTPS downloads (fetch the host table first when none is stored) -------------------
-  static std::shared_ptr<CSDownloadIdentity> downloadByHttps(const Session& session, const std::string& localURI,
-                                                             const std::string& dentryId, const std::string& path,
-                                                             std::int64_t size, const std::string& version,
-                                                             const std::optional<std::string>& fileIdentifier,
-                                                             bool shouldAutoStart, Progress progress,
-                                                             Result callBackBlock);
-  static std::shared_ptr<CSDownloadIdentity> download(const Session& session, bool requestByHttps,
-                                                      const std::string& localURI, const std::string& dentryId,
-                                                      const std::string& path, std::int64_t size,
-                                                      const std::string& version,
-                                                      const std::optional<std::string>& fileIdentifier,
-                                                      bool shouldAutoStart, Progress progress, Result callBackBlock);
-  static std::shared_ptr<CSDownloadIdentity> download(const Session& session, bool requestByHttps,
-                                                      const std::string& localURI, const std::string& dentryId,
-                                                      const std::string& path, std::int64_t size,
-                                                      const std::string& version, std::int32_t index,
-                                                      const std::shared_ptr<CSDownloadIdentity>& operation,
-                                                      const std::optional<std::string>& fileIdentifier,
-                                                      bool shouldAutoStart, Progress progress, Result callBackBlock);
-
-  // Detour downloads --------------------------------------------------------------------
-  /// `fileSize` is not used.
-  static void detourDownloadByHttps(const Session& session, const std::string& dentryId, const std::string& path,
-                                    const std::string& localPath, std::int64_t size, bool attachment,
-                                    const std::string& name, std::int64_t ext,
-                                    const std::optional<std::string>& serviceName, std::int64_t fileSize,
-                                    std::int64_t direct, Progress progress, Result callBackBlock);
-  static void detourDownloadResourceByHttps(const Session& session, const std::string& dentryId,
-                                            const std::string& path, const std::string& localPath, std::int64_t size,
-                                            bool attachment, const std::string& name, std::int64_t ext,
-                                            const std::optional<std::string>& serviceName, std::int64_t fileSize,
-                                            std::int64_t direct, Progress progress, Result callBackBlock);
-  /// One detour attempt (index n) with a ready query.
-  static void detourDownloadFile(const Session& session, const plat::Dictionary& params, bool requestByHttps,
-                                 const std::string& localPath, const std::string& path, std::int32_t index,
-                                 bool isStatic, std::int64_t direct, const std::optional<std::string>& serviceName,
-                                 Progress progress, Result callBackBlock);
+    // Detour downloads --------------------------------------------------------------------
+    /// `fileSize` is not used.
+    static void detourDownloadByHttps(const Session& session, const std::string& dentryId, const std::string& path,
+                                      const std::string& localPath, std::int64_t size, bool attachment,
+                                      const std::string& name, std::int64_t ext,
+                                      const std::optional<std::string>& serviceName, std::int64_t fileSize,
+                                      std::int64_t direct, Progress progress, Result callBackBlock);
+    static void detourDownloadResourceByHttps(const Session& session, const std::string& dentryId,
+                                              const std::string& path, const std::string& localPath, std::int64_t size,
+                                              bool attachment, const std::string& name, std::int64_t ext,
+                                              const std::optional<std::string>& serviceName, std::int64_t fileSize,
+                                              std::int64_t direct, Progress progress, Result callBackBlock);
+    /// One detour attempt (index n) with a ready query.
+    static void detourDownloadFile(const Session& session, const plat::Dictionary& params, bool requestByHttps,
+                                   const std::string& localPath, const std::string& path, std::int32_t index,
+                                   bool isStatic, std::int64_t direct, const std::optional<std::string>& serviceName,
+                                   Progress progress, Result callBackBlock);
 };

@@ -15,34 +15,34 @@
 
 /// What a download handle offers its holder.
 class CSDownloadOperation {
- public:
-  virtual ~CSDownloadOperation() = default;
-  virtual void cancel() = 0;
-  virtual void pause() = 0;
-  virtual void resume() = 0;
-  virtual void start() = 0;
-  virtual bool isExecuting() const = 0;
-  virtual bool isPaused() const = 0;
-  virtual std::shared_ptr<plat::HTTPURLResponse> response() const = 0;
+public:
+    virtual ~CSDownloadOperation() = default;
+    virtual void cancel() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void start() = 0;
+    virtual bool isExecuting() const = 0;
+    virtual bool isPaused() const = 0;
+    virtual std::shared_ptr<plat::HTTPURLResponse> response() const = 0;
 };
 
 class CSDownloadIdentity : public plat::Object, public CSDownloadOperation {
- public:
-  std::string className() const override { return "CSDownloadIdentity"; }
+public:
+    std::string className() const override { return "CSDownloadIdentity"; }
 
-  std::shared_ptr<MUPDownloadRequestOperation> operation() const;
-  void setOperation(std::shared_ptr<MUPDownloadRequestOperation> operation);
+    std::shared_ptr<MUPDownloadRequestOperation> operation() const;
+    void setOperation(std::shared_ptr<MUPDownloadRequestOperation> operation);
 
-  /// Cancels the current attempt and deletes its partial file.
-  void cancel() override;
-  void pause() override;
-  void resume() override;
-  void start() override;
-  bool isExecuting() const override;
-  bool isPaused() const override;
-  std::shared_ptr<plat::HTTPURLResponse> response() const override;
+    /// Cancels the current attempt and deletes its partial file.
+    void cancel() override;
+    void pause() override;
+    void resume() override;
+    void start() override;
+    bool isExecuting() const override;
+    bool isPaused() const override;
+    std::shared_ptr<plat::HTTPURLResponse> response() const override;
 
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<MUPDownloadRequestOperation> operation_;
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<MUPDownloadRequestOperation> operation_;
 };

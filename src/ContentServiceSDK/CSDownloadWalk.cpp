@@ -27,8 +27,8 @@ std::string extString(std::int64_t type) {
     }
 }
 
-plat::Dictionary query(const std::optional<std::string>& session, const std::string& dentryId,
-                       const std::string& path, std::int64_t size, std::int64_t ext, const std::string& version) {
+plat::Dictionary query(const std::optional<std::string>& session, const std::string& dentryId, const std::string& path,
+                       std::int64_t size, std::int64_t ext, const std::string& version) {
     plat::Dictionary query;
     if (!dentryId.empty()) {
         query.set("dentryId", plat::Value(dentryId));
@@ -53,17 +53,20 @@ std::string downloadAddress(const std::string& host, const plat::Dictionary& que
 std::string staticAddress(const std::string& host, const std::string& session, const std::string& path,
                           const plat::Dictionary& query) {
     std::string segments;
-    if (!session.empty()) segments += plat::stringByAddingPercentEncoding(session, plat::URLCharacterSet::pathAllowed().removing("/")) + "/";
+    if (!session.empty())
+        segments +=
+            plat::stringByAddingPercentEncoding(session, plat::URLCharacterSet::pathAllowed().removing("/")) + "/";
     segments += "static";
     for (const auto& piece : plat::split(path, "/")) {
         if (piece.empty()) continue;
-        segments += "/" + plat::stringByAddingPercentEncoding(piece, plat::URLCharacterSet::pathAllowed().removing("/"));
+        segments +=
+            "/" + plat::stringByAddingPercentEncoding(piece, plat::URLCharacterSet::pathAllowed().removing("/"));
     }
     return address(host, segments, query);
 }
 
 std::function<std::optional<std::string>(std::uint64_t)> hostDownloadAddress(const plat::Dictionary& query,
-                                                                            bool hasSession) {
+                                                                             bool hasSession) {
     return [query, hasSession](std::uint64_t n) -> std::optional<std::string> {
         auto host = CSEnvironment::currentDownURLWithIndex(n, hasSession);
         if (!host) return std::nullopt;
@@ -93,8 +96,8 @@ namespace {
 std::shared_ptr<MUPDownloadRequestOperation> makeOperation(const std::string& url, const Plan& plan) {
     plat::URLRequest request(url);
     if (plan.emptyAuthorization) request.setValueForHTTPHeaderField(std::string(), "Authorization");
-    auto op = MUPDownloadRequestOperation::initWithRequest(request, plan.fileIdentifier, plan.localPath,
-                                                           plan.resumable);
+    auto op =
+        MUPDownloadRequestOperation::initWithRequest(request, plan.fileIdentifier, plan.localPath, plan.resumable);
     if (!op) return nullptr;
     op->setShouldOverwrite(true);
     if (plan.progressive) {
@@ -108,25 +111,25 @@ std::shared_ptr<MUPDownloadRequestOperation> makeOperation(const std::string& ur
 /// Downloads without a handle keep their operation here while it runs: nobody
 /// else holds it.
 class Running {
- public:
-  static void keep(const std::shared_ptr<MUPDownloadRequestOperation>& op) {
-    std::lock_guard lock(mutex());
-    set().insert(op);
-  }
-  static void release(const std::shared_ptr<MUPDownloadRequestOperation>& op) {
-    std::lock_guard lock(mutex());
-    set().erase(op);
-  }
+public:
+    static void keep(const std::shared_ptr<MUPDownloadRequestOperation>& op) {
+        std::lock_guard lock(mutex());
+        set().insert(op);
+    }
+    static void release(const std::shared_ptr<MUPDownloadRequestOperation>& op) {
+        std::lock_guard lock(mutex());
+        set().erase(op);
+    }
 
- private:
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::set<std::shared_ptr<MUPDownloadRequestOperation>>& set() {
-    static std::set<std::shared_ptr<MUPDownloadRequestOperation>> s;
-    return s;
-  }
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::set<std::shared_ptr<MUPDownloadRequestOperation>>& set() {
+        static std::set<std::shared_ptr<MUPDownloadRequestOperation>> s;
+        return s;
+    }
 };
 
 bool hasNext(const Plan& plan, std::uint64_t index) {
@@ -169,8 +172,8 @@ std::shared_ptr<MUPDownloadRequestOperation> attempt(const std::shared_ptr<const
             // cancelled, ends here.
             const auto identity = weakIdentity.lock();
             const auto current = identity ? identity->operation() : nullptr;
-            const bool cancelled = (hasIdentity && !identity) || done->isCancelled() ||
-                                   (current && current->isCancelled());
+            const bool cancelled =
+                (hasIdentity && !identity) || done->isCancelled() || (current && current->isCancelled());
             if (cancelled || !hasNext(*plan, index)) {
                 if (cancelled && done->tempPath()) {
                     plat::Error removal;

@@ -53,9 +53,8 @@ std::string extString(std::int64_t type);
 
 /// The download query: "dentryId" when not empty, else "path"; "size" when
 /// not 0; "session" when not empty; "ext" when not kNoExt; "version" when not empty.
-plat::Dictionary query(const std::optional<std::string>& session, const std::string& dentryId,
-                       const std::string& path, std::int64_t size, std::int64_t ext = kNoExt,
-                       const std::string& version = {});
+plat::Dictionary query(const std::optional<std::string>& session, const std::string& dentryId, const std::string& path,
+                       std::int64_t size, std::int64_t ext = kNoExt, const std::string& version = {});
 /// `host` + "/download" + "?" + the query (no "?" for an empty query).
 std::string downloadAddress(const std::string& host, const plat::Dictionary& query);
 /// `host` + ["/" session] + "/static/" + the resource path (each segment
@@ -68,7 +67,7 @@ std::string address(const std::string& base, const std::string& segment, const p
 /// Attempt n's address: host n of the download hosts of the call's kind with
 /// "download" and the query.
 std::function<std::optional<std::string>(std::uint64_t)> hostDownloadAddress(const plat::Dictionary& query,
-                                                                            bool hasSession);
+                                                                             bool hasSession);
 
 /// Builds and logs the failure record of one attempt.
 void record(const std::shared_ptr<MUPDownloadRequestOperation>& operation, const plat::Dictionary& query,
@@ -89,15 +88,15 @@ struct Plan {
     std::string localPath;
     std::optional<std::string> fileIdentifier;
     bool resumable = false;
-    bool emptyAuthorization = false;  ///< "Authorization" set to the empty text
-    Progress progress;                                     ///< plain progress
+    bool emptyAuthorization = false;                         ///< "Authorization" set to the empty text
+    Progress progress;                                       ///< plain progress
     MUPDownloadRequestOperation::ProgressBlock progressive;  ///< or the progressive one
     std::optional<std::string> session;  ///< recorded; a session given at all picks the private hosts
     std::optional<std::string> serviceName;
-    bool direct = false;            ///< all attempts on host 0, kDirectAttempts at most; no fail-over
-    bool shouldAutoStart = true;    ///< the first attempt starts itself
+    bool direct = false;          ///< all attempts on host 0, kDirectAttempts at most; no fail-over
+    bool shouldAutoStart = true;  ///< the first attempt starts itself
     bool recordBeforeResult = false;
-    const char* tempPathLine = nullptr;        ///< console line with the partial file's path
+    const char* tempPathLine = nullptr;  ///< console line with the partial file's path
     const char* deleteFailureLine = "删除失败=%@";
     std::shared_ptr<CSDownloadIdentity> identity;  ///< the handle, when the download has one
     Result result;

@@ -7,13 +7,13 @@
 #include "plat/Json.h"
 
 std::optional<plat::Error> CSParameterError(plat::Error* error) {
-  if (error == nullptr) return std::nullopt;
-  plat::Dictionary info;
-  info.set(plat::kLocalizedDescriptionKey, plat::Value(CSParameterErrorDescription));
-  *error = plat::Error(CSErrorDomain, 0, info);
-  return *error;
+    if (error == nullptr) return std::nullopt;
+    plat::Dictionary info;
+    info.set(plat::kLocalizedDescriptionKey, plat::Value(CSParameterErrorDescription));
+    *error = plat::Error(CSErrorDomain, 0, info);
+    return *error;
 }
 
 plat::Error CSErrorCode::getTDWErrorWithMUPDownloadError(const plat::Error& error) {
-  return CSObjectErrorCode::getTDWErrorWithMUPDownloadError(error);
+    return CSObjectErrorCode::getTDWErrorWithMUPDownloadError(error);
 }

@@ -19,11 +19,11 @@ inline constexpr const char* CSParameterErrorDescription = "参数错误！";
 std::optional<plat::Error> CSParameterError(plat::Error* error);
 
 class CSErrorCode {
- public:
-  CSErrorCode() = delete;
-  /// The error of a failed download with the server's error body (the body
-  /// bytes kept under the HTTP client's response-data key) attached under
-  /// "com.qj.kxp.kiv.error.response"; the given error when the body does not
-  /// read as the server's error body.
-  static plat::Error getTDWErrorWithMUPDownloadError(const plat::Error& error);
+public:
+    CSErrorCode() = delete;
+    /// The error of a failed download with the server's error body (the body
+    /// bytes kept under the HTTP client's response-data key) attached under
+    /// "com.qj.kxp.kiv.error.response"; the given error when the body does not
+    /// read as the server's error body.
+    static plat::Error getTDWErrorWithMUPDownloadError(const plat::Error& error);
 };

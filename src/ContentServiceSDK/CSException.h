@@ -37,48 +37,48 @@
 #include "plat/Value.h"
 
 class CSException : public plat::Object {
- public:
-  static constexpr const char* kQueueLabel = "uploadexceptionLog_queue";
-  /// A record that brings the count above this asks for an upload pass.
-  static constexpr std::uint64_t kUploadThreshold = 49;
+public:
+    static constexpr const char* kQueueLabel = "uploadexceptionLog_queue";
+    /// A record that brings the count above this asks for an upload pass.
+    static constexpr std::uint64_t kUploadThreshold = 49;
 
-  std::string className() const override { return "CSException"; }
+    std::string className() const override { return "CSException"; }
 
-  static std::shared_ptr<CSException> exceptionManager();
+    static std::shared_ptr<CSException> exceptionManager();
 
-  /// The record text of an exchange (request, response and model may be
-  /// absent; request model, response model and parameters do not enter it).
-  std::string excptionInfoWithRequest(const plat::URLRequest* request,
-                                      const std::shared_ptr<plat::HTTPURLResponse>& response,
-                                      const plat::Value& requestModel, const plat::Value& responseModel,
-                                      const plat::Value& parameters,
-                                      const std::shared_ptr<CSExceptionModel>& exceptionModel,
-                                      const std::optional<plat::Error>& error);
-  /// Adds 1 to the count; above kUploadThreshold, asks for an upload pass.
-  void increaseExceptionCount();
-  std::uint64_t exceptionCount() const { return exceptionCount_.load(); }
-  void setExceptionCount(std::uint64_t count) { exceptionCount_.store(count); }
+    /// The record text of an exchange (request, response and model may be
+    /// absent; request model, response model and parameters do not enter it).
+    std::string excptionInfoWithRequest(const plat::URLRequest* request,
+                                        const std::shared_ptr<plat::HTTPURLResponse>& response,
+                                        const plat::Value& requestModel, const plat::Value& responseModel,
+                                        const plat::Value& parameters,
+                                        const std::shared_ptr<CSExceptionModel>& exceptionModel,
+                                        const std::optional<plat::Error>& error);
+    /// Adds 1 to the count; above kUploadThreshold, asks for an upload pass.
+    void increaseExceptionCount();
+    std::uint64_t exceptionCount() const { return exceptionCount_.load(); }
+    void setExceptionCount(std::uint64_t count) { exceptionCount_.store(count); }
 
-  /// The record's parts.
-  static plat::Value localWiFiIPAddress();
-  static plat::Value requestInfoWithRequest(const plat::URLRequest* request);
-  static plat::Value responseInfoWithResponse(const std::shared_ptr<plat::HTTPURLResponse>& response);
-  static plat::Value appNameOrAppVersion(const std::string& which);
-  static std::string getPlatform();
-  static std::uint64_t getElapsedTime(const std::string& requestTime, const std::string& responseTime);
+    /// The record's parts.
+    static plat::Value localWiFiIPAddress();
+    static plat::Value requestInfoWithRequest(const plat::URLRequest* request);
+    static plat::Value responseInfoWithResponse(const std::shared_ptr<plat::HTTPURLResponse>& response);
+    static plat::Value appNameOrAppVersion(const std::string& which);
+    static std::string getPlatform();
+    static std::uint64_t getElapsedTime(const std::string& requestTime, const std::string& responseTime);
 
-  const std::shared_ptr<plat::DispatchQueue>& queue() const { return queue_; }
+    const std::shared_ptr<plat::DispatchQueue>& queue() const { return queue_; }
 
-  /// Whether the recorder starts uploads by itself (default yes): the
-  /// schedule when the shared recorder is made (so set it before first use)
-  /// and the count's requests for a pass.
-  static void setUploadsAutomatically(bool automatic);
+    /// Whether the recorder starts uploads by itself (default yes): the
+    /// schedule when the shared recorder is made (so set it before first use)
+    /// and the count's requests for a pass.
+    static void setUploadsAutomatically(bool automatic);
 
-  CSException();
+    CSException();
 
- private:
-  std::shared_ptr<plat::DispatchQueue> queue_;
-  std::atomic<std::uint64_t> exceptionCount_{0};
+private:
+    std::shared_ptr<plat::DispatchQueue> queue_;
+    std::atomic<std::uint64_t> exceptionCount_{0};
 };
 
 /// Builds the record with the shared recorder, counts it and returns it.

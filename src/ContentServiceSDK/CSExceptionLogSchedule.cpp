@@ -16,7 +16,7 @@ std::shared_ptr<plat::Timer> periodicTimer() {
                                   [](plat::Timer&) { CSExceptionLogUploader::uploadExceptionLog(); });
 }
 
-} // namespace
+}  // namespace
 
 void CSExceptionLogSchedule::start() {
     std::lock_guard lock(mutex_);

@@ -119,7 +119,7 @@ void boundWaitingZips(const std::string& folder, std::size_t limit) {
     }
 }
 
-} // namespace
+}  // namespace
 
 plat::Result<CSExceptionLogUploader::Settings> CSExceptionLogUploader::settingsFromFile(const std::string& path) {
     auto text = plat::FileManager::readFile(path);
@@ -271,7 +271,7 @@ void queuePass() {
     });
 }
 
-} // namespace
+}  // namespace
 
 void CSExceptionLogUploader::uploadExceptionLog() {
     if (claimQueuedPass(false)) queuePass();

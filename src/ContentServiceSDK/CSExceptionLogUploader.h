@@ -51,7 +51,7 @@ public:
     struct Settings {
         std::string uploadFolder = kDefaultUploadFolder;  ///< inside the documents directory
         std::size_t maxWaitingZips = 20;
-        std::map<std::int64_t, Target> targets;         ///< by environment number
+        std::map<std::int64_t, Target> targets;  ///< by environment number
     };
 
     /// Settings from a JSON file of the shipped form. An "uploadFolder" that

@@ -13,25 +13,25 @@
 #include "plat/Value.h"
 
 class CSExtendUploadData : public plat::Object {
- public:
-  std::string className() const override { return "CSExtendUploadData"; }
+public:
+    std::string className() const override { return "CSExtendUploadData"; }
 
-  /// Empty: each property's JSON key is its own name.
-  static plat::Dictionary JSONKeyPathsByPropertyKey() { return {}; }
-  /// The model of a JSON object under the property names (null otherwise).
-  static std::shared_ptr<CSExtendUploadData> modelFromJSON(const plat::Value& json);
+    /// Empty: each property's JSON key is its own name.
+    static plat::Dictionary JSONKeyPathsByPropertyKey() { return {}; }
+    /// The model of a JSON object under the property names (null otherwise).
+    static std::shared_ptr<CSExtendUploadData> modelFromJSON(const plat::Value& json);
 
-  /// The form fields these values add to an upload: "filePath" when not
-  /// empty, "infoJson" and "metaJson" as JSON text when they have entries,
-  /// "chunks", "chunk", "chunkSize", "pos", "expireDays" when not 0.
-  plat::Dictionary formFields() const;
+    /// The form fields these values add to an upload: "filePath" when not
+    /// empty, "infoJson" and "metaJson" as JSON text when they have entries,
+    /// "chunks", "chunk", "chunkSize", "pos", "expireDays" when not 0.
+    plat::Dictionary formFields() const;
 
-  std::string filePath;
-  plat::Dictionary infoJson;
-  plat::Dictionary metaJson;
-  std::uint32_t chunks = 0;
-  std::uint32_t chunk = 0;
-  std::uint32_t chunkSize = 0;
-  std::uint32_t pos = 0;
-  std::uint32_t expireDays = 0;
+    std::string filePath;
+    plat::Dictionary infoJson;
+    plat::Dictionary metaJson;
+    std::uint32_t chunks = 0;
+    std::uint32_t chunk = 0;
+    std::uint32_t chunkSize = 0;
+    std::uint32_t pos = 0;
+    std::uint32_t expireDays = 0;
 };

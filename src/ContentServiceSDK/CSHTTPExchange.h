@@ -17,19 +17,19 @@
 #include "plat/URLRequest.h"
 
 struct CSHTTPResult {
-  plat::URLRequest request;
-  std::shared_ptr<plat::HTTPURLResponse> response;  ///< null when there was no HTTP answer
-  std::optional<plat::Data> body;
-  std::optional<plat::Error> error;  ///< transport failure
-  int statusCode() const { return response ? response->statusCode() : 0; }
-  bool isSuccess() const { return !error && statusCode() >= 200 && statusCode() < 300; }
+    plat::URLRequest request;
+    std::shared_ptr<plat::HTTPURLResponse> response;  ///< null when there was no HTTP answer
+    std::optional<plat::Data> body;
+    std::optional<plat::Error> error;  ///< transport failure
+    int statusCode() const { return response ? response->statusCode() : 0; }
+    bool isSuccess() const { return !error && statusCode() >= 200 && statusCode() < 300; }
 };
 
 class CSHTTPExchange {
- public:
-  CSHTTPExchange() = delete;
-  /// Sends `request` and waits for the end of the exchange.
-  static CSHTTPResult send(const plat::URLRequest& request);
-  /// A GET of `url` with `timeout` seconds.
-  static CSHTTPResult get(const std::string& url, double timeout = 60);
+public:
+    CSHTTPExchange() = delete;
+    /// Sends `request` and waits for the end of the exchange.
+    static CSHTTPResult send(const plat::URLRequest& request);
+    /// A GET of `url` with `timeout` seconds.
+    static CSHTTPResult get(const std::string& url, double timeout = 60);
 };

@@ -33,26 +33,26 @@ using CSImageCacheType = plat::ImageCacheType;
 /// Errors of the image manager itself (transport errors keep their own domain).
 inline constexpr const char* CSImageLoaderErrorDomain = "CSImageLoaderErrorDomain";
 enum CSImageLoaderErrorCode : std::int64_t {
-  kCSImageErrorBadURL = plat::kWebImageErrorBadURL,              ///< not an http(s) address
-  kCSImageErrorNotAnImage = plat::kWebImageErrorNotAnImage,      ///< the answer does not decode as an image
-  kCSImageErrorFailedBefore = plat::kWebImageErrorFailedBefore,  ///< refused: the address failed before
+    kCSImageErrorBadURL = plat::kWebImageErrorBadURL,              ///< not an http(s) address
+    kCSImageErrorNotAnImage = plat::kWebImageErrorNotAnImage,      ///< the answer does not decode as an image
+    kCSImageErrorFailedBefore = plat::kWebImageErrorFailedBefore,  ///< refused: the address failed before
 };
 
 using CSImageDownloadResult = plat::WebImageResult;
 
 class CSImageLoaderManager : public plat::WebImageManager {
- public:
-  using Completed = std::function<void(const CSImageDownloadResult& result, const std::string& imageURL)>;
+public:
+    using Completed = std::function<void(const CSImageDownloadResult& result, const std::string& imageURL)>;
 
-  std::string className() const override { return "CSImageLoaderManager"; }
-  static std::shared_ptr<CSImageLoaderManager> sharedManager();
+    std::string className() const override { return "CSImageLoaderManager"; }
+    static std::shared_ptr<CSImageLoaderManager> sharedManager();
 
-  /// Starts the load of `url` and returns at once; `completed` runs once on
-  /// the main queue.
-  void downloadImageWithURL(const std::string& url, std::uint64_t options, Completed completed);
+    /// Starts the load of `url` and returns at once; `completed` runs once on
+    /// the main queue.
+    void downloadImageWithURL(const std::string& url, std::uint64_t options, Completed completed);
 
- protected:
-  const char* errorDomain() const override { return CSImageLoaderErrorDomain; }
-  plat::Error errorForResponse(const std::shared_ptr<plat::HTTPURLResponse>& response,
-                               const plat::Data& body) const override;
+protected:
+    const char* errorDomain() const override { return CSImageLoaderErrorDomain; }
+    plat::Error errorForResponse(const std::shared_ptr<plat::HTTPURLResponse>& response,
+                                 const plat::Data& body) const override;
 };

@@ -12,21 +12,21 @@
 #include "plat/Value.h"
 
 class CSInode : public plat::Object {
- public:
-  std::string className() const override { return "CSInode"; }
+public:
+    std::string className() const override { return "CSInode"; }
 
-  /// Reads the keys of the table; others are ignored, missing ones keep defaults.
-  static std::shared_ptr<CSInode> modelFromJSON(const plat::Value& json);
-  /// The fields under their JSON keys (absent texts and dictionaries left out).
-  plat::Dictionary JSONDictionary() const;
+    /// Reads the keys of the table; others are ignored, missing ones keep defaults.
+    static std::shared_ptr<CSInode> modelFromJSON(const plat::Value& json);
+    /// The fields under their JSON keys (absent texts and dictionaries left out).
+    plat::Dictionary JSONDictionary() const;
 
-  std::string inodeId;
-  std::string md5;
-  std::uint64_t size = 0;
-  std::string mime;
-  std::string ext;
-  plat::Value meta;  ///< dictionary or Nil
-  std::uint32_t links = 0;
-  std::string ip;
-  std::uint64_t createAt = 0;
+    std::string inodeId;
+    std::string md5;
+    std::uint64_t size = 0;
+    std::string mime;
+    std::string ext;
+    plat::Value meta;  ///< dictionary or Nil
+    std::uint32_t links = 0;
+    std::string ip;
+    std::uint64_t createAt = 0;
 };

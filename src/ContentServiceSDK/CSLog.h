@@ -17,28 +17,28 @@ class MUPFileLogger;
 
 /// Formats records of context 10001 as their text and "|"; others as nothing.
 class CSCustomLogFormatter : public MUPLogFormatter {
- public:
-  std::optional<std::string> formatLogMessage(const MUPLogMessage& logMessage) override;
-  void didAddToLogger(MUPLogger& logger) override { ++loggerCount_; }
-  void willRemoveFromLogger(MUPLogger& logger) override { --loggerCount_; }
-  std::int32_t loggerCount() const { return loggerCount_; }
+public:
+    std::optional<std::string> formatLogMessage(const MUPLogMessage& logMessage) override;
+    void didAddToLogger(MUPLogger& logger) override { ++loggerCount_; }
+    void willRemoveFromLogger(MUPLogger& logger) override { --loggerCount_; }
+    std::int32_t loggerCount() const { return loggerCount_; }
 
- private:
-  std::int32_t loggerCount_ = 0;
+private:
+    std::int32_t loggerCount_ = 0;
 };
 
 class CSLog {
- public:
-  CSLog() = delete;
-  static constexpr std::uint64_t kRecordLevel = 32;
-  static constexpr std::int64_t kRecordContext = 10001;
-  static constexpr const char* kLogsFolderName = "CSLogs";
+public:
+    CSLog() = delete;
+    static constexpr std::uint64_t kRecordLevel = 32;
+    static constexpr std::int64_t kRecordContext = 10001;
+    static constexpr const char* kLogsFolderName = "CSLogs";
 
-  /// Installs the exception log once (again after resetForTesting()).
-  static void initializeCSDynamicLogOutStream();
-  /// The folder of the exception log's files.
-  static std::string logsDirectory();
-  static std::shared_ptr<MUPFileLogger> fileLogger();
-  /// Removes the installed logger, so the next install uses the current home.
-  static void resetForTesting();
+    /// Installs the exception log once (again after resetForTesting()).
+    static void initializeCSDynamicLogOutStream();
+    /// The folder of the exception log's files.
+    static std::string logsDirectory();
+    static std::shared_ptr<MUPFileLogger> fileLogger();
+    /// Removes the installed logger, so the next install uses the current home.
+    static void resetForTesting();
 };

@@ -17,18 +17,18 @@
 #include "plat/Value.h"
 
 class CSServiceConfig : public plat::Object {
- public:
-  std::string className() const override { return "CSServiceConfig"; }
-  static std::shared_ptr<CSServiceConfig> modelFromJSON(const plat::Value& json);
-  plat::Dictionary JSONDictionary() const;
-  /// The storage description of `serviceName` (from the cache while fresh);
-  /// null with the parameter error for an empty name, or with the data
-  /// layer's error when the read fails.
-  static std::shared_ptr<CSServiceConfig> reqServiceInfo(const std::string& serviceName, plat::Error* error);
+public:
+    std::string className() const override { return "CSServiceConfig"; }
+    static std::shared_ptr<CSServiceConfig> modelFromJSON(const plat::Value& json);
+    plat::Dictionary JSONDictionary() const;
+    /// The storage description of `serviceName` (from the cache while fresh);
+    /// null with the parameter error for an empty name, or with the data
+    /// layer's error when the read fails.
+    static std::shared_ptr<CSServiceConfig> reqServiceInfo(const std::string& serviceName, plat::Error* error);
 
-  std::string name;        ///< "name"
-  std::string host;        ///< "host"
-  std::string platform;    ///< "platform"; "s3" selects the S3-compatible adapter
-  std::string bucketName;  ///< "bucket_name"
-  std::string router;      ///< never read from or written to JSON
+    std::string name;        ///< "name"
+    std::string host;        ///< "host"
+    std::string platform;    ///< "platform"; "s3" selects the S3-compatible adapter
+    std::string bucketName;  ///< "bucket_name"
+    std::string router;      ///< never read from or written to JSON
 };

@@ -13,9 +13,9 @@
 #include "plat/Error.h"
 
 class CSSessionProvider {
- public:
-  virtual ~CSSessionProvider() = default;
-  /// The current session text, or the reason none can be issued (no user
-  /// signed in, the user centre refused). Never an empty text on success.
-  virtual plat::Result<std::string> contentServiceSession() = 0;
+public:
+    virtual ~CSSessionProvider() = default;
+    /// The current session text, or the reason none can be issued (no user
+    /// signed in, the user centre refused). Never an empty text on success.
+    virtual plat::Result<std::string> contentServiceSession() = 0;
 };

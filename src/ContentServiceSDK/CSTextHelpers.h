@@ -15,8 +15,7 @@ std::string CSCurrentFormatterTime();
 
 /// The value after the first `marker` in `source` up to the first `separator`
 /// after it (the whole rest when there is none); nullopt without the marker.
-std::optional<std::string> CSSubStringBy(std::string_view marker, std::string_view source,
-                                         std::string_view separator);
+std::optional<std::string> CSSubStringBy(std::string_view marker, std::string_view source, std::string_view separator);
 
 /// `url` with "key=value" appended to its query: "?" when the address has no
 /// query yet, "&" otherwise; key and value percent-encoded as query parts.

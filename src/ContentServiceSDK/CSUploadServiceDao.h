@@ -13,15 +13,15 @@
 #include "TDWDataLayer/TDWCacheDao.h"
 
 class CSUploadServiceDao : public TDWCacheDao {
- public:
-  static constexpr const char* kDefinitionName = "uploadServiceDao";
+public:
+    static constexpr const char* kDefinitionName = "uploadServiceDao";
 
-  std::string className() const override { return "CSUploadServiceDao"; }
-  /// None: reads go through the definition.
-  std::string resourceURI() const override { return std::string(); }
-  /// Throws plat::Exception when the bundle lacks the definition.
-  plat::Value detailDataSourceDefine() const override;
-  /// Binds "BaseUrl" (nothing when no upload host is known, so the read
-  /// fails with the data layer's unbound-address error).
-  void bindParam(TDWDataLayerBase& dataLayer) override;
+    std::string className() const override { return "CSUploadServiceDao"; }
+    /// None: reads go through the definition.
+    std::string resourceURI() const override { return std::string(); }
+    /// Throws plat::Exception when the bundle lacks the definition.
+    plat::Value detailDataSourceDefine() const override;
+    /// Binds "BaseUrl" (nothing when no upload host is known, so the read
+    /// fails with the data layer's unbound-address error).
+    void bindParam(TDWDataLayerBase& dataLayer) override;
 };

@@ -44,7 +44,7 @@ void removeRecord(const std::optional<std::string>& xmlPath) {
     (void)plat::FileManager::remove(xmlPath->substr(0, xmlPath->size() - 4) + ".json");
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<S3PlatformAdapter> S3PlatformAdapter::init() { return std::make_shared<S3PlatformAdapter>(); }
 
@@ -70,15 +70,11 @@ plat::Dictionary S3PlatformAdapter::sourceFields(const CSDentry& entry,
     return fields;
 }
 
-std::shared_ptr<CSDentry> S3PlatformAdapter::detourUploadWithLocalFileData(const plat::Data& content,
-                                                                          const CSDentry& entry,
-                                                                          const std::shared_ptr<CSExtendUploadData>& extend,
-                                                                          const std::string& session,
-                                                                          plat::Error* error,
-                                                                          const std::string& serviceName) {
+std::shared_ptr<CSDentry> S3PlatformAdapter::detourUploadWithLocalFileData(
+    const plat::Data& content, const CSDentry& entry, const std::shared_ptr<CSExtendUploadData>& extend,
+    const std::string& session, plat::Error* error, const std::string& serviceName) {
     serviceName_ = serviceName;
-    if (content.empty() || session.empty() || (entry.path.empty() && entry.parentId.empty()) ||
-        entry.name.empty()) {
+    if (content.empty() || session.empty() || (entry.path.empty() && entry.parentId.empty()) || entry.name.empty()) {
         CSParameterError(error);
         return nullptr;
     }
@@ -102,8 +98,8 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::singlePut(const plat::Data& content
 
 std::string S3PlatformAdapter::recordKey(const std::string& session, const std::string& serviceName,
                                          const plat::Dictionary& source) {
-    const plat::Array parts{session, serviceName, source.get("path"), source.get("parentId"), source.get("name"),
-                            source.get("md5")};
+    const plat::Array parts{
+        session, serviceName, source.get("path"), source.get("parentId"), source.get("name"), source.get("md5")};
     auto text = plat::Json::write(plat::Value(parts));
     return plat::Digest::hexString(plat::DigestAlgorithm::MD5, plat::dataFromString(text ? text.value() : ""));
 }
@@ -148,8 +144,8 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::multipart(const plat::Data& content
         plat::Error initError;
         auto initiated = store->initialMutipleUpload(signing(*entry->uploadParams, false), &initError);
         if (!initiated || !initiated->uploadId) {
-            return fail(error, initError.domain().empty() ? stepError("The store started no multipart upload.")
-                                                          : initError);
+            return fail(error,
+                        initError.domain().empty() ? stepError("The store started no multipart upload.") : initError);
         }
         uploadId_ = initiated->uploadId;
         objectName_ = entry->uploadParams->objectName;
@@ -162,8 +158,8 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::multipart(const plat::Data& content
 }
 
 bool S3PlatformAdapter::mutipleUpload(CephS3Service& store, const std::string& session, std::uint64_t firstIndex,
-                                      const plat::Dictionary& source, const plat::Data& content,
-                                      const std::string& key, const std::string& dentryId, plat::Error* error) {
+                                      const plat::Dictionary& source, const plat::Data& content, const std::string& key,
+                                      const std::string& dentryId, plat::Error* error) {
     const bool resumed = firstIndex >= 1;
     const std::string uploadId = resumed ? uploadId_.value_or("") : store.uploadId().value_or("");
     const std::string objectName = resumed ? objectName_.value_or("") : store.objectName().value_or("");
@@ -217,8 +213,8 @@ plat::Value S3PlatformAdapter::tokenRequest(const std::string& session, const pl
         return plat::Value();
     }
     const std::string url =
-        *base + "/upload?" + plat::queryStringFromParameters(plat::Value(plat::Dictionary{{"session", session},
-                                                                                          {"direct", "1"}}));
+        *base + "/upload?" +
+        plat::queryStringFromParameters(plat::Value(plat::Dictionary{{"session", session}, {"direct", "1"}}));
     plat::Error requestError;
     auto operation = MUPHttpRequestOperationManager::init()->POSTSynchronousConstructingBodyWithBlock(
         url, plat::Value(fields), [](plat::MultipartFormData&) {}, &requestError);
@@ -273,8 +269,8 @@ std::shared_ptr<CSDentry> S3PlatformAdapter::updateDentry(const std::string& ses
     } else if (!dentryId.empty()) {
         query.set("dentryId", dentryId);
     }
-    CSDentryService::Call call{"PUT", plat::Value(), plat::Value(query), true, false, session, std::nullopt,
-                               plat::Value(), plat::Value(query)};
+    CSDentryService::Call call{"PUT",        plat::Value(), plat::Value(query), true, false, session,
+                               std::nullopt, plat::Value(), plat::Value(query)};
     const plat::Value answer = CSDentryService::perform(dao, call, error);
     if (answer.isNil()) return nullptr;
     return CSDentry::initWithDictionary(answer, error);

@@ -82,8 +82,8 @@ public:
 private:
     std::shared_ptr<CSDentry> singlePut(const plat::Data& content, const plat::Dictionary& source,
                                         const std::string& session, plat::Error* error);
-    std::shared_ptr<CSDentry> multipart(const plat::Data& content, plat::Dictionary source,
-                                        const std::string& session, plat::Error* error);
+    std::shared_ptr<CSDentry> multipart(const plat::Data& content, plat::Dictionary source, const std::string& session,
+                                        plat::Error* error);
     /// Sends the parts after `firstIndex`; false on the first refused part.
     bool mutipleUpload(CephS3Service& store, const std::string& session, std::uint64_t firstIndex,
                        const plat::Dictionary& source, const plat::Data& content, const std::string& key,

@@ -97,12 +97,11 @@ std::shared_ptr<MUIInputSmileyMainPanel> MUIInputSmileyMainPanel::initWithFrame(
             if (const auto self = weak.lock()) self->loadCustomSmiley();
         });
     });
-    center.addObserverFor(panel.get(), MUISmileyDbManager::kCollectedUpdatedNotification, nullptr,
-                          [weak](const auto&) {
-                              plat::DispatchQueue::main()->async([weak] {
-                                  if (const auto self = weak.lock()) self->updateCollectedSmiley();
-                              });
-                          });
+    center.addObserverFor(panel.get(), MUISmileyDbManager::kCollectedUpdatedNotification, nullptr, [weak](const auto&) {
+        plat::DispatchQueue::main()->async([weak] {
+            if (const auto self = weak.lock()) self->updateCollectedSmiley();
+        });
+    });
     panel->languageObserver_ = std::make_shared<PanelLanguageObserver>(weak);
     MUPI18nManager::sharedManager()->addHandler(panel->languageObserver_);
     panel->initSubViews();
@@ -220,8 +219,7 @@ void MUIInputSmileyMainPanel::initSubViews() {
     sendView_->addSubview(sendButton_);
     addSubview(sendView_);
 
-    settingView_ =
-        std::make_shared<plat::View>(plat::Rect{W, H - kTabBarHeight, kSettingViewWidth, kTabBarHeight});
+    settingView_ = std::make_shared<plat::View>(plat::Rect{W, H - kTabBarHeight, kSettingViewWidth, kTabBarHeight});
     addRightEndSeparator(*settingView_);
     auto settingButton = std::make_shared<plat::Button>(plat::Rect{11.5, 0, 45, 44});
     const auto settingImage = Smiley_AppearanceManager::imageNamed("chat_chatinterface_icon_setting.png");
@@ -257,8 +255,8 @@ void MUIInputSmileyMainPanel::i18nDidChanged(std::int64_t) {
 std::shared_ptr<MUISmileyGroupInfo> MUIInputSmileyMainPanel::makeLocalGroup(const std::string& groupId,
                                                                             const std::string& groupName,
                                                                             const std::string& image) const {
-    auto group = MUISmileyGroupInfo::initWithGroupId(groupId, groupName, "", "", "", 1, image, image, "", "", true, 0,
-                                                     "", "");
+    auto group =
+        MUISmileyGroupInfo::initWithGroupId(groupId, groupName, "", "", "", 1, image, image, "", "", true, 0, "", "");
     group->setIsBundleEmotion(true);
     return group;
 }
@@ -317,8 +315,8 @@ void MUIInputSmileyMainPanel::rebuildNodes() {
         const auto db = MUISmileyDbManager::instance();
         const auto uid = currentUid();
         auto collected = MUISmileyNodeInfo::initWithGroupInfo(
-            makeLocalGroup(kCollectGroupId, "collected", "chat_chatinterface_icon_collection.png"), 2, 4,
-            std::nullopt, false);
+            makeLocalGroup(kCollectGroupId, "collected", "chat_chatinterface_icon_collection.png"), 2, 4, std::nullopt,
+            false);
         refillCollected(collected);
         smileyNodes_.push_back(collected);
         for (const auto& group : db->queryGroupWithUid(uid, environment())) {
@@ -350,9 +348,8 @@ void MUIInputSmileyMainPanel::reloadRecent() {
         }
         groups.push_back(id);
     }
-    const auto recent =
-        MUISmileyDbManager::instance()->queryAllLastestEmotionsWithUid(currentUid(), groups, environment(),
-                                                                      hasCollected);
+    const auto recent = MUISmileyDbManager::instance()->queryAllLastestEmotionsWithUid(currentUid(), groups,
+                                                                                       environment(), hasCollected);
     std::optional<std::vector<MUISmileyNodeInfo::Item>> items;
     if (recent) items.emplace(recent->begin(), recent->end());
     smileyNodes_[0]->setEmotions(items, false);
@@ -443,8 +440,7 @@ void MUIInputSmileyMainPanel::showBottomRightBtn(std::int64_t index) {
         if (shopAvailable()) {
             setTabWidth(W - kSettingViewWidth + kSeparatorWidth);
             const auto view = settingView_;
-            plat::View::animateWithDuration(kSlideDuration,
-                                            [view, moveX, W] { moveX(view, W - kSettingViewWidth); });
+            plat::View::animateWithDuration(kSlideDuration, [view, moveX, W] { moveX(view, W - kSettingViewWidth); });
         } else {
             setTabWidth(W);
         }
@@ -537,7 +533,7 @@ long MUIInputSmileyMainPanel::collectionViewNumberOfItemsInSection(plat::Collect
 }
 
 std::optional<plat::Size> MUIInputSmileyMainPanel::collectionViewSizeForItemAtIndexPath(plat::CollectionView& cv,
-                                                                                       plat::IndexPath ip) {
+                                                                                        plat::IndexPath ip) {
     if (&cv == tabCollectionView_.get()) return plat::Size{kTabWidth, kTabBarHeight};
     const auto size = cv.bounds().size;
     const auto node = nodeAt(ip.section);
@@ -549,7 +545,7 @@ std::optional<plat::Size> MUIInputSmileyMainPanel::collectionViewSizeForItemAtIn
 }
 
 std::optional<plat::EdgeInsets> MUIInputSmileyMainPanel::collectionViewInsetForSectionAtIndex(plat::CollectionView&,
-                                                                                             long) {
+                                                                                              long) {
     return plat::EdgeInsets{};
 }
 
@@ -684,8 +680,8 @@ void MUIInputSmileyMainPanel::setPageControlCurrentPage(std::int64_t page, std::
 
 void MUIInputSmileyMainPanel::highlightCell(const std::optional<plat::IndexPath>& ip, bool highlighted) {
     if (!ip) return;
-    if (auto cell = std::dynamic_pointer_cast<MUISmileyBaseCollectionViewCell>(
-            collectionView_->cellForItemAtIndexPath(*ip))) {
+    if (auto cell =
+            std::dynamic_pointer_cast<MUISmileyBaseCollectionViewCell>(collectionView_->cellForItemAtIndexPath(*ip))) {
         cell->setHoldsHighlight(highlighted);
         cell->setCellStateHighLighted(highlighted);
     }
@@ -695,24 +691,24 @@ void MUIInputSmileyMainPanel::longPressHandle(plat::GestureRecognizer& recognize
     const auto location = recognizer.locationInView(collectionView_.get());
     const auto ip = collectionView_->indexPathForItemAtPoint(location);
     switch (recognizer.state()) {
-    case plat::GestureRecognizer::State::Began:
-        if (ip) {
-            longPressedIndexPath_ = ip;
-            setupPopTipViewWithIndexPath(*ip);
-        }
-        break;
-    case plat::GestureRecognizer::State::Changed:
-        if (!ip) {
-            dismissPopTipView();
-        } else if (ip != longPressedIndexPath_) {
-            highlightCell(longPressedIndexPath_, false);
-            longPressedIndexPath_ = ip;
-            setupPopTipViewWithIndexPath(*ip);
-        }
-        break;
-    case plat::GestureRecognizer::State::Ended:
-    case plat::GestureRecognizer::State::Cancelled: dismissPopTipView(); break;
-    default: break;
+        case plat::GestureRecognizer::State::Began:
+            if (ip) {
+                longPressedIndexPath_ = ip;
+                setupPopTipViewWithIndexPath(*ip);
+            }
+            break;
+        case plat::GestureRecognizer::State::Changed:
+            if (!ip) {
+                dismissPopTipView();
+            } else if (ip != longPressedIndexPath_) {
+                highlightCell(longPressedIndexPath_, false);
+                longPressedIndexPath_ = ip;
+                setupPopTipViewWithIndexPath(*ip);
+            }
+            break;
+        case plat::GestureRecognizer::State::Ended:
+        case plat::GestureRecognizer::State::Cancelled: dismissPopTipView(); break;
+        default: break;
     }
 }
 

@@ -133,11 +133,11 @@ public:
     long numberOfSectionsInCollectionView(plat::CollectionView& cv) override;
     long collectionViewNumberOfItemsInSection(plat::CollectionView& cv, long section) override;
     std::shared_ptr<plat::CollectionViewCell> collectionViewCellForItemAtIndexPath(plat::CollectionView& cv,
-                                                                                  plat::IndexPath ip) override;
+                                                                                   plat::IndexPath ip) override;
     std::optional<plat::Size> collectionViewSizeForItemAtIndexPath(plat::CollectionView& cv,
                                                                    plat::IndexPath ip) override;
     std::optional<plat::EdgeInsets> collectionViewInsetForSectionAtIndex(plat::CollectionView& cv,
-                                                                          long section) override;
+                                                                         long section) override;
     void collectionViewDidSelectItemAtIndexPath(plat::CollectionView& cv, plat::IndexPath ip) override;
     void scrollViewDidEndDecelerating(plat::ScrollView& sv) override;
 
@@ -159,7 +159,7 @@ private:
     void setPageControlCurrentPage(std::int64_t page, std::int64_t section);
     void processSmileyWithEmotion(const std::shared_ptr<MUISmileyEmotionInfo>& emotion);
     std::shared_ptr<plat::CollectionViewCell> smileyNodeCellForItemAtIndexPath(plat::CollectionView& cv,
-                                                                              plat::IndexPath ip);
+                                                                               plat::IndexPath ip);
     std::shared_ptr<MUISmileyNodeInfo> nodeAt(std::int64_t index) const;
     void scrollGridTo(std::int64_t item, std::int64_t section);
     void setupPopTipViewWithIndexPath(plat::IndexPath ip);

@@ -59,14 +59,18 @@ bool isPictureEntry(const plat::Dictionary& entry) {
 namespace {
 // The rich-text codec's emoticon look-up is the shared manager.
 void installEmoticonLookup() {
-    MUIEmoticonLookup::install([] { return std::static_pointer_cast<MUIEmoticonLookup>(MUISmileyManager::instance()); });
+    MUIEmoticonLookup::install(
+        [] { return std::static_pointer_cast<MUIEmoticonLookup>(MUISmileyManager::instance()); });
 }
 const bool lookupInstalledAtStart = (installEmoticonLookup(), true);
 }  // namespace
 
 std::shared_ptr<MUISmileyManager> MUISmileyManager::instance() {
     static std::once_flag installed;
-    std::call_once(installed, [] { static_cast<void>(lookupInstalledAtStart); installEmoticonLookup(); });
+    std::call_once(installed, [] {
+        static_cast<void>(lookupInstalledAtStart);
+        installEmoticonLookup();
+    });
     std::lock_guard lock(sharedMutex());
     auto& slot = sharedSlot();
     if (!slot) slot = std::make_shared<MUISmileyManager>(Private{});
@@ -359,7 +363,8 @@ std::vector<std::string> MUISmileyManager::arrEmojiSmiley() {
     std::lock_guard lock(unitsMutex_);
     if (!arrEmojiSmiley_) {
         std::vector<std::string> emoji;
-        if (const auto bytes = plat::FileManager::readFile(resourceFile(plat::format(kBundleFormat, "MUI_EmojiList.plist")))) {
+        if (const auto bytes =
+                plat::FileManager::readFile(resourceFile(plat::format(kBundleFormat, "MUI_EmojiList.plist")))) {
             if (const auto list = plat::PropertyList::read(*bytes); list && list->isArray()) {
                 for (const auto& item : list->asArray()) {
                     if (item.isString()) emoji.push_back(item.asString());

@@ -34,8 +34,7 @@ std::optional<std::string> bundleResource(const std::string& relative) {
 }
 
 // `name` inside `subfolder` of a downloaded package's existing folder.
-std::optional<std::string> downloadedPath(std::string_view groupId, std::string_view subfolder,
-                                          std::string_view name) {
+std::optional<std::string> downloadedPath(std::string_view groupId, std::string_view subfolder, std::string_view name) {
     if (name.empty() || !plat::SafePath::isSafeFileName(name)) return std::nullopt;
     const auto folder = mui_downloadedGroupFolder(groupId);
     if (!folder) return std::nullopt;
@@ -50,8 +49,8 @@ std::string segment(std::string_view text) {
 }
 
 std::string emotUrl(const MUISmileyEmotionInfo& emotion, int thumb) {
-    return plat::format("%@/emot?code=%@&platform=IOS&thumb=%d", MUISmileyEnvironment::smileyHostWithType(environment()),
-                        segment(emotion.code()), thumb);
+    return plat::format("%@/emot?code=%@&platform=IOS&thumb=%d",
+                        MUISmileyEnvironment::smileyHostWithType(environment()), segment(emotion.code()), thumb);
 }
 
 std::optional<std::string> emotionPath(const MUISmileyEmotionInfo& emotion, const char* subfolder,

@@ -1,9 +1,9 @@
 #include "MUISmiley/MUISmileyNodeInfo.h"
 
 std::shared_ptr<MUISmileyNodeInfo> MUISmileyNodeInfo::initWithGroupInfo(std::shared_ptr<MUISmileyGroupInfo> groupInfo,
-                                                                         std::int64_t rows, std::int64_t cols,
-                                                                         std::optional<std::vector<Item>> emotions,
-                                                                         bool isAddDelBtn) {
+                                                                        std::int64_t rows, std::int64_t cols,
+                                                                        std::optional<std::vector<Item>> emotions,
+                                                                        bool isAddDelBtn) {
     auto node = std::make_shared<MUISmileyNodeInfo>(Private{});
     node->groupInfo_ = std::move(groupInfo);
     node->rows_ = rows;

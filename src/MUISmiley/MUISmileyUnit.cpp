@@ -161,9 +161,9 @@ std::string MUISmileyUnit::systemLanguage() {
 
 std::string MUISmileyUnit::currentTipLanguage() {
     switch (MUPI18nManager::sharedManager()->currentLanguageType()) {
-    case 0: return systemLanguage();
-    case 1: return "cn";
-    case 3: return "ID";
-    default: return "en";
+        case 0: return systemLanguage();
+        case 1: return "cn";
+        case 3: return "ID";
+        default: return "en";
     }
 }

@@ -19,8 +19,7 @@ constexpr const char* kIndexGroupId = "CREATE INDEX IF NOT EXISTS [idx_%@_groupI
 constexpr const char* kIndexEmotId = "CREATE INDEX IF NOT EXISTS [idx_%@_emotId] ON [%@] ([emotId]);";
 constexpr const char* kIndexGroupEmot =
     "CREATE INDEX IF NOT EXISTS [idx_%@_groupId_emotId] ON [%@] ([groupId],[emotId]);";
-constexpr const char* kIndexGroupUser =
-    "CREATE INDEX IF NOT EXISTS [idx_%@_groupId_userId] ON [%@] ([groupId],[uid]);";
+constexpr const char* kIndexGroupUser = "CREATE INDEX IF NOT EXISTS [idx_%@_groupId_userId] ON [%@] ([groupId],[uid]);";
 constexpr const char* kIndexCode = "CREATE INDEX IF NOT EXISTS [idx_%@_code] ON [%@] ([code]);";
 
 constexpr const char* kInsertGroup =
@@ -283,8 +282,7 @@ bool MUISmileyDbManager::createLastestSmiley(const std::shared_ptr<MUPSQLiteQueu
 }
 
 bool MUISmileyDbManager::createCollectedSmiley(const std::shared_ptr<MUPSQLiteQueue>& queue) {
-    return createTable(queue, "collectedsmiley", "[code] text, [uid] integer, [dbId] integer primary key",
-                       kIndexCode);
+    return createTable(queue, "collectedsmiley", "[code] text, [uid] integer, [dbId] integer primary key", kIndexCode);
 }
 
 bool MUISmileyDbManager::updateDatabase(const std::shared_ptr<MUPSQLiteQueue>& queue) {
@@ -366,34 +364,35 @@ std::vector<std::shared_ptr<MUISmileyGroupInfo>> MUISmileyDbManager::queryGroupW
     return groups;
 }
 
-bool MUISmileyDbManager::saveGroups(const std::vector<std::shared_ptr<MUISmileyGroupInfo>>& groups,
-                                    std::int64_t type) {
+bool MUISmileyDbManager::saveGroups(const std::vector<std::shared_ptr<MUISmileyGroupInfo>>& groups, std::int64_t type) {
     const auto queue = queueFor(type);
     if (!queue) return false;
     bool all = true;
     for (const auto& group : groups) {
         if (!group) continue;
-        all = allOrNothing(queue, [&](MUPSQLiteConnection& db) {
-                  MUPLogInfo("%@", kInsertGroup);
-                  bool ok = db.executeUpdate(kInsertGroup,
-                                             {group->groupId(), group->groupName(), group->type(), group->label(),
-                                              group->intro(), group->version(), group->normalImg(),
-                                              group->selectedImg(), group->smileyExt(), group->thumbExt(),
-                                              group->visable() ? 1 : 0, group->order(), group->banner(),
-                                              group->cover(), group->downloadState(), group->downloadingProgress(),
-                                              0})
-                                .ok();
-                  for (const auto& [language, info] : group->infoDict()) {
-                      if (!ok) break;
-                      const auto name = info ? info->name() : std::nullopt;
-                      const auto label = info ? info->label() : std::nullopt;
-                      const auto intro = info ? info->intro() : std::nullopt;
-                      ok = db.executeUpdate(kInsertGroupInfo, {group->groupId(), language, optionalText(name),
-                                                               optionalText(label), optionalText(intro)})
-                               .ok();
-                  }
-                  return ok;
-              }) &&
+        all = allOrNothing(
+                  queue,
+                  [&](MUPSQLiteConnection& db) {
+                      MUPLogInfo("%@", kInsertGroup);
+                      bool ok =
+                          db.executeUpdate(
+                                kInsertGroup,
+                                {group->groupId(), group->groupName(), group->type(), group->label(), group->intro(),
+                                 group->version(), group->normalImg(), group->selectedImg(), group->smileyExt(),
+                                 group->thumbExt(), group->visable() ? 1 : 0, group->order(), group->banner(),
+                                 group->cover(), group->downloadState(), group->downloadingProgress(), 0})
+                              .ok();
+                      for (const auto& [language, info] : group->infoDict()) {
+                          if (!ok) break;
+                          const auto name = info ? info->name() : std::nullopt;
+                          const auto label = info ? info->label() : std::nullopt;
+                          const auto intro = info ? info->intro() : std::nullopt;
+                          ok = db.executeUpdate(kInsertGroupInfo, {group->groupId(), language, optionalText(name),
+                                                                   optionalText(label), optionalText(intro)})
+                                   .ok();
+                      }
+                      return ok;
+                  }) &&
               all;
     }
     return all;
@@ -403,8 +402,9 @@ bool MUISmileyDbManager::installGroupWithGroupId(const std::string& groupId, std
     const auto queue = queueFor(type);
     if (!queue) return false;
     MUPLogInfo("%@", kInsertUserGroup);
-    const bool ok = queue->inDatabase(
-        [&](MUPSQLiteConnection& db) { return db.executeUpdate(kInsertUserGroup, {groupId, uidValue(uid)}).ok(); });
+    const bool ok = queue->inDatabase([&](MUPSQLiteConnection& db) {
+        return db.executeUpdate(kInsertUserGroup, {groupId, uidValue(uid)}).ok();
+    });
     if (ok) post(kUpdatedNotification, plat::Value(groupId));
     return ok;
 }
@@ -425,8 +425,7 @@ bool MUISmileyDbManager::updateGroupSortWith(const std::vector<std::string>& gro
     return ok;
 }
 
-plat::Dictionary MUISmileyDbManager::deleteGroupWith(const std::string& groupId, std::uint64_t uid,
-                                                     std::int64_t type) {
+plat::Dictionary MUISmileyDbManager::deleteGroupWith(const std::string& groupId, std::uint64_t uid, std::int64_t type) {
     const auto queue = queueFor(type);
     std::int64_t count = 0;
     const bool ok = allOrNothing(queue, [&](MUPSQLiteConnection& db) {
@@ -483,8 +482,9 @@ bool MUISmileyDbManager::deleteSmileyEmotionInfosWithGroupId(const std::string& 
     });
 }
 
-std::shared_ptr<MUISmileyEmotionInfo> MUISmileyDbManager::querySmileyEmotionInfoWithGroupId(
-    const std::string& groupId, const std::string& emotId, std::int64_t type) {
+std::shared_ptr<MUISmileyEmotionInfo> MUISmileyDbManager::querySmileyEmotionInfoWithGroupId(const std::string& groupId,
+                                                                                            const std::string& emotId,
+                                                                                            std::int64_t type) {
     const auto queue = queueFor(type);
     if (!queue) return nullptr;
     return queue->inDatabase([&](MUPSQLiteConnection& db) -> std::shared_ptr<MUISmileyEmotionInfo> {
@@ -497,7 +497,7 @@ std::shared_ptr<MUISmileyEmotionInfo> MUISmileyDbManager::querySmileyEmotionInfo
 }
 
 std::shared_ptr<MUISmileyEmotionInfo> MUISmileyDbManager::querySmileyEmotionInfoWithTip(const std::string& tip,
-                                                                                       std::int64_t type) {
+                                                                                        std::int64_t type) {
     const auto queue = queueFor(type);
     if (!queue) return nullptr;
     return queue->inDatabase([&](MUPSQLiteConnection& db) -> std::shared_ptr<MUISmileyEmotionInfo> {
@@ -548,16 +548,16 @@ bool MUISmileyDbManager::saveOrUpdateLastestEmotion(const std::shared_ptr<MUISmi
                 "INSERT INTO [lastestsmiley] ([groupId], [emotId], [fileName], [thumbnail], [shortcuts], [isBoundle], "
                 "[specialString], [defTip], [cnTip], [twTip], [enTip], [idTip], [uid], [updateTime]) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {emotion->groupId(), emotion->emotId(), emotion->fileName(), emotion->thumbnail(),
-                 emotion->shortcuts(), emotion->isBundleEmotion() ? 1 : 0, emotion->specialString(), tipOf("def"),
-                 tipOf("cn"), tipOf("tw"), tipOf("en"), tipOf("ID"), uidValue(uid),
-                 plat::Date::now().timeIntervalSince1970()})) {
+                {emotion->groupId(), emotion->emotId(), emotion->fileName(), emotion->thumbnail(), emotion->shortcuts(),
+                 emotion->isBundleEmotion() ? 1 : 0, emotion->specialString(), tipOf("def"), tipOf("cn"), tipOf("tw"),
+                 tipOf("en"), tipOf("ID"), uidValue(uid), plat::Date::now().timeIntervalSince1970()})) {
             return false;
         }
         return db
-            .executeUpdate("DELETE FROM [lastestsmiley] WHERE [uid] = ? AND [dbId] NOT IN (SELECT [dbId] FROM "
-                           "[lastestsmiley] WHERE [uid] = ? ORDER BY [updateTime] DESC, [dbId] DESC LIMIT ?)",
-                           {uidValue(uid), uidValue(uid), kRecentKeptRows})
+            .executeUpdate(
+                "DELETE FROM [lastestsmiley] WHERE [uid] = ? AND [dbId] NOT IN (SELECT [dbId] FROM "
+                "[lastestsmiley] WHERE [uid] = ? ORDER BY [updateTime] DESC, [dbId] DESC LIMIT ?)",
+                {uidValue(uid), uidValue(uid), kRecentKeptRows})
             .ok();
     });
 }
@@ -570,11 +570,12 @@ std::optional<std::vector<std::shared_ptr<MUISmileyEmotionInfo>>> MUISmileyDbMan
     if (!queue) return emotions;
     plat::Array arguments{uidValue(uid)};
     for (const auto& g : groups) arguments.emplace_back(g);
-    std::string sql =
-        plat::format("SELECT * FROM [lastestsmiley] WHERE [uid] = ? AND ([groupId] IN (%@)", placeholders(groups.size()));
+    std::string sql = plat::format("SELECT * FROM [lastestsmiley] WHERE [uid] = ? AND ([groupId] IN (%@)",
+                                   placeholders(groups.size()));
     if (isNeedCollected) {
-        sql += " OR ('[' || [groupId] || ':' || [emotId] || ']') IN (SELECT [code] FROM [collectedsmiley] WHERE "
-               "[uid] = ?)";
+        sql +=
+            " OR ('[' || [groupId] || ':' || [emotId] || ']') IN (SELECT [code] FROM [collectedsmiley] WHERE "
+            "[uid] = ?)";
         arguments.push_back(uidValue(uid));
     }
     sql += ") ORDER BY [updateTime] DESC, [dbId] DESC LIMIT ?";
@@ -589,9 +590,9 @@ std::optional<std::vector<std::shared_ptr<MUISmileyEmotionInfo>>> MUISmileyDbMan
                                                           {"tw", text(row, "twTip")},
                                                           {"en", text(row, "enTip")},
                                                           {"ID", text(row, "idTip")}});
-            auto emotion = MUISmileyEmotionInfo::initWithGroupId(text(row, "groupId"), text(row, "emotId"),
-                                                                 text(row, "fileName"), text(row, "thumbnail"),
-                                                                 text(row, "shortcuts"), std::move(tip));
+            auto emotion =
+                MUISmileyEmotionInfo::initWithGroupId(text(row, "groupId"), text(row, "emotId"), text(row, "fileName"),
+                                                      text(row, "thumbnail"), text(row, "shortcuts"), std::move(tip));
             emotion->setIsBundleEmotion(row.longLongIntForColumn("isBoundle") > 0);
             emotion->setSpecialString(text(row, "specialString"));
             emotions.push_back(std::move(emotion));
@@ -641,9 +642,8 @@ bool MUISmileyDbManager::saveCollectedSmileyEmotionInfo(const std::shared_ptr<MU
     });
     if (ok) {
         std::lock_guard lock(collectedMutex_);
-        if (localCollectedEmotions_ &&
-            std::find(localCollectedEmotions_->begin(), localCollectedEmotions_->end(), code) ==
-                localCollectedEmotions_->end()) {
+        if (localCollectedEmotions_ && std::find(localCollectedEmotions_->begin(), localCollectedEmotions_->end(),
+                                                 code) == localCollectedEmotions_->end()) {
             localCollectedEmotions_->push_back(code);
         }
     }
@@ -696,8 +696,8 @@ std::vector<std::shared_ptr<MUISmileyEmotionInfo>> MUISmileyDbManager::queryColl
     return emotions;
 }
 
-bool MUISmileyDbManager::queryCollectedContains(const std::shared_ptr<MUISmileyEmotionInfo>& emotion,
-                                                std::uint64_t uid, std::int64_t type) {
+bool MUISmileyDbManager::queryCollectedContains(const std::shared_ptr<MUISmileyEmotionInfo>& emotion, std::uint64_t uid,
+                                                std::int64_t type) {
     const auto queue = queueFor(type);
     if (!queue || !emotion) return false;
     constexpr const char* kQuery = "SELECT count(*) FROM [collectedsmiley] WHERE [code] = ? AND [uid] = ?";

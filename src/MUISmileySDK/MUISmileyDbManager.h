@@ -70,11 +70,11 @@ public:
     bool saveSmileyEmotions(const std::vector<std::shared_ptr<MUISmileyEmotionInfo>>& emotions, std::int64_t type);
     bool deleteSmileyEmotionInfosWithGroupId(const std::string& groupId, std::int64_t type);
     std::shared_ptr<MUISmileyEmotionInfo> querySmileyEmotionInfoWithGroupId(const std::string& groupId,
-                                                                           const std::string& emotId,
-                                                                           std::int64_t type);
+                                                                            const std::string& emotId,
+                                                                            std::int64_t type);
     std::shared_ptr<MUISmileyEmotionInfo> querySmileyEmotionInfoWithTip(const std::string& tip, std::int64_t type);
     std::vector<std::shared_ptr<MUISmileyEmotionInfo>> querySmileyEmotionInfosWithGroupId(const std::string& groupId,
-                                                                                         std::int64_t type);
+                                                                                          std::int64_t type);
 
     // Recent emoticons --------------------------------------------------------------
     bool saveOrUpdateLastestEmotion(const std::shared_ptr<MUISmileyEmotionInfo>& emotion, std::uint64_t uid,
@@ -91,7 +91,7 @@ public:
     bool deleteCollectedSmileyEmotionInfos(const std::vector<std::shared_ptr<MUISmileyEmotionInfo>>& emotions,
                                            std::uint64_t uid, std::int64_t type);
     std::vector<std::shared_ptr<MUISmileyEmotionInfo>> queryCollectedSmileyEmotionInfosWithUid(std::uint64_t uid,
-                                                                                              std::int64_t type);
+                                                                                               std::int64_t type);
     bool queryCollectedContains(const std::shared_ptr<MUISmileyEmotionInfo>& emotion, std::uint64_t uid,
                                 std::int64_t type);
     // From memory only: false for "sys", "cat" and "cos" and for a code the

@@ -24,12 +24,11 @@ MUISmileyEmotionInfo::MUISmileyEmotionInfo(Private, std::string groupId, std::st
       code_(plat::format("[%@:%@]", groupId_, emotId_)) {}
 
 std::shared_ptr<MUISmileyEmotionInfo> MUISmileyEmotionInfo::initWithGroupId(std::string groupId, std::string emotId,
-                                                                           std::string fileName, std::string thumbnail,
-                                                                           std::string shortcuts,
-                                                                           std::shared_ptr<MUISmileyEmotionTip> tip) {
-    return std::make_shared<MUISmileyEmotionInfo>(Private{}, std::move(groupId), std::move(emotId),
-                                                  std::move(fileName), std::move(thumbnail), std::move(shortcuts),
-                                                  std::move(tip));
+                                                                            std::string fileName, std::string thumbnail,
+                                                                            std::string shortcuts,
+                                                                            std::shared_ptr<MUISmileyEmotionTip> tip) {
+    return std::make_shared<MUISmileyEmotionInfo>(Private{}, std::move(groupId), std::move(emotId), std::move(fileName),
+                                                  std::move(thumbnail), std::move(shortcuts), std::move(tip));
 }
 
 std::shared_ptr<MUISmileyEmotionInfo> MUISmileyEmotionInfo::initWithCode(std::string_view code) {

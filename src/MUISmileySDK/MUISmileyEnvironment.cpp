@@ -17,16 +17,16 @@ constexpr const char* kCloudBase = "https://emoticon.cloud.kxp.example";
 std::string MUISmileyEnvironment::smileyHostWithType(std::int64_t type) {
     const char* base = kReleaseBase;
     switch (type) {
-    case 1:
-    case 2: base = kDevelopmentBase; break;
-    case 5: base = kBetaBase; break;
-    case 6: base = kTestBase; break;
-    case 8: base = kReleaseBase; break;
-    case 10: base = kCloudBase; break;
-    default:
-        MUPLogWarn("无此环境配置, %lu", static_cast<unsigned long>(type));
-        base = kReleaseBase;
-        break;
+        case 1:
+        case 2: base = kDevelopmentBase; break;
+        case 5: base = kBetaBase; break;
+        case 6: base = kTestBase; break;
+        case 8: base = kReleaseBase; break;
+        case 10: base = kCloudBase; break;
+        default:
+            MUPLogWarn("无此环境配置, %lu", static_cast<unsigned long>(type));
+            base = kReleaseBase;
+            break;
     }
     return std::string(base) + kApiPath;
 }

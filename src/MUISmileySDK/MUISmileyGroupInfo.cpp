@@ -9,9 +9,20 @@ std::shared_ptr<MUISmileyGroupInfo> MUISmileyGroupInfo::initWithGroupId(
     std::string groupId, std::string groupName, std::string type, std::string label, std::string intro,
     std::int64_t version, std::string normalImg, std::string selectedImg, std::string smileyExt, std::string thumbExt,
     bool visable, std::int64_t order, std::string banner, std::string cover, InfoDict infoDict) {
-    Fields f{std::move(groupId), std::move(groupName), std::move(type), std::move(label), std::move(intro),
-             version, std::move(normalImg), std::move(selectedImg), std::move(smileyExt), std::move(thumbExt),
-             visable, order, std::move(banner), std::move(cover)};
+    Fields f{std::move(groupId),
+             std::move(groupName),
+             std::move(type),
+             std::move(label),
+             std::move(intro),
+             version,
+             std::move(normalImg),
+             std::move(selectedImg),
+             std::move(smileyExt),
+             std::move(thumbExt),
+             visable,
+             order,
+             std::move(banner),
+             std::move(cover)};
     return make(std::move(f), std::move(infoDict));
 }
 

@@ -31,11 +31,13 @@ public:
 
     MUISmileyGroupInfo(Private, Fields fields, InfoDict infoDict);
 
-    static std::shared_ptr<MUISmileyGroupInfo> initWithGroupId(
-        std::string groupId, std::string groupName, std::string type, std::string label, std::string intro,
-        std::int64_t version, std::string normalImg, std::string selectedImg, std::string smileyExt,
-        std::string thumbExt, bool visable, std::int64_t order, std::string banner, std::string cover,
-        InfoDict infoDict = {});
+    static std::shared_ptr<MUISmileyGroupInfo> initWithGroupId(std::string groupId, std::string groupName,
+                                                               std::string type, std::string label, std::string intro,
+                                                               std::int64_t version, std::string normalImg,
+                                                               std::string selectedImg, std::string smileyExt,
+                                                               std::string thumbExt, bool visable, std::int64_t order,
+                                                               std::string banner, std::string cover,
+                                                               InfoDict infoDict = {});
     static std::shared_ptr<MUISmileyGroupInfo> make(Fields fields, InfoDict infoDict = {});
 
     std::string className() const override { return "MUISmileyGroupInfo"; }

@@ -16,11 +16,11 @@ std::string MUISmileyLanguage::systemLanguage() {
 
 std::string MUISmileyLanguage::currentLanguageKey() {
     switch (MUPI18nManager::sharedManager()->currentLanguageType()) {
-    case 0: return systemLanguage();
-    case 1: return "cn";
-    case 2: return "en";
-    case 3: return "ID";
-    case 4: return "th";
-    default: return "en";
+        case 0: return systemLanguage();
+        case 1: return "cn";
+        case 2: return "en";
+        case 3: return "ID";
+        case 4: return "th";
+        default: return "en";
     }
 }

@@ -103,7 +103,8 @@ bool readWholeFrame(std::FILE* f, std::array<std::int16_t, amrnb::kSamplesPerFra
         if (fseeko(f, start, SEEK_SET) != 0) return false;
         if (recording) std::this_thread::sleep_for(kGrowthPoll);
     }
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(plat::getLE16(bytes + 2 * i));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(plat::getLE16(bytes + 2 * i));
     return true;
 }
 
@@ -192,7 +193,8 @@ int mup_amr_to_wav_file(const char* amrPath, const char* wavPath, char* message)
             break;
         }
         decoder->decode(std::span<const std::uint8_t>(frame.data(), *size), samples, false);
-        for (std::size_t i = 0; i < samples.size(); ++i) plat::putLE16(pcm + 2 * i, static_cast<std::uint16_t>(samples[i]));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            plat::putLE16(pcm + 2 * i, static_cast<std::uint16_t>(samples[i]));
         if (std::fwrite(pcm, 1, sizeof pcm, wav.get()) != sizeof pcm) {
             failed = true;
             break;

@@ -47,10 +47,11 @@ std::shared_ptr<MUPAudioRecorder> MUPAudioRecorder::initSingleton() {
     recorder->minimumDuration_ = kDefaultMinimumDuration;
     recorder->maximumDuration_ = kDefaultMaximumDuration;
     std::weak_ptr<MUPAudioRecorder> weak = recorder;
-    notificationController(*recorder)->observeNotification(
-        plat::kAudioSessionInterruptionNotification, nullptr, [weak](const plat::Notification& notification) {
-            if (auto self = weak.lock()) self->handleInterruption(notification);
-        });
+    notificationController(*recorder)->observeNotification(plat::kAudioSessionInterruptionNotification, nullptr,
+                                                           [weak](const plat::Notification& notification) {
+                                                               if (auto self = weak.lock())
+                                                                   self->handleInterruption(notification);
+                                                           });
     return recorder;
 }
 
@@ -189,7 +190,8 @@ double MUPAudioRecorder::currentTime() const {
 std::string MUPAudioRecorder::audioDirectory() {
     std::lock_guard lock(mutex_);
     if (audioDirectory_) return *audioDirectory_;
-    const std::string path = (std::filesystem::path(plat::Sandbox::documentsDirectory()) / kAudioDirectoryName).string();
+    const std::string path =
+        (std::filesystem::path(plat::Sandbox::documentsDirectory()) / kAudioDirectoryName).string();
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return path;
@@ -250,8 +252,8 @@ void MUPAudioRecorder::audioRecorderDidFinishRecording(plat::AudioRecorder& reco
         error = plat::Error::make(kErrorDomain, DurationTooShort, "Audio duration is too short.");
     }
     if (auto d = delegate()) {
-        d->audioRecorderDidFinishRecording(*this, successfully ? std::optional<std::string>(recorder.url()) : std::nullopt,
-                                           error);
+        d->audioRecorderDidFinishRecording(
+            *this, successfully ? std::optional<std::string>(recorder.url()) : std::nullopt, error);
     }
 }
 

@@ -33,7 +33,8 @@ std::shared_ptr<plat::DispatchQueue> MUPBaseCache::ioQueue() {
 
 std::shared_ptr<plat::MemoryCache> MUPBaseCache::cache() {
     std::lock_guard lock(mutex_);
-    if (!cache_) cache_ = std::make_shared<plat::MemoryCache>(plat::format("%@:%@.%@", className(), kQueuePrefix, name_));
+    if (!cache_)
+        cache_ = std::make_shared<plat::MemoryCache>(plat::format("%@:%@.%@", className(), kQueuePrefix, name_));
     return cache_;
 }
 

@@ -25,7 +25,9 @@ std::size_t MUPCacheContent::hash() const {
     return objectHash ^ expiresHash;
 }
 
-std::shared_ptr<MUPCacheContent> MUPCacheContent::copy() const { return cacheContentWithObject(object_, url_, expires_); }
+std::shared_ptr<MUPCacheContent> MUPCacheContent::copy() const {
+    return cacheContentWithObject(object_, url_, expires_);
+}
 
 plat::Dictionary MUPCacheContent::encode() const {
     plat::Dictionary archive;
@@ -45,7 +47,9 @@ std::shared_ptr<MUPCacheContent> MUPCacheContent::decode(const plat::Value& arch
     return content;
 }
 
-bool MUPCacheContent::isExpired() const { return expires_ && expires_->timeIntervalSince1970() <= plat::Date::now().timeIntervalSince1970(); }
+bool MUPCacheContent::isExpired() const {
+    return expires_ && expires_->timeIntervalSince1970() <= plat::Date::now().timeIntervalSince1970();
+}
 
 std::shared_ptr<MUPCacheContent> MUPCacheContentOf(const plat::Value& value) {
     if (auto object = value.asObject()) {

@@ -43,9 +43,9 @@ public:
     static constexpr const char* kNotFoundKey = "query object failed(not found)";
     static constexpr const char* kOperationQueueLabel = "mup.foundation.MUPCacheManager.Operation";
 
-    using ObjectCompletion = std::function<void(MUPCacheManager& manager, const std::string& key,
-                                                const plat::Value& object, MUPCacheType cacheType,
-                                                const std::optional<plat::Error>& error)>;
+    using ObjectCompletion =
+        std::function<void(MUPCacheManager& manager, const std::string& key, const plat::Value& object,
+                           MUPCacheType cacheType, const std::optional<plat::Error>& error)>;
     using Completion = std::function<void(MUPCacheManager& manager, const std::optional<plat::Error>& error)>;
 
     static std::shared_ptr<MUPCacheManager> sharedInstance();
@@ -69,7 +69,8 @@ public:
     // Asynchronous operations ------------------------------------------------
     void objectForKey(const std::string& key, ObjectCompletion completion);
     void setObject(const plat::Value& object, const std::string& key, ObjectCompletion completion);
-    void setObject(const plat::Value& object, const std::string& key, std::int64_t options, ObjectCompletion completion);
+    void setObject(const plat::Value& object, const std::string& key, std::int64_t options,
+                   ObjectCompletion completion);
     void removeObjectForKey(const std::string& key, ObjectCompletion completion);
     void removeObjectForKey(const std::string& key, std::int64_t options, ObjectCompletion completion);
     void trimToDate(plat::Date date, Completion completion);

@@ -20,11 +20,8 @@ struct LanguageRow {
 
 const LanguageRow& rowOf(std::int64_t type) {
     static const LanguageRow rows[] = {
-        {"Follow System", "", "Follow System"},
-        {"zh-CN", "zh-Hans.lproj", "简体中文"},
-        {"en", "en.lproj", "English"},
-        {"id", "id.lproj", "Bahasa Indonisa"},
-        {"th", "th.lproj", "ภาษาไทย"},
+        {"Follow System", "", "Follow System"}, {"zh-CN", "zh-Hans.lproj", "简体中文"}, {"en", "en.lproj", "English"},
+        {"id", "id.lproj", "Bahasa Indonisa"},  {"th", "th.lproj", "ภาษาไทย"},
     };
     return type >= 1 && type <= 4 ? rows[type] : rows[0];
 }
@@ -55,7 +52,6 @@ SharedInstance& sharedInstance() {
     static SharedInstance shared;
     return shared;
 }
-
 
 }  // namespace
 
@@ -212,13 +208,9 @@ std::string MUPI18nManager::descriptionWithType(std::int64_t type) const {
     return rowOf(type).name;
 }
 
-std::string MUPI18nManager::languageCodeWithType(std::int64_t type) {
-    return rowOf(type).code;
-}
+std::string MUPI18nManager::languageCodeWithType(std::int64_t type) { return rowOf(type).code; }
 
-std::string MUPI18nManager::languageDirectoryWithType(std::int64_t type) {
-    return rowOf(type).directory;
-}
+std::string MUPI18nManager::languageDirectoryWithType(std::int64_t type) { return rowOf(type).directory; }
 
 std::string MUPI18nManager::currentLanguageDirectory() {
     auto& current = currentFolder();

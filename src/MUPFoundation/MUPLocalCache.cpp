@@ -101,7 +101,8 @@ bool MUPLocalCache::writeEntry(const std::string& key, const std::shared_ptr<MUP
     // The time of writing on the platform clock, for trimToDate().
     const auto written = std::chrono::duration_cast<std::chrono::system_clock::duration>(
         std::chrono::duration<double>(plat::Clock::now()));
-    fs::last_write_time(temporary, std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(written)), ec);
+    fs::last_write_time(temporary, std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(written)),
+                        ec);
     fs::rename(temporary, target, ec);
     if (ec) {
         fs::remove(temporary, ec);
@@ -202,9 +203,8 @@ void MUPLocalCache::trimToDate(plat::Date date, plat::Error* error) {
                 std::error_code ec;
                 const auto written = fs::last_write_time(path, ec);
                 if (ec) return true;
-                const auto seconds = std::chrono::duration<double>(
-                                         std::chrono::file_clock::to_sys(written).time_since_epoch())
-                                         .count();
+                const auto seconds =
+                    std::chrono::duration<double>(std::chrono::file_clock::to_sys(written).time_since_epoch()).count();
                 if (seconds < date.timeIntervalSince1970()) fs::remove(path, ec);
                 return true;
             },

@@ -38,6 +38,6 @@ protected:
     using MUPBaseCache::MUPBaseCache;
 
 private:
-    std::mutex keysMutex_;  // guards keys_
+    std::mutex keysMutex_;        // guards keys_
     std::set<std::string> keys_;  // keys stored, for removing the expired ones
 };

@@ -75,9 +75,7 @@ void MUPNotificationController::observeNotification(const std::string& name,
     blockInfos_.push_back(MUPNotificationInfo::infoWithToken(token, name, object));
 }
 
-void MUPNotificationController::unobserveNotification(const std::string& name) {
-    unobserveNotification(name, nullptr);
-}
+void MUPNotificationController::unobserveNotification(const std::string& name) { unobserveNotification(name, nullptr); }
 
 void MUPNotificationController::unobserveNotification(const std::string& name,
                                                       const std::shared_ptr<plat::Object>& object) {

@@ -29,7 +29,8 @@ class MUPNotificationController : public plat::Object {
 public:
     using Block = std::function<void(const plat::Notification&)>;
 
-    static std::shared_ptr<MUPNotificationController> controllerWithObserver(const std::shared_ptr<plat::Object>& observer);
+    static std::shared_ptr<MUPNotificationController> controllerWithObserver(
+        const std::shared_ptr<plat::Object>& observer);
     static std::shared_ptr<MUPNotificationController> initWithObserver(const std::shared_ptr<plat::Object>& observer);
     ~MUPNotificationController() override;
 

@@ -16,8 +16,7 @@
 class MUPNotificationInfo : public plat::Object {
 public:
     static std::shared_ptr<MUPNotificationInfo> infoWithObserver(const std::weak_ptr<plat::Object>& observer,
-                                                                 std::string name,
-                                                                 std::optional<std::string> selector);
+                                                                 std::string name, std::optional<std::string> selector);
     static std::shared_ptr<MUPNotificationInfo> infoWithToken(plat::NotificationCenter::Token token, std::string name,
                                                               std::shared_ptr<plat::Object> object);
 

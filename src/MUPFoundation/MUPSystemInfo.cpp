@@ -50,7 +50,8 @@ std::shared_ptr<MUPSystemInfo> MUPSystemInfo::singleton() {
 std::shared_ptr<MUPSystemInfo> MUPSystemInfo::init() {
     std::lock_guard lock(stateMutex());
     if (!instanceSlot()) {
-        throw plat::Exception("NSInvalidArgumentException", "-[MUPSystemInfo init]: unrecognized selector sent to instance");
+        throw plat::Exception("NSInvalidArgumentException",
+                              "-[MUPSystemInfo init]: unrecognized selector sent to instance");
     }
     return instanceSlot();
 }

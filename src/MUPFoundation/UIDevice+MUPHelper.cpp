@@ -56,6 +56,4 @@ bool mup_dialPhone(const plat::Value& number) { return openLink(number, "tel://"
 
 bool mup_sendSMS(const plat::Value& number) { return openLink(number, "sms://", "send sms failed, %@, %@"); }
 
-bool mup_sendEMail(const plat::Value& address) {
-    return openLink(address, "mailto://", "send email failed, %@, %@");
-}
+bool mup_sendEMail(const plat::Value& address) { return openLink(address, "mailto://", "send email failed, %@, %@"); }

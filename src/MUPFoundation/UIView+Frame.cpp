@@ -90,13 +90,21 @@ void setSize(plat::View& view, plat::Size s) {
     view.setFrame(f);
 }
 
-double screenX(const plat::View& view) { return sumUp(view, [](const plat::View& v) { return left(v); }, false, true); }
-double screenY(const plat::View& view) { return sumUp(view, [](const plat::View& v) { return top(v); }, false, false); }
+double screenX(const plat::View& view) {
+    return sumUp(
+        view, [](const plat::View& v) { return left(v); }, false, true);
+}
+double screenY(const plat::View& view) {
+    return sumUp(
+        view, [](const plat::View& v) { return top(v); }, false, false);
+}
 double screenViewX(const plat::View& view) {
-    return sumUp(view, [](const plat::View& v) { return left(v); }, true, true);
+    return sumUp(
+        view, [](const plat::View& v) { return left(v); }, true, true);
 }
 double screenViewY(const plat::View& view) {
-    return sumUp(view, [](const plat::View& v) { return top(v); }, true, false);
+    return sumUp(
+        view, [](const plat::View& v) { return top(v); }, true, false);
 }
 plat::Rect screenFrame(const plat::View& view) {
     return {screenViewX(view), screenViewY(view), width(view), height(view)};

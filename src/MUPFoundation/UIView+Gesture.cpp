@@ -9,8 +9,8 @@ using Block = std::function<void()>;
 // Stores the callback and makes the recogniser once; it runs the stored
 // callback when its state reaches `fireState`.
 template <class Recognizer>
-void setAction(plat::View& view, const char* recognizerKey, const char* blockKey, plat::GestureRecognizer::State fireState,
-               Block block) {
+void setAction(plat::View& view, const char* recognizerKey, const char* blockKey,
+               plat::GestureRecognizer::State fireState, Block block) {
     view.setAttachment(blockKey, std::make_shared<Block>(std::move(block)));
     if (view.attachment<Recognizer>(recognizerKey)) return;
     auto recognizer = std::make_shared<Recognizer>();

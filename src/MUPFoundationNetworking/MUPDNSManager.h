@@ -15,22 +15,22 @@
 #include "plat/MemoryCache.h"
 
 class MUPDNSManager {
- public:
-  static constexpr std::size_t kCacheCountLimit = 32;
+public:
+    static constexpr std::size_t kCacheCountLimit = 32;
 
-  static MUPDNSManager& sharedInstance();
-  MUPDNSManager();
+    static MUPDNSManager& sharedInstance();
+    MUPDNSManager();
 
-  /// The cached, still valid entity of `host`; an expired one is removed and
-  /// nothing is answered.
-  std::shared_ptr<MUPHostEntity> ipAddressWithHost(const std::string& host);
-  /// Caches `entity` under `host`; an empty host or no entity is ignored.
-  void setIpAddress(const std::shared_ptr<MUPHostEntity>& entity, const std::string& host);
+    /// The cached, still valid entity of `host`; an expired one is removed and
+    /// nothing is answered.
+    std::shared_ptr<MUPHostEntity> ipAddressWithHost(const std::string& host);
+    /// Caches `entity` under `host`; an empty host or no entity is ignored.
+    void setIpAddress(const std::shared_ptr<MUPHostEntity>& entity, const std::string& host);
 
-  std::shared_ptr<plat::MemoryCache> cache() const;
-  void setCache(std::shared_ptr<plat::MemoryCache> cache);
+    std::shared_ptr<plat::MemoryCache> cache() const;
+    void setCache(std::shared_ptr<plat::MemoryCache> cache);
 
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<plat::MemoryCache> cache_;
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<plat::MemoryCache> cache_;
 };

@@ -17,45 +17,45 @@
 #include "MUPFoundationNetworking/MUPWrappingRequestSerializer.h"
 
 class MUPDNSRequestSerializer : public MUPWrappingRequestSerializer {
- public:
-  static constexpr const char* kCodingKeySerializer = "serializer";
+public:
+    static constexpr const char* kCodingKeySerializer = "serializer";
 
-  // The process-wide switch and host list of MUPDNSOptimizer.
-  static void setGlobalDisableDNSOptimize(bool disable);
-  static bool isGlobalDisableDNSOptimize();
-  static void addDNSOptimizeURL(const std::string& host);
-  static void removeDNSOptimizeURL(const std::string& host);
+    // The process-wide switch and host list of MUPDNSOptimizer.
+    static void setGlobalDisableDNSOptimize(bool disable);
+    static bool isGlobalDisableDNSOptimize();
+    static void addDNSOptimizeURL(const std::string& host);
+    static void removeDNSOptimizeURL(const std::string& host);
 
-  static std::shared_ptr<MUPDNSRequestSerializer> serializerWithSerializer(
-      std::shared_ptr<plat::HTTPRequestSerializer> serializer);
+    static std::shared_ptr<MUPDNSRequestSerializer> serializerWithSerializer(
+        std::shared_ptr<plat::HTTPRequestSerializer> serializer);
 
-  /// For callers outside the HTTP managers: a copy rewritten to the resolved
-  /// address at once (and marked) when optimisation applies; the copy
-  /// unrewritten with the rewrite's error when that failed; the request
-  /// itself otherwise. Nothing for no request.
-  static std::optional<plat::URLRequest> requestBySerializingRequest(const std::optional<plat::URLRequest>& request,
-                                                                     plat::Error* error);
+    /// For callers outside the HTTP managers: a copy rewritten to the resolved
+    /// address at once (and marked) when optimisation applies; the copy
+    /// unrewritten with the rewrite's error when that failed; the request
+    /// itself otherwise. Nothing for no request.
+    static std::optional<plat::URLRequest> requestBySerializingRequest(const std::optional<plat::URLRequest>& request,
+                                                                       plat::Error* error);
 
-  std::string className() const override { return "MUPDNSRequestSerializer"; }
+    std::string className() const override { return "MUPDNSRequestSerializer"; }
 
-  plat::URLRequest requestWithMethod(const std::string& method, const std::string& URLString,
-                                     const plat::Value& parameters, plat::Error* error) override;
-  plat::URLRequest requestBySerializingRequest(const plat::URLRequest& request, const plat::Value& parameters,
-                                               plat::Error* error) override;
-  /// Same wrapped serializer, same switch.
-  std::shared_ptr<plat::HTTPRequestSerializer> copy() const override;
+    plat::URLRequest requestWithMethod(const std::string& method, const std::string& URLString,
+                                       const plat::Value& parameters, plat::Error* error) override;
+    plat::URLRequest requestBySerializingRequest(const plat::URLRequest& request, const plat::Value& parameters,
+                                                 plat::Error* error) override;
+    /// Same wrapped serializer, same switch.
+    std::shared_ptr<plat::HTTPRequestSerializer> copy() const override;
 
-  /// The archived form: the wrapped serializer under "serializer" (the
-  /// per-instance switch is not kept).
-  plat::Dictionary encodeWithCoder() const;
-  static std::shared_ptr<MUPDNSRequestSerializer> initWithCoder(const plat::Dictionary& coder);
+    /// The archived form: the wrapped serializer under "serializer" (the
+    /// per-instance switch is not kept).
+    plat::Dictionary encodeWithCoder() const;
+    static std::shared_ptr<MUPDNSRequestSerializer> initWithCoder(const plat::Dictionary& coder);
 
-  bool disableDNSOptimize() const { return disabled_; }
-  void setDisableDNSOptimize(bool disabled) { disabled_ = disabled; }
+    bool disableDNSOptimize() const { return disabled_; }
+    void setDisableDNSOptimize(bool disabled) { disabled_ = disabled; }
 
- private:
-  /// The request marked when this serializer marks it.
-  plat::URLRequest marked(plat::URLRequest request) const;
+private:
+    /// The request marked when this serializer marks it.
+    plat::URLRequest marked(plat::URLRequest request) const;
 
-  std::atomic<bool> disabled_{false};
+    std::atomic<bool> disabled_{false};
 };

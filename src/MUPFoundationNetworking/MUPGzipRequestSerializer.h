@@ -8,19 +8,19 @@
 #include "plat/HTTPRequestSerializer.h"
 
 class MUPGzipRequestSerializer : public plat::HTTPRequestSerializer {
- public:
-  static std::shared_ptr<MUPGzipRequestSerializer> serializerWithSerializer(
-      std::shared_ptr<plat::HTTPRequestSerializer> serializer);
+public:
+    static std::shared_ptr<MUPGzipRequestSerializer> serializerWithSerializer(
+        std::shared_ptr<plat::HTTPRequestSerializer> serializer);
 
-  std::string className() const override { return "MUPGzipRequestSerializer"; }
+    std::string className() const override { return "MUPGzipRequestSerializer"; }
 
-  /// Always answers a request; serialization and compression errors go to `error`.
-  plat::URLRequest requestBySerializingRequest(const plat::URLRequest& request, const plat::Value& parameters,
-                                               plat::Error* error) override;
-  std::shared_ptr<plat::HTTPRequestSerializer> copy() const override;
+    /// Always answers a request; serialization and compression errors go to `error`.
+    plat::URLRequest requestBySerializingRequest(const plat::URLRequest& request, const plat::Value& parameters,
+                                                 plat::Error* error) override;
+    std::shared_ptr<plat::HTTPRequestSerializer> copy() const override;
 
-  const std::shared_ptr<plat::HTTPRequestSerializer>& serializer() const { return serializer_; }
+    const std::shared_ptr<plat::HTTPRequestSerializer>& serializer() const { return serializer_; }
 
- private:
-  std::shared_ptr<plat::HTTPRequestSerializer> serializer_;
+private:
+    std::shared_ptr<plat::HTTPRequestSerializer> serializer_;
 };

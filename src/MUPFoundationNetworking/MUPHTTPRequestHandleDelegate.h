@@ -13,17 +13,17 @@
 #include "plat/URLRequest.h"
 
 class MUPHTTPRequestHandleDelegate {
- public:
-  virtual ~MUPHTTPRequestHandleDelegate() = default;
+public:
+    virtual ~MUPHTTPRequestHandleDelegate() = default;
 
-  /// Before a request of the HTTP managers is joined or sent; may change it.
-  virtual void HandleBeforeRequest(plat::URLRequest& request) {}
-  /// Before the URL protocol interceptor sends a request it took over.
-  virtual void handleWillSendRequest(plat::URLRequest& request) {}
-  /// 1: the handler takes the case and no later handler is asked.
-  virtual std::optional<std::int64_t> handleError(const plat::Error& error, const plat::URLRequest& request) {
-    return std::nullopt;
-  }
-  /// 1: the handler takes the case and no later handler is asked.
-  virtual std::optional<std::int64_t> handleNoAuthorization(const plat::URLRequest& request) { return std::nullopt; }
+    /// Before a request of the HTTP managers is joined or sent; may change it.
+    virtual void HandleBeforeRequest(plat::URLRequest& request) {}
+    /// Before the URL protocol interceptor sends a request it took over.
+    virtual void handleWillSendRequest(plat::URLRequest& request) {}
+    /// 1: the handler takes the case and no later handler is asked.
+    virtual std::optional<std::int64_t> handleError(const plat::Error& error, const plat::URLRequest& request) {
+        return std::nullopt;
+    }
+    /// 1: the handler takes the case and no later handler is asked.
+    virtual std::optional<std::int64_t> handleNoAuthorization(const plat::URLRequest& request) { return std::nullopt; }
 };

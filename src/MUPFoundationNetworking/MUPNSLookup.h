@@ -12,21 +12,21 @@
 #include <vector>
 
 class MUPNSLookup {
- public:
-  /// A look-up against `server` (an IPv4 address text, optionally with
-  /// ":port"); an empty text means the primary resolver.
-  static std::shared_ptr<MUPNSLookup> initWithDNSServer(std::string server);
-  explicit MUPNSLookup(std::string server = {});
+public:
+    /// A look-up against `server` (an IPv4 address text, optionally with
+    /// ":port"); an empty text means the primary resolver.
+    static std::shared_ptr<MUPNSLookup> initWithDNSServer(std::string server);
+    explicit MUPNSLookup(std::string server = {});
 
-  std::string dnsServerAddress() const;
-  void setDnsServerAddress(std::string server);
+    std::string dnsServerAddress() const;
+    void setDnsServerAddress(std::string server);
 
-  /// The preferred address of the answer, or nothing.
-  std::optional<std::string> getIPAddressWithDomain(const std::string& host);
-  /// The addresses of the answer, or nothing.
-  std::optional<std::vector<std::string>> getIPsAddressWithDomain(const std::string& host);
+    /// The preferred address of the answer, or nothing.
+    std::optional<std::string> getIPAddressWithDomain(const std::string& host);
+    /// The addresses of the answer, or nothing.
+    std::optional<std::vector<std::string>> getIPsAddressWithDomain(const std::string& host);
 
- private:
-  mutable std::mutex mutex_;
-  std::string server_;
+private:
+    mutable std::mutex mutex_;
+    std::string server_;
 };

@@ -29,54 +29,54 @@
 
 class MUPNSURLSessionDemux : public plat::URLSessionDelegate,
                              public std::enable_shared_from_this<MUPNSURLSessionDemux> {
- public:
-  static constexpr const char* kName = "MUPNSURLSessionDemux";
+public:
+    static constexpr const char* kName = "MUPNSURLSessionDemux";
 
-  /// initWithConfiguration with none.
-  static std::shared_ptr<MUPNSURLSessionDemux> init();
-  /// A copy of `configuration` (the default configuration when none).
-  static std::shared_ptr<MUPNSURLSessionDemux> initWithConfiguration(
-      std::optional<plat::URLSessionConfiguration> configuration);
-  ~MUPNSURLSessionDemux() override;
+    /// initWithConfiguration with none.
+    static std::shared_ptr<MUPNSURLSessionDemux> init();
+    /// A copy of `configuration` (the default configuration when none).
+    static std::shared_ptr<MUPNSURLSessionDemux> initWithConfiguration(
+        std::optional<plat::URLSessionConfiguration> configuration);
+    ~MUPNSURLSessionDemux() override;
 
-  const plat::URLSessionConfiguration& configuration() const { return configuration_; }
-  const std::shared_ptr<plat::URLSession>& session() const { return session_; }
-  const std::shared_ptr<plat::OperationQueue>& sessionDelegateQueue() const { return sessionDelegateQueue_; }
+    const plat::URLSessionConfiguration& configuration() const { return configuration_; }
+    const std::shared_ptr<plat::URLSession>& session() const { return session_; }
+    const std::shared_ptr<plat::OperationQueue>& sessionDelegateQueue() const { return sessionDelegateQueue_; }
 
-  /// A new data task of the session (not resumed) whose events go to
-  /// `delegate` on the calling thread; no modes means the default mode.
-  std::shared_ptr<plat::URLSessionDataTask> dataTaskWithRequest(const plat::URLRequest& request,
-                                                                std::shared_ptr<plat::URLSessionDelegate> delegate,
-                                                                std::vector<std::string> modes);
-  std::shared_ptr<MUPNSURLSessionDemuxTaskInfo> taskInfoForTask(const plat::URLSessionTask& task) const;
-  /// Tasks with an info (started and not yet completed).
-  std::size_t taskInfoCount() const;
+    /// A new data task of the session (not resumed) whose events go to
+    /// `delegate` on the calling thread; no modes means the default mode.
+    std::shared_ptr<plat::URLSessionDataTask> dataTaskWithRequest(const plat::URLRequest& request,
+                                                                  std::shared_ptr<plat::URLSessionDelegate> delegate,
+                                                                  std::vector<std::string> modes);
+    std::shared_ptr<MUPNSURLSessionDemuxTaskInfo> taskInfoForTask(const plat::URLSessionTask& task) const;
+    /// Tasks with an info (started and not yet completed).
+    std::size_t taskInfoCount() const;
 
-  // Session events, routed to the task's delegate.
-  void willPerformHTTPRedirection(plat::URLSession& session, plat::URLSessionTask& task,
-                                  const std::shared_ptr<plat::HTTPURLResponse>& response,
-                                  const plat::URLRequest& newRequest,
-                                  std::function<void(std::optional<plat::URLRequest>)> completion) override;
-  void didSendBodyData(plat::URLSession& session, plat::URLSessionTask& task, std::int64_t bytesSent,
-                       std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
-  void didCompleteWithError(plat::URLSession& session, plat::URLSessionTask& task,
-                            const std::optional<plat::Error>& error) override;
-  void didReceiveResponse(plat::URLSession& session, plat::URLSessionDataTask& task,
-                          const std::shared_ptr<plat::URLResponse>& response,
-                          std::function<void(plat::URLSessionResponseDisposition)> completion) override;
-  void didReceiveData(plat::URLSession& session, plat::URLSessionDataTask& task, const plat::Data& data) override;
+    // Session events, routed to the task's delegate.
+    void willPerformHTTPRedirection(plat::URLSession& session, plat::URLSessionTask& task,
+                                    const std::shared_ptr<plat::HTTPURLResponse>& response,
+                                    const plat::URLRequest& newRequest,
+                                    std::function<void(std::optional<plat::URLRequest>)> completion) override;
+    void didSendBodyData(plat::URLSession& session, plat::URLSessionTask& task, std::int64_t bytesSent,
+                         std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
+    void didCompleteWithError(plat::URLSession& session, plat::URLSessionTask& task,
+                              const std::optional<plat::Error>& error) override;
+    void didReceiveResponse(plat::URLSession& session, plat::URLSessionDataTask& task,
+                            const std::shared_ptr<plat::URLResponse>& response,
+                            std::function<void(plat::URLSessionResponseDisposition)> completion) override;
+    void didReceiveData(plat::URLSession& session, plat::URLSessionDataTask& task, const plat::Data& data) override;
 
- private:
-  struct Tag {};
-  class Forwarder;
+private:
+    struct Tag {};
+    class Forwarder;
 
- public:
-  MUPNSURLSessionDemux(Tag, plat::URLSessionConfiguration configuration);
+public:
+    MUPNSURLSessionDemux(Tag, plat::URLSessionConfiguration configuration);
 
- private:
-  const plat::URLSessionConfiguration configuration_;
-  const std::shared_ptr<plat::OperationQueue> sessionDelegateQueue_;
-  std::shared_ptr<plat::URLSession> session_;  // set once by the factory
-  mutable std::mutex lock_;                   // guards taskInfoByTaskID_
-  std::map<std::uint64_t, std::shared_ptr<MUPNSURLSessionDemuxTaskInfo>> taskInfoByTaskID_;
+private:
+    const plat::URLSessionConfiguration configuration_;
+    const std::shared_ptr<plat::OperationQueue> sessionDelegateQueue_;
+    std::shared_ptr<plat::URLSession> session_;  // set once by the factory
+    mutable std::mutex lock_;                    // guards taskInfoByTaskID_
+    std::map<std::uint64_t, std::shared_ptr<MUPNSURLSessionDemuxTaskInfo>> taskInfoByTaskID_;
 };

@@ -29,14 +29,10 @@ void MUPNetworkReachabilityManager::stopMonitoring() { notifier_.stopMonitoring(
 
 std::string MUPNetworkReachabilityManager::stringFromNetworkReachabilityStatus(Status status) {
     switch (status) {
-        case Status::NotReachable:
-            return "Not Reachable";
-        case Status::ReachableViaWWAN:
-            return "Reachable via WWAN";
-        case Status::ReachableViaWiFi:
-            return "Reachable via WiFi";
-        case Status::Unknown:
-            break;
+        case Status::NotReachable: return "Not Reachable";
+        case Status::ReachableViaWWAN: return "Reachable via WWAN";
+        case Status::ReachableViaWiFi: return "Reachable via WiFi";
+        case Status::Unknown: break;
     }
     return "Unknown";
 }

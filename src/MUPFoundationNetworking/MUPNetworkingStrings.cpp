@@ -4,5 +4,5 @@
 #include "MUPFoundation/NSString+MUPPrivate.h"
 
 std::string MUPNetworkingString(const std::string& key) {
-  return mup_localizedStringWithKey(key, nullptr, MUPI18nManager::currentLanguageDirectory());
+    return mup_localizedStringWithKey(key, nullptr, MUPI18nManager::currentLanguageDirectory());
 }

@@ -11,23 +11,23 @@
 #include "plat/OperationQueue.h"
 
 class MUPOperationDispatchQueue final : public plat::DispatchQueue {
- public:
-  static std::shared_ptr<MUPOperationDispatchQueue> make(std::shared_ptr<plat::OperationQueue> queue);
+public:
+    static std::shared_ptr<MUPOperationDispatchQueue> make(std::shared_ptr<plat::OperationQueue> queue);
 
-  const std::shared_ptr<plat::OperationQueue>& operationQueue() const { return queue_; }
+    const std::shared_ptr<plat::OperationQueue>& operationQueue() const { return queue_; }
 
-  bool isSerial() const override { return queue_->maxConcurrentOperationCount() == 1; }
-  void async(Block block) override;
-  /// Aborts the process when called from a block of this queue (it would
-  /// wait for itself).
-  void sync(const Block& block) override;
+    bool isSerial() const override { return queue_->maxConcurrentOperationCount() == 1; }
+    void async(Block block) override;
+    /// Aborts the process when called from a block of this queue (it would
+    /// wait for itself).
+    void sync(const Block& block) override;
 
- private:
-  struct Tag {};
+private:
+    struct Tag {};
 
- public:
-  MUPOperationDispatchQueue(Tag, std::shared_ptr<plat::OperationQueue> queue);
+public:
+    MUPOperationDispatchQueue(Tag, std::shared_ptr<plat::OperationQueue> queue);
 
- private:
-  const std::shared_ptr<plat::OperationQueue> queue_;
+private:
+    const std::shared_ptr<plat::OperationQueue> queue_;
 };

@@ -19,13 +19,13 @@
 #include "MUPFoundationNetworking/MUPHostEntity.h"
 
 class MUPResolveUtil {
- public:
-  MUPResolveUtil() = delete;
+public:
+    MUPResolveUtil() = delete;
 
-  /// The size of the buffer that receives an answer.
-  static constexpr std::size_t kAnswerBufferSize = 512;
+    /// The size of the buffer that receives an answer.
+    static constexpr std::size_t kAnswerBufferSize = 512;
 
-  /// The entity of the answer, or nothing when the query failed, the answer
-  /// did not parse, its time-to-live is 0 or no public address remained.
-  static std::shared_ptr<MUPHostEntity> resolveHost(const std::string& host, const std::string& server);
+    /// The entity of the answer, or nothing when the query failed, the answer
+    /// did not parse, its time-to-live is 0 or no public address remained.
+    static std::shared_ptr<MUPHostEntity> resolveHost(const std::string& host, const std::string& server);
 };

@@ -15,20 +15,20 @@
 #include "plat/JSONResponseSerializer.h"
 
 class MUPRestResponseSerializer : public plat::JSONResponseSerializer {
- public:
-  static std::shared_ptr<MUPRestResponseSerializer> serializerWithModelClass(std::string modelClass);
+public:
+    static std::shared_ptr<MUPRestResponseSerializer> serializerWithModelClass(std::string modelClass);
 
-  std::string className() const override { return "MUPRestResponseSerializer"; }
+    std::string className() const override { return "MUPRestResponseSerializer"; }
 
-  plat::Value responseObjectForResponse(const std::shared_ptr<plat::URLResponse>& response, const plat::Data& data,
-                                        plat::Error* error) const override;
-  std::shared_ptr<plat::HTTPResponseSerializer> copy() const override;
+    plat::Value responseObjectForResponse(const std::shared_ptr<plat::URLResponse>& response, const plat::Data& data,
+                                          plat::Error* error) const override;
+    std::shared_ptr<plat::HTTPResponseSerializer> copy() const override;
 
-  /// The class to map to; empty for none.
-  std::string modelClass() const;
-  void setModelClass(std::string modelClass);
+    /// The class to map to; empty for none.
+    std::string modelClass() const;
+    void setModelClass(std::string modelClass);
 
- private:
-  mutable std::mutex mutex_;
-  std::string modelClass_;
+private:
+    mutable std::mutex mutex_;
+    std::string modelClass_;
 };

@@ -31,56 +31,56 @@
 #include "plat/URLSessionDelegate.h"
 
 class MUPURLProtocol : public plat::URLProtocol, public plat::URLSessionDelegate {
- public:
-  static constexpr const char* kClassName = "MUPURLProtocol";
-  static constexpr const char* kHandledKey = "URLProtocolHandledKey";
-  static constexpr long kUserCancelledErrorCode = 3072;
+public:
+    static constexpr const char* kClassName = "MUPURLProtocol";
+    static constexpr const char* kHandledKey = "URLProtocolHandledKey";
+    static constexpr long kUserCancelledErrorCode = 3072;
 
-  /// The handler class to register with the loading system.
-  static plat::URLProtocolClass protocolClass();
+    /// The handler class to register with the loading system.
+    static plat::URLProtocolClass protocolClass();
 
-  /// True for a request without the handled marker whose URL's scheme is
-  /// exactly "http" (neither "https" nor "HTTP").
-  static bool canInitWithRequest(const plat::URLRequest& request);
-  static plat::URLRequest canonicalRequestForRequest(const plat::URLRequest& request);
+    /// True for a request without the handled marker whose URL's scheme is
+    /// exactly "http" (neither "https" nor "HTTP").
+    static bool canInitWithRequest(const plat::URLRequest& request);
+    static plat::URLRequest canonicalRequestForRequest(const plat::URLRequest& request);
 
-  /// The one demultiplexer: the default configuration with this class added
-  /// at the end of its protocol handler classes.
-  static const std::shared_ptr<MUPNSURLSessionDemux>& sharedDemux();
+    /// The one demultiplexer: the default configuration with this class added
+    /// at the end of its protocol handler classes.
+    static const std::shared_ptr<MUPNSURLSessionDemux>& sharedDemux();
 
-  MUPURLProtocol(plat::URLRequest request, std::shared_ptr<plat::URLProtocolClient> client);
+    MUPURLProtocol(plat::URLRequest request, std::shared_ptr<plat::URLProtocolClient> client);
 
-  void startLoading() override;
-  void stopLoading() override;
+    void startLoading() override;
+    void stopLoading() override;
 
-  /// The task that carries the request; null before start and after stop.
-  std::shared_ptr<plat::URLSessionDataTask> task() const;
-  const std::vector<std::string>& modes() const { return modes_; }
+    /// The task that carries the request; null before start and after stop.
+    std::shared_ptr<plat::URLSessionDataTask> task() const;
+    const std::vector<std::string>& modes() const { return modes_; }
 
-  // Events of the task, delivered on the loading thread.
-  void willPerformHTTPRedirection(plat::URLSession& session, plat::URLSessionTask& task,
-                                  const std::shared_ptr<plat::HTTPURLResponse>& response,
-                                  const plat::URLRequest& newRequest,
-                                  std::function<void(std::optional<plat::URLRequest>)> completion) override;
-  void didReceiveResponse(plat::URLSession& session, plat::URLSessionDataTask& task,
-                          const std::shared_ptr<plat::URLResponse>& response,
-                          std::function<void(plat::URLSessionResponseDisposition)> completion) override;
-  void didReceiveData(plat::URLSession& session, plat::URLSessionDataTask& task, const plat::Data& data) override;
-  void didCompleteWithError(plat::URLSession& session, plat::URLSessionTask& task,
-                            const std::optional<plat::Error>& error) override;
+    // Events of the task, delivered on the loading thread.
+    void willPerformHTTPRedirection(plat::URLSession& session, plat::URLSessionTask& task,
+                                    const std::shared_ptr<plat::HTTPURLResponse>& response,
+                                    const plat::URLRequest& newRequest,
+                                    std::function<void(std::optional<plat::URLRequest>)> completion) override;
+    void didReceiveResponse(plat::URLSession& session, plat::URLSessionDataTask& task,
+                            const std::shared_ptr<plat::URLResponse>& response,
+                            std::function<void(plat::URLSessionResponseDisposition)> completion) override;
+    void didReceiveData(plat::URLSession& session, plat::URLSessionDataTask& task, const plat::Data& data) override;
+    void didCompleteWithError(plat::URLSession& session, plat::URLSessionTask& task,
+                              const std::optional<plat::Error>& error) override;
 
- private:
-  /// The copy that is sent: pool hook, DNS rewrite, marker.
-  plat::URLRequest preparedRequest();
-  /// The redirect's request with the DNS rewrite undone.
-  plat::URLRequest unrewritten(plat::URLRequest request) const;
-  bool isCurrentTask(const plat::URLSessionTask& task) const;
+private:
+    /// The copy that is sent: pool hook, DNS rewrite, marker.
+    plat::URLRequest preparedRequest();
+    /// The redirect's request with the DNS rewrite undone.
+    plat::URLRequest unrewritten(plat::URLRequest request) const;
+    bool isCurrentTask(const plat::URLSessionTask& task) const;
 
-  mutable std::mutex mutex_;  // guards task_
-  std::shared_ptr<plat::URLSessionDataTask> task_;
-  std::vector<std::string> modes_;
-  // Set by startLoading when the host was rewritten: the host name and the
-  // address it went to.
-  std::optional<std::string> rewrittenHost_;
-  std::optional<std::string> rewrittenAddress_;
+    mutable std::mutex mutex_;  // guards task_
+    std::shared_ptr<plat::URLSessionDataTask> task_;
+    std::vector<std::string> modes_;
+    // Set by startLoading when the host was rewritten: the host name and the
+    // address it went to.
+    std::optional<std::string> rewrittenHost_;
+    std::optional<std::string> rewrittenAddress_;
 };

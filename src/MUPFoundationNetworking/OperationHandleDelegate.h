@@ -8,9 +8,9 @@
 #include "MUPFoundationNetworking/MUPHTTPRequestBlocks.h"
 
 class OperationHandleDelegate {
- public:
-  virtual ~OperationHandleDelegate() = default;
-  virtual void handleCompletion(const std::shared_ptr<MUPHTTPRequestOperation>& operation,
-                                const plat::Value& responseObject, const MUPSuccessBlock& success,
-                                const MUPFailureBlock& failure, const std::optional<plat::Error>& error) = 0;
+public:
+    virtual ~OperationHandleDelegate() = default;
+    virtual void handleCompletion(const std::shared_ptr<MUPHTTPRequestOperation>& operation,
+                                  const plat::Value& responseObject, const MUPSuccessBlock& success,
+                                  const MUPFailureBlock& failure, const std::optional<plat::Error>& error) = 0;
 };

@@ -169,7 +169,8 @@ void MUPCompressingLogFileManager::backgroundThread_CompressLogFile(const MUPLog
         FileDescriptor input(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
         FileDescriptor output(::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
         z_stream strm{};
-        const bool zlibReady = deflateInit2(&strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        const bool zlibReady =
+            deflateInit2(&strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) == Z_OK;
         if (!input.valid() || !output.valid()) {
             error = std::strerror(errno);
             failed = true;

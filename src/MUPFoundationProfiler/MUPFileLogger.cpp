@@ -68,7 +68,8 @@ bool MUPFileLogger::openCurrentFile() {
             auto& newest = infos.front();
             const auto maximum = maximumFileSize();
             const auto frequency = rollingFrequency();
-            const bool due = (maximum > 0 && newest.fileSize() >= maximum) || (frequency > 0 && newest.age() >= frequency);
+            const bool due =
+                (maximum > 0 && newest.fileSize() >= maximum) || (frequency > 0 && newest.age() >= frequency);
             if (due) {
                 newest.setIsArchived(true);
                 logFileManager_->didArchiveLogFile(newest.filePath());

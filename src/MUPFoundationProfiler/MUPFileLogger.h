@@ -83,8 +83,8 @@ private:
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;
-    std::uint64_t fileSize_ = 0;   // bytes in the file plus bytes buffered
-    double createdAt_ = 0;         // platform clock seconds
+    std::uint64_t fileSize_ = 0;  // bytes in the file plus bytes buffered
+    double createdAt_ = 0;        // platform clock seconds
     std::string buffer_;
     bool unusable_ = false;
     bool writeFailureReported_ = false;

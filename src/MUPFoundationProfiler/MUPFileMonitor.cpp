@@ -65,12 +65,8 @@ unsigned MUPFileMonitor::changeKinds(int watcherEvent) {
             kinds |= bit(MUPFileMonitorChangeType::AttributesChanged);
             if (exists && st.st_nlink != lastLinkCount_) kinds |= bit(MUPFileMonitorChangeType::ObjectLinkCountChanged);
             break;
-        case Event::Deleted:
-            kinds |= bit(MUPFileMonitorChangeType::Deleted);
-            break;
-        case Event::Renamed:
-            kinds |= bit(MUPFileMonitorChangeType::Renamed);
-            break;
+        case Event::Deleted: kinds |= bit(MUPFileMonitorChangeType::Deleted); break;
+        case Event::Renamed: kinds |= bit(MUPFileMonitorChangeType::Renamed); break;
         case Event::Created:
             // A file put back in place of the watched one: its content is new.
             kinds |= bit(MUPFileMonitorChangeType::Written);

@@ -9,7 +9,7 @@
 namespace plat {
 class FileWatcher;
 class URL;
-}
+}  // namespace plat
 
 class MUPFileMonitor;
 

@@ -50,7 +50,7 @@ public:
     // The current mask: the level file's mask when a level number is set, else 7.
     static std::uint64_t maybeDynamicLogLevel() noexcept {
         return levelNumber_.load(std::memory_order_relaxed) == 0 ? kDefaultLogLevelMask
-                                                                  : levelMask_.load(std::memory_order_relaxed);
+                                                                 : levelMask_.load(std::memory_order_relaxed);
     }
 
     // Creates the level-file watcher once; later calls do nothing.
@@ -94,11 +94,11 @@ private:
 
 // Call-site macros: printf-style formats with %@ (plat::format). The text is
 // built only when the flag is in the current mask.
-#define MUP_LOG_MAYBE(flag, ...)                                                                       \
-    do {                                                                                               \
-        if (MUPLog::maybeDynamicLogLevel() & (flag)) {                                                 \
-            MUPLog::logRecord((flag), __FILE__, __func__, __LINE__, ::plat::format(__VA_ARGS__));      \
-        }                                                                                              \
+#define MUP_LOG_MAYBE(flag, ...)                                                                  \
+    do {                                                                                          \
+        if (MUPLog::maybeDynamicLogLevel() & (flag)) {                                            \
+            MUPLog::logRecord((flag), __FILE__, __func__, __LINE__, ::plat::format(__VA_ARGS__)); \
+        }                                                                                         \
     } while (0)
 
 #define MUPLogError(...) MUP_LOG_MAYBE(MUPLogFlagError, __VA_ARGS__)

@@ -38,8 +38,16 @@ public:
     MUPLogMessage(std::string_view message, std::uint64_t level, std::uint64_t flag, std::int64_t context,
                   std::string_view file, std::string_view function, std::uint64_t line,
                   std::optional<std::string_view> tag, plat::Date timestamp, std::uint64_t threadNumber)
-        : message_(message), level_(level), flag_(flag), context_(context), file_(file), function_(function),
-          line_(line), tag_(tag), timestamp_(timestamp), threadNumber_(threadNumber) {}
+        : message_(message),
+          level_(level),
+          flag_(flag),
+          context_(context),
+          file_(file),
+          function_(function),
+          line_(line),
+          tag_(tag),
+          timestamp_(timestamp),
+          threadNumber_(threadNumber) {}
 
     std::string_view message() const { return message_; }
     std::uint64_t level() const { return level_; }

@@ -60,11 +60,22 @@ bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 bool endsKeyValue(char c) {
     switch (c) {
-        case '&': case ';': case ',': case '#': case ' ': case '\t': case '\r': case '\n':
-        case '"': case '\'': case '}': case ']': case ')': case '<': case '>':
-            return true;
-        default:
-            return false;
+        case '&':
+        case ';':
+        case ',':
+        case '#':
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '"':
+        case '\'':
+        case '}':
+        case ']':
+        case ')':
+        case '<':
+        case '>': return true;
+        default: return false;
     }
 }
 

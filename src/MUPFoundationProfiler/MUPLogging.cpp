@@ -67,9 +67,8 @@ private:
 class LoggingCore {
 public:
     LoggingCore()
-        : pool_(std::make_shared<spdlog::details::thread_pool>(kQueueSlots, 1, [this] {
-              workerThread_.store(std::this_thread::get_id(), std::memory_order_release);
-          })),
+        : pool_(std::make_shared<spdlog::details::thread_pool>(
+              kQueueSlots, 1, [this] { workerThread_.store(std::this_thread::get_id(), std::memory_order_release); })),
           logger_(std::make_shared<spdlog::async_logger>("mup", std::make_shared<DispatchSink>(*this), pool_,
                                                          spdlog::async_overflow_policy::block)) {
         poolForWorker_ = pool_.get();
@@ -193,9 +192,7 @@ public:
         cv.wait(lock, [&] { return done; });
     }
 
-    bool isWorker() const {
-        return workerThread_.load(std::memory_order_acquire) == std::this_thread::get_id();
-    }
+    bool isWorker() const { return workerThread_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
     // Worker thread: one envelope.
     void dispatch(const spdlog::details::log_msg& msg) {
@@ -218,8 +215,8 @@ public:
         std::optional<std::string_view> tag;
         if (header.tagLength > 0) tag = take(header.tagLength - 1);
         const auto message = payload.substr(std::min(offset, payload.size()));
-        const MUPLogMessage record(message, header.level, header.flag, header.context, file, function, header.line,
-                                   tag, plat::Date(header.timestamp), msg.thread_id);
+        const MUPLogMessage record(message, header.level, header.flag, header.context, file, function, header.line, tag,
+                                   plat::Date(header.timestamp), msg.thread_id);
         auto current = nodes();
         for (const auto& node : *current) {
             if (header.flag & node.levelMask) node.logger->logMessage(record);
@@ -272,9 +269,7 @@ void MUPLogging::addLogger(const std::shared_ptr<MUPLogger>& logger, std::uint64
     LoggingCore::shared().addLogger(logger, levelMask);
 }
 
-void MUPLogging::removeLogger(const std::shared_ptr<MUPLogger>& logger) {
-    LoggingCore::shared().removeLogger(logger);
-}
+void MUPLogging::removeLogger(const std::shared_ptr<MUPLogger>& logger) { LoggingCore::shared().removeLogger(logger); }
 
 void MUPLogging::removeAllLoggers() { LoggingCore::shared().removeAllLoggers(); }
 
@@ -309,8 +304,6 @@ void MUPLogging::log(bool asynchronous, std::uint64_t level, std::uint64_t flag,
 
 void MUPLogging::flush() { LoggingCore::shared().flush(); }
 
-void MUPLogging::performOnLoggingQueue(std::function<void()> task) {
-    LoggingCore::shared().postTask(std::move(task));
-}
+void MUPLogging::performOnLoggingQueue(std::function<void()> task) { LoggingCore::shared().postTask(std::move(task)); }
 
 bool MUPLogging::isOnLoggingQueue() { return LoggingCore::shared().isWorker(); }

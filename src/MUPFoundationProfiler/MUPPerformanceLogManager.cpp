@@ -41,7 +41,7 @@ double MUPPerformanceLogManager::startWithTag(const std::string& tag) {
 }
 
 std::shared_ptr<MUPPerformanceLogRecord> MUPPerformanceLogManager::recordForTag(const std::string& tag,
-                                                                              const char* missingFormat) const {
+                                                                                const char* missingFormat) const {
     if (tag.empty()) {
         MUPLogDebug("tag不能为空");
         return nullptr;

@@ -70,5 +70,5 @@ const std::shared_ptr<MUPConsoleLogger>& MUPConsoleLogger::sharedInstance() {
 void MUPConsoleLogger::setColorsEnabled(bool enabled) {
     colorsEnabled_.store(enabled);
     std::static_pointer_cast<ConsoleSink>(sink())->set_color_mode(enabled ? spdlog::color_mode::automatic
-                                                                           : spdlog::color_mode::never);
+                                                                          : spdlog::color_mode::never);
 }

@@ -50,7 +50,8 @@ plat::Status MUPZipArchive::createZipFileAtPath(const std::string& zipPath, cons
     plat::Status status;
     for (const auto& file : files) {
         const auto entryName = fs::relative(file, directory, ec).generic_string();
-        status = ec ? zipError("Could not name entry", file.string()) : mup_zipAddEntry(handle.file, file.string(), entryName, false, "MUPZipArchive");
+        status = ec ? zipError("Could not name entry", file.string())
+                    : mup_zipAddEntry(handle.file, file.string(), entryName, false, "MUPZipArchive");
         if (!status) break;
     }
     const int closed = zipClose(handle.file, nullptr);

@@ -39,8 +39,9 @@ plat::Status MUPKeyValueStore::clearTable(const std::string& tableName) {
 }
 
 plat::Status MUPKeyValueStore::dropTable(const std::string& tableName) {
-    return database_->inDatabase(
-        [&](MUPSQLiteConnection& db) { return db.executeUpdate("DROP TABLE IF EXISTS " + mupQuotedIdentifier(tableName)); });
+    return database_->inDatabase([&](MUPSQLiteConnection& db) {
+        return db.executeUpdate("DROP TABLE IF EXISTS " + mupQuotedIdentifier(tableName));
+    });
 }
 
 plat::Status MUPKeyValueStore::putObject(const plat::Value& object, const std::string& objectId,
@@ -49,18 +50,18 @@ plat::Status MUPKeyValueStore::putObject(const plat::Value& object, const std::s
     if (!json) return json.error();
     const std::string createdTime = MUPStoreCoding::dateText(plat::Date(plat::Clock::now()));
     return database_->inDatabase([&](MUPSQLiteConnection& db) {
-        return db.executeUpdate("REPLACE INTO " + mupQuotedIdentifier(tableName) +
-                                    " (id, json, createdTime) VALUES (?, ?, ?)",
-                                {objectId, *json, createdTime});
+        return db.executeUpdate(
+            "REPLACE INTO " + mupQuotedIdentifier(tableName) + " (id, json, createdTime) VALUES (?, ?, ?)",
+            {objectId, *json, createdTime});
     });
 }
 
 std::optional<MUPKeyValueStore::Item> MUPKeyValueStore::getItemById(const std::string& objectId,
-                                                                     const std::string& tableName) {
+                                                                    const std::string& tableName) {
     return database_->inDatabase([&](MUPSQLiteConnection& db) -> std::optional<Item> {
-        auto cursor = db.executeQuery("SELECT id, json, createdTime FROM " + mupQuotedIdentifier(tableName) +
-                                          " WHERE id = ? LIMIT 1",
-                                      {objectId});
+        auto cursor = db.executeQuery(
+            "SELECT id, json, createdTime FROM " + mupQuotedIdentifier(tableName) + " WHERE id = ? LIMIT 1",
+            {objectId});
         if (!cursor || !(*cursor)->next()) return std::nullopt;
         return itemOfRow((*cursor)->resultDictionary());
     });

@@ -25,8 +25,8 @@ std::size_t trimmedLength(std::string_view link) {
     std::size_t n = link.size();
     while (n > 0) {
         const char c = link[n - 1];
-        if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == ')' ||
-            c == ']' || c == '}') {
+        if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == ')' || c == ']' ||
+            c == '}') {
             if (c == ')' && link.substr(0, n).find('(') != std::string_view::npos) break;
             --n;
         } else {

@@ -97,9 +97,7 @@ std::shared_ptr<MUPObject> MUPObjectClass::objectFromRow(const std::vector<const
                     property->setter(*object, plat::Value(*date));
                 }
                 break;
-            default:
-                property->setter(*object, value);
-                break;
+            default: property->setter(*object, value); break;
         }
     }
     return object;

@@ -24,8 +24,7 @@ bool hasRelatedKeyPath(const MUPPredicate& predicate) {
                 if (hasRelatedKeyPath(sub)) return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 }  // namespace
@@ -92,7 +91,8 @@ std::shared_ptr<MUPResultSet> MUPObjectClass::findAllObjectsIntable(const std::s
 std::shared_ptr<MUPResultSet> MUPObjectClass::findAllObjectsInOrm(const std::shared_ptr<MUPSQLiteORM>& orm,
                                                                   const std::string& table) const {
     plat::Array values;
-    return MUPResultSet::resultSetWithObjects(loadObjects(orm, assembleSelectSqlFromTable(table, std::nullopt, values), values));
+    return MUPResultSet::resultSetWithObjects(
+        loadObjects(orm, assembleSelectSqlFromTable(table, std::nullopt, values), values));
 }
 
 std::shared_ptr<MUPResultSet> MUPObjectClass::findAllObjectsIntable(const std::string& table,

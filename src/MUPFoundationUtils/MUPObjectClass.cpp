@@ -63,17 +63,12 @@ std::optional<StoredDeclaration> storedDeclaration(const MUPObjectClass::Propert
     switch (MUPPorperty::typeOfProperty(property.attributes)) {
         case MUPPropertyKindInt:
         case MUPPropertyKindShort:
-        case MUPPropertyKindLong:
-            return StoredDeclaration{MUPStoredKindInteger, plat::Value(0), std::nullopt};
+        case MUPPropertyKindLong: return StoredDeclaration{MUPStoredKindInteger, plat::Value(0), std::nullopt};
         case MUPPropertyKindFloat:
-        case MUPPropertyKindDouble:
-            return StoredDeclaration{MUPStoredKindReal, plat::Value(0), std::nullopt};
-        case MUPPropertyKindString:
-            return StoredDeclaration{MUPStoredKindText, plat::Value(""), std::nullopt};
-        case MUPPropertyKindDate:
-            return StoredDeclaration{MUPStoredKindDate, plat::Value(plat::Date(0)), std::nullopt};
-        case MUPPropertyKindNumber:
-            return StoredDeclaration{MUPStoredKindNumber, plat::Value(0), std::nullopt};
+        case MUPPropertyKindDouble: return StoredDeclaration{MUPStoredKindReal, plat::Value(0), std::nullopt};
+        case MUPPropertyKindString: return StoredDeclaration{MUPStoredKindText, plat::Value(""), std::nullopt};
+        case MUPPropertyKindDate: return StoredDeclaration{MUPStoredKindDate, plat::Value(plat::Date(0)), std::nullopt};
+        case MUPPropertyKindNumber: return StoredDeclaration{MUPStoredKindNumber, plat::Value(0), std::nullopt};
         case MUPPropertyKindArray:
             return StoredDeclaration{MUPStoredKindArray, plat::Value(plat::Array{}), std::nullopt};
         case MUPPropertyKindDictionary:
@@ -84,20 +79,16 @@ std::optional<StoredDeclaration> storedDeclaration(const MUPObjectClass::Propert
             if (!className || !MUPObjectClass::named(*className)) return std::nullopt;
             return StoredDeclaration{MUPStoredKindReference, plat::Value::null(), std::move(className)};
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
 const char* columnType(int storedKind) {
     switch (storedKind) {
         case MUPStoredKindInteger:
-        case MUPStoredKindNumber:
-            return "INTEGER";
-        case MUPStoredKindReal:
-            return "REAL";
-        default:
-            return "TEXT";
+        case MUPStoredKindNumber: return "INTEGER";
+        case MUPStoredKindReal: return "REAL";
+        default: return "TEXT";
     }
 }
 
@@ -268,7 +259,8 @@ std::shared_ptr<const MUPObjectClass::StoredLayout> MUPObjectClass::storedLayout
     }
     auto layout = std::make_shared<StoredLayout>();
     layout->map = map;
-    for (const MUPPropertyMapEntry& entry : *map) layout->properties.push_back({&entry, findProperty(entry.propertyName)});
+    for (const MUPPropertyMapEntry& entry : *map)
+        layout->properties.push_back({&entry, findProperty(entry.propertyName)});
     layout_ = layout;
     layoutGeneration_ = generation;
     return layout;
@@ -288,8 +280,8 @@ void MUPObjectClass::mapProperty(const std::string& name, int type, const std::o
     std::lock_guard lock(progressMutex());
     auto& recorded = registries().propertyMaps[name_];
     auto changed = std::make_shared<MUPPropertyMap>(recorded ? *recorded : MUPPropertyMap());
-    changed->add(MUPPropertyMapEntry{name, forClass, defaultValue.isNilOrNull() ? plat::Value::null() : defaultValue,
-                                     type});
+    changed->add(
+        MUPPropertyMapEntry{name, forClass, defaultValue.isNilOrNull() ? plat::Value::null() : defaultValue, type});
     recorded = std::move(changed);
     mappingGeneration.fetch_add(1);
 }
@@ -314,8 +306,7 @@ bool MUPObjectClass::isTableBuiltForTableName(const std::string& table,
     return it != built.end() && contains(it->second, orm->ormPath());
 }
 
-bool MUPObjectClass::buildTableForTableName(const std::string& table,
-                                            const std::shared_ptr<MUPSQLiteORM>& orm) const {
+bool MUPObjectClass::buildTableForTableName(const std::string& table, const std::shared_ptr<MUPSQLiteORM>& orm) const {
     if (!orm || table.empty()) return false;
     if (isTableBuiltForTableName(table, orm)) return true;
     mapRelation();
@@ -378,8 +369,8 @@ std::string MUPObjectClass::assembleCreateTable(const std::string& table) const 
 }
 
 std::string MUPObjectClass::assembleCreateIndex(const std::string& table, const std::vector<std::string>& indices) {
-    std::string sql =
-        "CREATE INDEX IF NOT EXISTS " + mupQuotedIdentifier("idx_" + table) + " ON " + mupQuotedIdentifier(table) + " ( ";
+    std::string sql = "CREATE INDEX IF NOT EXISTS " + mupQuotedIdentifier("idx_" + table) + " ON " +
+                      mupQuotedIdentifier(table) + " ( ";
     for (std::size_t i = 0; i < indices.size(); ++i) {
         if (i > 0) sql += ", ";
         sql += mupQuotedIdentifier(indices[i]);

@@ -307,7 +307,8 @@ public:
             cls_->declared_[it->second] = std::move(property);
         }
         plat::ClassRegistry::shared().registerProperty(
-            cls_->name_, name, [getter](const plat::Object& self) {
+            cls_->name_, name,
+            [getter](const plat::Object& self) {
                 auto* model = dynamic_cast<const MUPObject*>(&self);
                 return model ? getter(*model) : plat::Value();
             },

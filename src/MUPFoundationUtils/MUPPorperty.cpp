@@ -14,24 +14,17 @@ int MUPPorperty::typeOfProperty(std::string_view attributes) {
     if (attributes.size() < 2 || attributes[0] != 'T') return MUPPropertyKindUnsupported;
     switch (attributes[1]) {
         case 'i':
-        case 'I':
-            return MUPPropertyKindInt;
+        case 'I': return MUPPropertyKindInt;
         case 's':
-        case 'S':
-            return MUPPropertyKindShort;
+        case 'S': return MUPPropertyKindShort;
         case 'l':
         case 'L':
         case 'q':
-        case 'Q':
-            return MUPPropertyKindLong;
-        case 'f':
-            return MUPPropertyKindFloat;
-        case 'd':
-            return MUPPropertyKindDouble;
-        case '@':
-            break;
-        default:
-            return MUPPropertyKindUnsupported;
+        case 'Q': return MUPPropertyKindLong;
+        case 'f': return MUPPropertyKindFloat;
+        case 'd': return MUPPropertyKindDouble;
+        case '@': break;
+        default: return MUPPropertyKindUnsupported;
     }
     const auto className = classNameOfProperty(attributes);
     if (!className) return MUPPropertyKindUnsupported;

@@ -8,18 +8,18 @@
 // a type code, then further attributes separated by ","; an object type is
 // "@" followed by its class name in double quotes: T@"NSString",C,N).
 enum MUPPropertyKind : int {
-    MUPPropertyKindInt = 0,          // "i", "I"
-    MUPPropertyKindShort = 2,        // "s", "S"
-    MUPPropertyKindLong = 3,         // "l", "L", "q", "Q"
-    MUPPropertyKindFloat = 5,        // "f"
-    MUPPropertyKindDouble = 6,       // "d"
-    MUPPropertyKindString = 7,       // @"NSString"
-    MUPPropertyKindDate = 10,        // @"NSDate"
-    MUPPropertyKindNumber = 11,      // @"NSNumber"
-    MUPPropertyKindObject = 12,      // any other named class
-    MUPPropertyKindArray = 13,       // @"NSArray"
-    MUPPropertyKindDictionary = 14,  // @"NSDictionary"
-    MUPPropertyKindUnsupported = 18, // BOOL, char, id without a class, anything else
+    MUPPropertyKindInt = 0,           // "i", "I"
+    MUPPropertyKindShort = 2,         // "s", "S"
+    MUPPropertyKindLong = 3,          // "l", "L", "q", "Q"
+    MUPPropertyKindFloat = 5,         // "f"
+    MUPPropertyKindDouble = 6,        // "d"
+    MUPPropertyKindString = 7,        // @"NSString"
+    MUPPropertyKindDate = 10,         // @"NSDate"
+    MUPPropertyKindNumber = 11,       // @"NSNumber"
+    MUPPropertyKindObject = 12,       // any other named class
+    MUPPropertyKindArray = 13,        // @"NSArray"
+    MUPPropertyKindDictionary = 14,   // @"NSDictionary"
+    MUPPropertyKindUnsupported = 18,  // BOOL, char, id without a class, anything else
 };
 
 // Stored kinds: how the object store writes a property (each with its column type).

@@ -30,8 +30,8 @@ void logNotUnderstood(const MUPPredicate& predicate) {
 
 }  // namespace
 
-std::optional<std::string> translateToSQLWithValues(const MUPPredicate& predicate,
-                                                    std::optional<plat::Array>& values, bool& shouldBreak) {
+std::optional<std::string> translateToSQLWithValues(const MUPPredicate& predicate, std::optional<plat::Array>& values,
+                                                    bool& shouldBreak) {
     shouldBreak = false;
     switch (predicate.kind()) {
         case MUPPredicate::Kind::Comparison: {
@@ -43,8 +43,7 @@ std::optional<std::string> translateToSQLWithValues(const MUPPredicate& predicat
             }
             return text;
         }
-        case MUPPredicate::Kind::Compound:
-            return translateToSQLFromCompoundPredicate(predicate, values, shouldBreak);
+        case MUPPredicate::Kind::Compound: return translateToSQLFromCompoundPredicate(predicate, values, shouldBreak);
         default:
             logNotUnderstood(predicate);
             values.reset();
@@ -91,8 +90,7 @@ std::optional<std::string> translateToSQLFromComparisonPredicate(const MUPPredic
 }
 
 std::optional<std::string> translateToSQLFromCompoundPredicate(const MUPPredicate& predicate,
-                                                               std::optional<plat::Array>& values,
-                                                               bool& shouldBreak) {
+                                                               std::optional<plat::Array>& values, bool& shouldBreak) {
     shouldBreak = false;
     const auto& subpredicates = predicate.subpredicates();
     const MUPCompoundPredicateType type = predicate.compoundPredicateType();
@@ -131,12 +129,10 @@ std::optional<std::string> expStringFromExpression(const MUPExpression& expressi
                                                    bool& shouldBreak) {
     shouldBreak = false;
     switch (expression.expressionType()) {
-        case MUPExpression::Type::KeyPath:
-            return mupIdentifierText(expression.keyPath());
+        case MUPExpression::Type::KeyPath: return mupIdentifierText(expression.keyPath());
         case MUPExpression::Type::ConstantValue:
             return transformConstantValue(expression.constantValue(), putValues, shouldBreak);
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 

@@ -18,16 +18,14 @@
 // none and an error record. Stateless; thread safe.
 
 // The condition of any predicate (comparisons and compounds only).
-std::optional<std::string> translateToSQLWithValues(const MUPPredicate& predicate,
-                                                    std::optional<plat::Array>& values, bool& shouldBreak);
+std::optional<std::string> translateToSQLWithValues(const MUPPredicate& predicate, std::optional<plat::Array>& values,
+                                                    bool& shouldBreak);
 // "left  op  right" for one comparison.
 std::optional<std::string> translateToSQLFromComparisonPredicate(const MUPPredicate& predicate,
-                                                                 std::optional<plat::Array>& values,
-                                                                 bool& shouldBreak);
+                                                                 std::optional<plat::Array>& values, bool& shouldBreak);
 // "(a) AND (b)", "(a) OR (b)", "NOT (a)", "(TRUE)", "(FALSE)".
 std::optional<std::string> translateToSQLFromCompoundPredicate(const MUPPredicate& predicate,
-                                                               std::optional<plat::Array>& values,
-                                                               bool& shouldBreak);
+                                                               std::optional<plat::Array>& values, bool& shouldBreak);
 // The text of one expression; appends its values to `putValues`.
 std::optional<std::string> expStringFromExpression(const MUPExpression& expression, plat::Array& putValues,
                                                    bool& shouldBreak);

@@ -62,9 +62,8 @@ std::string withoutDiacritics(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status)) return std::string(text);
-    icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(),
-                                                                                  static_cast<int32_t>(text.size()))),
-                                                   status);
+    icu::UnicodeString decomposed = nfd->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))), status);
     if (U_FAILURE(status)) return std::string(text);
     icu::UnicodeString stripped;
     for (int32_t i = 0; i < decomposed.length();) {
@@ -94,8 +93,9 @@ bool valuesEqual(const plat::Value& a, const plat::Value& b, unsigned options) {
 }
 
 bool fullMatch(std::string_view text, const std::string& pattern, unsigned options) {
-    auto regex = plat::Regex::make("(?:" + pattern + ")",
-                                   (options & MUPCaseInsensitivePredicateOption) ? unsigned{plat::Regex::CaseInsensitive} : 0u);
+    auto regex =
+        plat::Regex::make("(?:" + pattern + ")",
+                          (options & MUPCaseInsensitivePredicateOption) ? unsigned{plat::Regex::CaseInsensitive} : 0u);
     if (!regex) return false;
     const auto match = regex->firstMatch(text, plat::Regex::Anchored);
     return match && match->range().length == plat::utf16Length(text);
@@ -150,16 +150,12 @@ bool compareWith(const plat::Value& l, const plat::Value& r, unsigned options, b
 
 bool evaluateComparison(MUPPredicateOperatorType type, const plat::Value& l, const plat::Value& r, unsigned options) {
     switch (type) {
-        case MUPPredicateOperatorType::EqualTo:
-            return valuesEqual(l, r, options);
-        case MUPPredicateOperatorType::NotEqualTo:
-            return !valuesEqual(l, r, options);
-        case MUPPredicateOperatorType::LessThan:
-            return compareWith(l, r, options, [](int o) { return o < 0; });
+        case MUPPredicateOperatorType::EqualTo: return valuesEqual(l, r, options);
+        case MUPPredicateOperatorType::NotEqualTo: return !valuesEqual(l, r, options);
+        case MUPPredicateOperatorType::LessThan: return compareWith(l, r, options, [](int o) { return o < 0; });
         case MUPPredicateOperatorType::LessThanOrEqualTo:
             return compareWith(l, r, options, [](int o) { return o <= 0; });
-        case MUPPredicateOperatorType::GreaterThan:
-            return compareWith(l, r, options, [](int o) { return o > 0; });
+        case MUPPredicateOperatorType::GreaterThan: return compareWith(l, r, options, [](int o) { return o > 0; });
         case MUPPredicateOperatorType::GreaterThanOrEqualTo:
             return compareWith(l, r, options, [](int o) { return o >= 0; });
         case MUPPredicateOperatorType::Matches:
@@ -177,10 +173,8 @@ bool evaluateComparison(MUPPredicateOperatorType type, const plat::Value& l, con
         case MUPPredicateOperatorType::EndsWith:
             return l.isString() && r.isString() &&
                    normalized(l.stringView(), options).ends_with(normalized(r.stringView(), options));
-        case MUPPredicateOperatorType::In:
-            return containsElement(r, l, options);
-        case MUPPredicateOperatorType::Contains:
-            return containsElement(l, r, options);
+        case MUPPredicateOperatorType::In: return containsElement(r, l, options);
+        case MUPPredicateOperatorType::Contains: return containsElement(l, r, options);
         case MUPPredicateOperatorType::Between: {
             const plat::Array* bounds = r.getArray();
             if (bounds == nullptr || bounds->size() != 2) return false;
@@ -188,8 +182,7 @@ bool evaluateComparison(MUPPredicateOperatorType type, const plat::Value& l, con
             auto high = mupCompareValues(l, (*bounds)[1], options & MUPCaseInsensitivePredicateOption);
             return low && high && *low >= 0 && *high <= 0;
         }
-        case MUPPredicateOperatorType::CustomSelector:
-            return false;
+        case MUPPredicateOperatorType::CustomSelector: return false;
     }
     return false;
 }
@@ -234,10 +227,8 @@ std::string quotedText(std::string_view text) {
 std::string constantText(const plat::Value& value) {
     switch (value.kind()) {
         case plat::Value::Kind::Nil:
-        case plat::Value::Kind::Null:
-            return "nil";
-        case plat::Value::Kind::String:
-            return quotedText(value.stringView());
+        case plat::Value::Kind::Null: return "nil";
+        case plat::Value::Kind::String: return quotedText(value.stringView());
         case plat::Value::Kind::Double: {
             // Numbers past the double range read back as infinities.
             const double d = *value.getDouble();
@@ -252,8 +243,7 @@ std::string constantText(const plat::Value& value) {
             for (std::size_t i = 0; i < array.size(); ++i) text += (i ? ", " : "") + constantText(array[i]);
             return text + "}";
         }
-        default:
-            return value.description();
+        default: return value.description();
     }
 }
 
@@ -309,24 +299,18 @@ MUPExpression MUPExpression::expressionForEvaluatedObject() { return MUPExpressi
 
 plat::Value MUPExpression::expressionValueWithObject(const plat::Value& object) const {
     switch (type_) {
-        case Type::ConstantValue:
-            return constant_;
-        case Type::EvaluatedObject:
-            return object;
-        case Type::KeyPath:
-            return valueForKeyPath(object, keyPath_);
+        case Type::ConstantValue: return constant_;
+        case Type::EvaluatedObject: return object;
+        case Type::KeyPath: return valueForKeyPath(object, keyPath_);
     }
     return {};
 }
 
 std::string MUPExpression::description() const {
     switch (type_) {
-        case Type::ConstantValue:
-            return constantText(constant_);
-        case Type::EvaluatedObject:
-            return "SELF";
-        case Type::KeyPath:
-            return keyPathText(keyPath_);
+        case Type::ConstantValue: return constantText(constant_);
+        case Type::EvaluatedObject: return "SELF";
+        case Type::KeyPath: return keyPathText(keyPath_);
     }
     return {};
 }
@@ -399,10 +383,8 @@ const std::vector<MUPPredicate>& MUPPredicate::subpredicates() const { return no
 
 bool MUPPredicate::evaluateWithObject(const plat::Value& object) const {
     switch (node_->kind) {
-        case Kind::True:
-            return true;
-        case Kind::False:
-            return false;
+        case Kind::True: return true;
+        case Kind::False: return false;
         case Kind::Comparison:
             return evaluateComparison(node_->operatorType, node_->left->expressionValueWithObject(object),
                                       node_->right->expressionValueWithObject(object), node_->options);
@@ -427,10 +409,8 @@ bool MUPPredicate::evaluateWithObject(const plat::Value& object) const {
 
 std::string MUPPredicate::predicateFormat() const {
     switch (node_->kind) {
-        case Kind::True:
-            return "TRUEPREDICATE";
-        case Kind::False:
-            return "FALSEPREDICATE";
+        case Kind::True: return "TRUEPREDICATE";
+        case Kind::False: return "FALSEPREDICATE";
         case Kind::Comparison: {
             std::string op = operatorText(node_->operatorType);
             if (node_->options != 0) {

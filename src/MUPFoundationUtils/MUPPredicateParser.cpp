@@ -12,9 +12,18 @@ bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 
 // Words that cannot be key paths without a "#" in front.
-constexpr std::array kReservedWords{"AND", "OR", "NOT", "IN", "LIKE", "MATCHES", "CONTAINS", "BEGINSWITH",
-                                    "ENDSWITH", "BETWEEN", "TRUE", "FALSE", "YES", "NO", "NIL", "NULL", "SELF",
-                                    "ANY", "ALL", "SOME", "NONE", "TRUEPREDICATE", "FALSEPREDICATE"};
+constexpr std::array kReservedWords{"AND",           "OR",
+                                    "NOT",           "IN",
+                                    "LIKE",          "MATCHES",
+                                    "CONTAINS",      "BEGINSWITH",
+                                    "ENDSWITH",      "BETWEEN",
+                                    "TRUE",          "FALSE",
+                                    "YES",           "NO",
+                                    "NIL",           "NULL",
+                                    "SELF",          "ANY",
+                                    "ALL",           "SOME",
+                                    "NONE",          "TRUEPREDICATE",
+                                    "FALSEPREDICATE"};
 
 bool isReserved(std::string_view word) {
     for (const char* reserved : kReservedWords) {
@@ -47,8 +56,8 @@ bool MUPPredicateParser::fail(std::string reason) {
 }
 
 void MUPPredicateParser::skipSpace() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                                   text_[pos_] == '\r')) {
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) {
         ++pos_;
     }
 }
@@ -81,9 +90,9 @@ bool MUPPredicateParser::acceptKeyword(std::string_view keyword) {
     return true;
 }
 
-std::optional<MUPPredicate> MUPPredicateParser::parseJoined(std::optional<MUPPredicate> (MUPPredicateParser::*operand)(),
-                                                            std::string_view symbol, std::string_view keyword,
-                                                            MUPCompoundPredicateType type) {
+std::optional<MUPPredicate> MUPPredicateParser::parseJoined(
+    std::optional<MUPPredicate> (MUPPredicateParser::*operand)(), std::string_view symbol, std::string_view keyword,
+    MUPCompoundPredicateType type) {
     auto first = (this->*operand)();
     if (!first) return std::nullopt;
     std::vector<MUPPredicate> parts{*first};
@@ -172,13 +181,9 @@ std::optional<MUPPredicateOperatorType> MUPPredicateParser::parseOperator() {
     for (const Symbol& symbol : symbols) {
         if (acceptSymbol(symbol.text)) return symbol.type;
     }
-    static constexpr Symbol words[] = {{"IN", T::In},
-                                       {"CONTAINS", T::Contains},
-                                       {"BEGINSWITH", T::BeginsWith},
-                                       {"ENDSWITH", T::EndsWith},
-                                       {"LIKE", T::Like},
-                                       {"MATCHES", T::Matches},
-                                       {"BETWEEN", T::Between}};
+    static constexpr Symbol words[] = {
+        {"IN", T::In},     {"CONTAINS", T::Contains}, {"BEGINSWITH", T::BeginsWith}, {"ENDSWITH", T::EndsWith},
+        {"LIKE", T::Like}, {"MATCHES", T::Matches},   {"BETWEEN", T::Between}};
     for (const Symbol& word : words) {
         if (acceptKeyword(word.text)) return word.type;
     }

@@ -40,9 +40,7 @@ inline std::string registeredName(const std::type_info& type) {
     if (auto name = plat::ClassRegistry::shared().nameForType(type)) return *name;
     return plat::demangledTypeName(type);
 }
-inline std::string objectAttributes(std::string_view className) {
-    return "T@\"" + std::string(className) + "\"";
-}
+inline std::string objectAttributes(std::string_view className) { return "T@\"" + std::string(className) + "\""; }
 }  // namespace mup_detail
 
 template <std::integral T>
@@ -115,7 +113,7 @@ struct MUPPropertyCoding<plat::Data> {
 };
 
 template <class M>
-    requires std::is_base_of_v<MUPObject, M>
+requires std::is_base_of_v<MUPObject, M>
 struct MUPPropertyCoding<std::shared_ptr<M>> {
     static std::string attributes() { return mup_detail::objectAttributes(mup_detail::registeredName(typeid(M))); }
     static plat::Value toValue(const std::shared_ptr<M>& v) { return plat::Value(v); }
@@ -123,7 +121,7 @@ struct MUPPropertyCoding<std::shared_ptr<M>> {
 };
 
 template <class M>
-    requires std::is_base_of_v<MUPObject, M>
+requires std::is_base_of_v<MUPObject, M>
 struct MUPPropertyCoding<std::vector<std::shared_ptr<M>>> {
     static std::string attributes() { return mup_detail::objectAttributes("NSArray"); }
     static plat::Value toValue(const std::vector<std::shared_ptr<M>>& v) {

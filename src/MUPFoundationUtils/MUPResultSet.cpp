@@ -182,8 +182,7 @@ plat::Value MUPResultSet::sumOfProperty(const std::string& property) const {
             for (const auto& object : dataArray_) sum += valueOf(object, property).asDouble();
             return plat::Value(sum);
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -196,13 +195,11 @@ plat::Value MUPResultSet::averageOfProperty(const std::string& property) const {
         case 1:
         case 3:
         case 5:
-            return plat::Value(static_cast<std::int64_t>(static_cast<std::uint64_t>(sum.asInt()) /
-                                                         static_cast<std::uint64_t>(count)));
+            return plat::Value(
+                static_cast<std::int64_t>(static_cast<std::uint64_t>(sum.asInt()) / static_cast<std::uint64_t>(count)));
         case 8:
-        case 9:
-            return plat::Value(static_cast<std::int64_t>(sum.asDouble() / static_cast<double>(count)));
-        default:
-            return plat::Value(sum.asInt() / count);
+        case 9: return plat::Value(static_cast<std::int64_t>(sum.asDouble() / static_cast<double>(count)));
+        default: return plat::Value(sum.asInt() / count);
     }
 }
 

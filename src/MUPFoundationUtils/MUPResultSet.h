@@ -53,7 +53,8 @@ public:
     std::size_t indexOfObjectWithPredicate(const MUPPredicate& predicate) const;
 
     std::shared_ptr<MUPResultSet> sortedResultsUsingProperty(const std::string& property, bool ascending) const;
-    std::shared_ptr<MUPResultSet> sortedResultsUsingDescriptors(const std::vector<MUPSortDescriptor>& descriptors) const;
+    std::shared_ptr<MUPResultSet> sortedResultsUsingDescriptors(
+        const std::vector<MUPSortDescriptor>& descriptors) const;
     // A format text that cannot be read gives an empty set (and an error record).
     std::shared_ptr<MUPResultSet> objectsWhere(std::string_view predicateFormat) const;
     std::shared_ptr<MUPResultSet> objectsWithPredicate(const MUPPredicate& predicate) const;

@@ -18,8 +18,8 @@ constexpr int kBusyTimeoutMilliseconds = 5000;
 plat::Result<std::shared_ptr<MUPSQLiteConnection>> MUPSQLiteConnection::open(const std::string& path) {
     if (path.empty()) return mupSQLiteRefusal(MUPSQLiteErrorClosed, "No database path was given.");
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         auto error = mupSQLiteError(db, rc, path);
         sqlite3_close_v2(db);

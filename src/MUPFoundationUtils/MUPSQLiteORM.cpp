@@ -59,14 +59,12 @@ bool isModelObject(const plat::Value& value) { return value.asObjectOf<MUPObject
 plat::Value encodedScalar(int storedKind, const plat::Value& value) {
     if (value.isNilOrNull()) return plat::Value::null();
     switch (storedKind) {
-        case MUPStoredKindDate:
-            return value.isDate() ? plat::Value(MUPStoreCoding::dateText(*value.getDate())) : value;
+        case MUPStoredKindDate: return value.isDate() ? plat::Value(MUPStoreCoding::dateText(*value.getDate())) : value;
         case MUPStoredKindDictionary: {
             auto text = MUPStoreCoding::jsonText(value);
             return text ? plat::Value(std::move(*text)) : plat::Value::null();
         }
-        default:
-            return value;
+        default: return value;
     }
 }
 
@@ -239,9 +237,7 @@ bool MUPSQLiteORM::addOrUpdateObjects(const std::vector<std::shared_ptr<MUPObjec
     });
 }
 
-bool MUPSQLiteORM::deleteObject(const std::shared_ptr<MUPObject>& object) {
-    return object && deleteWithObject(object);
-}
+bool MUPSQLiteORM::deleteObject(const std::shared_ptr<MUPObject>& object) { return object && deleteWithObject(object); }
 
 bool MUPSQLiteORM::deleteObjects(const std::vector<std::shared_ptr<MUPObject>>& objects) {
     // An empty list is an empty transaction that answers NO.
@@ -296,9 +292,8 @@ bool MUPSQLiteORM::insertRow(const std::shared_ptr<MUPObject>& object) {
     if (!cls) return false;
     InProgress guard(objectsBeingSaved, object.get());
     const auto layout = cls->storedLayout();
-    const MUPColumnValues columns = encodeColumns(*object, *layout, [this](const std::shared_ptr<MUPObject>& related) {
-        (void)addOrUpdateObject(related);
-    });
+    const MUPColumnValues columns = encodeColumns(
+        *object, *layout, [this](const std::shared_ptr<MUPObject>& related) { (void)addOrUpdateObject(related); });
     const std::string sql = layout->cachedText("insert\n" + object->tableName(), [&] {
         plat::Array ignored;
         return assembleInsertSql(columns, object->tableName(), ignored);

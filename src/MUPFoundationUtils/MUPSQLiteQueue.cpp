@@ -13,8 +13,7 @@ std::shared_ptr<MUPSQLiteQueue> MUPSQLiteQueue::databaseQueueWithPath(const std:
     return queue ? std::move(*queue) : nullptr;
 }
 
-MUPSQLiteQueue::MUPSQLiteQueue(std::shared_ptr<MUPSQLiteConnection> connection)
-    : connection_(std::move(connection)) {}
+MUPSQLiteQueue::MUPSQLiteQueue(std::shared_ptr<MUPSQLiteConnection> connection) : connection_(std::move(connection)) {}
 
 plat::Status MUPSQLiteQueue::inTransaction(const std::function<void(MUPSQLiteConnection&, bool& rollback)>& work) {
     auto turn = connection_->beginTurn();

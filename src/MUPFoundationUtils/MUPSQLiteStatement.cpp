@@ -42,7 +42,9 @@ void MUPSQLiteStatement::release() noexcept {
 }
 
 int MUPSQLiteStatement::parameterCount() const {
-    auto turn = connection_->beginTurn(); return sqlite3_bind_parameter_count(statement_); }
+    auto turn = connection_->beginTurn();
+    return sqlite3_bind_parameter_count(statement_);
+}
 
 plat::Status MUPSQLiteStatement::bind(const plat::Array& arguments) {
     auto turn = connection_->beginTurn();
@@ -63,18 +65,10 @@ plat::Status MUPSQLiteStatement::bindValue(int index, const plat::Value& value) 
     int rc = SQLITE_OK;
     switch (value.kind()) {
         case plat::Value::Kind::Nil:
-        case plat::Value::Kind::Null:
-            rc = sqlite3_bind_null(statement_, index);
-            break;
-        case plat::Value::Kind::Bool:
-            rc = sqlite3_bind_int(statement_, index, value.asBool() ? 1 : 0);
-            break;
-        case plat::Value::Kind::Integer:
-            rc = sqlite3_bind_int64(statement_, index, *value.getInteger());
-            break;
-        case plat::Value::Kind::Double:
-            rc = sqlite3_bind_double(statement_, index, *value.getDouble());
-            break;
+        case plat::Value::Kind::Null: rc = sqlite3_bind_null(statement_, index); break;
+        case plat::Value::Kind::Bool: rc = sqlite3_bind_int(statement_, index, value.asBool() ? 1 : 0); break;
+        case plat::Value::Kind::Integer: rc = sqlite3_bind_int64(statement_, index, *value.getInteger()); break;
+        case plat::Value::Kind::Double: rc = sqlite3_bind_double(statement_, index, *value.getDouble()); break;
         case plat::Value::Kind::String: {
             const std::string_view text = value.stringView();
             rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -124,7 +118,9 @@ void MUPSQLiteStatement::reset() {
 }
 
 int MUPSQLiteStatement::columnCount() const {
-    auto turn = connection_->beginTurn(); return sqlite3_column_count(statement_); }
+    auto turn = connection_->beginTurn();
+    return sqlite3_column_count(statement_);
+}
 
 std::string MUPSQLiteStatement::columnName(int index) const {
     auto turn = connection_->beginTurn();
@@ -153,10 +149,8 @@ int MUPSQLiteStatement::columnIndex(std::string_view name) const {
 plat::Value MUPSQLiteStatement::columnValue(int index) const {
     auto turn = connection_->beginTurn();
     switch (sqlite3_column_type(statement_, index)) {
-        case SQLITE_INTEGER:
-            return plat::Value(static_cast<std::int64_t>(sqlite3_column_int64(statement_, index)));
-        case SQLITE_FLOAT:
-            return plat::Value(sqlite3_column_double(statement_, index));
+        case SQLITE_INTEGER: return plat::Value(static_cast<std::int64_t>(sqlite3_column_int64(statement_, index)));
+        case SQLITE_FLOAT: return plat::Value(sqlite3_column_double(statement_, index));
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
             const int size = sqlite3_column_bytes(statement_, index);
@@ -167,8 +161,7 @@ plat::Value MUPSQLiteStatement::columnValue(int index) const {
             const int size = sqlite3_column_bytes(statement_, index);
             return plat::Value(plat::Data(bytes, bytes + (bytes ? size : 0)));
         }
-        default:
-            return plat::Value::null();
+        default: return plat::Value::null();
     }
 }
 

@@ -47,9 +47,7 @@ public:
 
     // True while the calling thread holds the lock. Only the holder itself
     // can see its own id here, so a relaxed read is enough.
-    bool heldByCurrentThread() const {
-        return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
-    }
+    bool heldByCurrentThread() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
 private:
     std::mutex mutex_;

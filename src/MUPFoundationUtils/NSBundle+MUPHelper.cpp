@@ -24,7 +24,9 @@ std::optional<std::string> mup_shortVersionString(const plat::Bundle& bundle) {
     return infoString(bundle, "CFBundleShortVersionString");
 }
 
-std::optional<std::string> mup_versionString(const plat::Bundle& bundle) { return infoString(bundle, "CFBundleVersion"); }
+std::optional<std::string> mup_versionString(const plat::Bundle& bundle) {
+    return infoString(bundle, "CFBundleVersion");
+}
 
 std::optional<std::string> mup_displayNameString(const plat::Bundle& bundle) {
     for (auto candidate : {infoPlistString("CFBundleDisplayName"), infoString(bundle, "CFBundleDisplayName"),

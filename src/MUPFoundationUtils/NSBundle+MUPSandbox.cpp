@@ -34,8 +34,6 @@ std::string mup_cachesDirectory() { return mup_directory(MUPSearchPathDirectory:
 std::string mup_tmpDirectory() { return plat::Sandbox::temporaryDirectory(); }
 std::string mup_homeDirectory() { return plat::Sandbox::home(); }
 
-std::string mup_codeResourcesPath() {
-    return (applicationPackage() / "_CodeSignature" / "CodeResources").string();
-}
+std::string mup_codeResourcesPath() { return (applicationPackage() / "_CodeSignature" / "CodeResources").string(); }
 
 std::string mup_binaryPath() { return (applicationPackage() / executableName()).string(); }

@@ -24,7 +24,8 @@ plat::Value mup_safeObjectForKey(const plat::Dictionary& dictionary, std::string
     return *value;
 }
 
-plat::Value mup_safeObjectForKey(const plat::Dictionary& dictionary, std::string_view key, const plat::Value& fallback) {
+plat::Value mup_safeObjectForKey(const plat::Dictionary& dictionary, std::string_view key,
+                                 const plat::Value& fallback) {
     auto value = mup_safeObjectForKey(dictionary, key);
     return value.isNil() ? fallback : value;
 }

@@ -22,7 +22,8 @@ std::size_t retinaMarker(const std::string& text) { return plat::lowercase(text)
 }  // namespace
 
 void mup_addDoNotBackupAttribute(const std::string& path) {
-    auto status = plat::ExtendedAttributes::set(path, kMUPExcludedFromBackupAttribute, plat::dataFromString("com.apple.backupd"));
+    auto status =
+        plat::ExtendedAttributes::set(path, kMUPExcludedFromBackupAttribute, plat::dataFromString("com.apple.backupd"));
     if (!status) MUPLogDebug("error to set do not backup attribute, error = %@", status.error().description());
 }
 

@@ -152,7 +152,7 @@ bool mup_stringIsInternalIPV4(std::string_view text) {
     const auto address = ipv4(text);
     if (!address) return false;
     const std::uint32_t a = ntohl(address->s_addr);
-    return (a & 0xFF000000u) == 0x0A000000u     // 10.0.0.0/8
-           || (a & 0xFFF00000u) == 0xAC100000u  // 172.16.0.0/12
-           || (a & 0xFFFF0000u) == 0xC0A80000u; // 192.168.0.0/16
+    return (a & 0xFF000000u) == 0x0A000000u      // 10.0.0.0/8
+           || (a & 0xFFF00000u) == 0xAC100000u   // 172.16.0.0/12
+           || (a & 0xFFFF0000u) == 0xC0A80000u;  // 192.168.0.0/16
 }

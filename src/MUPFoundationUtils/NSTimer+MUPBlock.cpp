@@ -12,7 +12,7 @@ plat::Timer::Callback handlerCallback(std::function<void()> block) {
 }  // namespace
 
 std::shared_ptr<plat::Timer> mup_scheduledTimerWithTimeInterval(double seconds, std::function<void()> block,
-                                                                 bool repeats) {
+                                                                bool repeats) {
     return plat::Timer::scheduled(seconds, repeats, handlerCallback(std::move(block)));
 }
 

@@ -9,5 +9,5 @@
 // thread's run loop; the other is not scheduled. Each firing calls the
 // callback on the run loop's thread.
 std::shared_ptr<plat::Timer> mup_scheduledTimerWithTimeInterval(double seconds, std::function<void()> block,
-                                                                 bool repeats);
+                                                                bool repeats);
 std::shared_ptr<plat::Timer> mup_timerWithTimeInterval(double seconds, std::function<void()> block, bool repeats);

@@ -82,7 +82,8 @@ JpegPlan weiboThumbnailPlan(const MUPImage& image) {
     const float L = longSide(image), S = shortSide(image);
     const float q = mup_imageQualityForRatio((L * L) / 200.0f / 200.0f);
     if (L / S >= 4) {
-        const plat::Size piece = s.height >= s.width ? plat::Size{s.width, 3 * s.width} : plat::Size{3 * s.height, s.height};
+        const plat::Size piece =
+            s.height >= s.width ? plat::Size{s.width, 3 * s.width} : plat::Size{3 * s.height, s.height};
         return {mup_imageScaleWithSameProportion(mup_imageScaleCut(image, piece), {198, 198}), q};
     }
     if (L >= 200) return {mup_imageScaleWithSameProportion(image, {200, 200}), q};
@@ -129,8 +130,7 @@ cairo_operator_t cairoOperator(MUPBlendMode mode) {
 }
 
 // Draws `image` over the whole context with a blend mode.
-void drawBlended(plat::GraphicsContext& context, const plat::Image& image, const plat::Rect& rect,
-                 MUPBlendMode mode) {
+void drawBlended(plat::GraphicsContext& context, const plat::Image& image, const plat::Rect& rect, MUPBlendMode mode) {
     cairo_save(context.cairo());
     cairo_set_operator(context.cairo(), cairoOperator(mode));
     context.drawImage(image, rect);
@@ -198,7 +198,9 @@ MUPImage mup_scaleImage(const MUPImage& image, float factor) {
     if (!usable(image)) return nullptr;
     const auto s = image->size();
     const plat::Size size{s.width * factor, s.height * factor};
-    return render(size, bitmapScale(), [&](plat::GraphicsContext& c) { c.drawImage(*image, {0, 0, size.width, size.height}); });
+    return render(size, bitmapScale(), [&](plat::GraphicsContext& c) {
+        c.drawImage(*image, {0, 0, size.width, size.height});
+    });
 }
 
 MUPImage mup_reSizeImage(const MUPImage& image, plat::Size size) {
@@ -231,8 +233,9 @@ MUPImage mup_imageScaleCut(const MUPImage& image, plat::Size size) {
     const int w = static_cast<int>(std::lround(size.width));
     const int h = static_cast<int>(std::lround(size.height));
     if (image->pixelWidth() < w || image->pixelHeight() < h || w <= 0 || h <= 0) {
-        MUPLogDebug("In UIImage+MUPHelper '+ (UIImage *)imageScaleCut:(UIImage *)image size:(CGSize)targetSize' "
-                    "targetsize is larger than image !");
+        MUPLogDebug(
+            "In UIImage+MUPHelper '+ (UIImage *)imageScaleCut:(UIImage *)image size:(CGSize)targetSize' "
+            "targetsize is larger than image !");
         return image;
     }
     auto piece = std::make_shared<plat::Bitmap>(w, h, image->hasAlpha());
@@ -254,8 +257,9 @@ MUPImage mup_imageCompress(const MUPImage& image, std::size_t imageFileSize) {
             if (auto decoded = decodeJpeg(image->jpegData(quality))) return decoded;
         }
     }
-    MUPLogDebug("In UIImage+MUPHelper '+(UIImage *)imageCompress1:(UIImage *)image imageFileSize:(NSInteger)"
-                "targetFileBytes' could not compress to targetFileBytes!");
+    MUPLogDebug(
+        "In UIImage+MUPHelper '+(UIImage *)imageCompress1:(UIImage *)image imageFileSize:(NSInteger)"
+        "targetFileBytes' could not compress to targetFileBytes!");
     return image;
 }
 

@@ -49,8 +49,7 @@ MUPImage mup_imageCompress(const MUPImage& image, std::size_t imageFileSize);
 MUPImage mup_rotateImage(const MUPImage& image, double angle);
 
 // Colour ------------------------------------------------------------------------
-MUPImage mup_imageWithTintColor(const MUPImage& image, const std::optional<plat::Color>& color,
-                                MUPBlendMode blendMode);
+MUPImage mup_imageWithTintColor(const MUPImage& image, const std::optional<plat::Color>& color, MUPBlendMode blendMode);
 MUPImage mup_imageWithTintColor(const MUPImage& image, const std::optional<plat::Color>& color);
 MUPImage mup_imageWithGradientTintColor(const MUPImage& image, const std::optional<plat::Color>& color);
 MUPImage mup_imageWithColor(const plat::Color& color, plat::Size size);

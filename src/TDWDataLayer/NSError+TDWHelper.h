@@ -27,5 +27,5 @@ std::string tdw_localizedDescription(const plat::Error& error);
 inline bool tdw_failed(const plat::Error& error) { return !error.domain().empty(); }
 /// Writes `error` to an error out-parameter when the caller gave one.
 inline void tdw_setError(plat::Error* out, const plat::Error& error) {
-  if (out) *out = error;
+    if (out) *out = error;
 }

@@ -23,31 +23,31 @@
 #include "plat/Value.h"
 
 class TDWCacheCondition {
- public:
-  /// Every row ("1").
-  static TDWCacheCondition all();
-  /// The field equals the value: numbers compare as numbers (or as the same
-  /// decimal text), anything else as text.
-  static TDWCacheCondition equals(std::string field, plat::Value value);
-  /// The field's text contains `text` as a literal, case-sensitive substring.
-  static TDWCacheCondition contains(std::string field, std::string text);
-  /// Every condition holds (all() for an empty list).
-  static TDWCacheCondition allOf(std::vector<TDWCacheCondition> conditions);
-  /// At least one condition holds (no row for an empty list).
-  static TDWCacheCondition anyOf(std::vector<TDWCacheCondition> conditions);
+public:
+    /// Every row ("1").
+    static TDWCacheCondition all();
+    /// The field equals the value: numbers compare as numbers (or as the same
+    /// decimal text), anything else as text.
+    static TDWCacheCondition equals(std::string field, plat::Value value);
+    /// The field's text contains `text` as a literal, case-sensitive substring.
+    static TDWCacheCondition contains(std::string field, std::string text);
+    /// Every condition holds (all() for an empty list).
+    static TDWCacheCondition allOf(std::vector<TDWCacheCondition> conditions);
+    /// At least one condition holds (no row for an empty list).
+    static TDWCacheCondition anyOf(std::vector<TDWCacheCondition> conditions);
 
-  /// The SQL expression over the columns `dataColumn` (the row's JSON text)
-  /// and `memberColumn`, with its values appended to `arguments` in order;
-  /// an error for a field name that is not allowed.
-  plat::Result<std::string> sqlExpression(const std::string& dataColumn, const std::string& memberColumn,
-                                          plat::Array& arguments) const;
+    /// The SQL expression over the columns `dataColumn` (the row's JSON text)
+    /// and `memberColumn`, with its values appended to `arguments` in order;
+    /// an error for a field name that is not allowed.
+    plat::Result<std::string> sqlExpression(const std::string& dataColumn, const std::string& memberColumn,
+                                            plat::Array& arguments) const;
 
- private:
-  enum class Kind { All, Equals, Contains, AllOf, AnyOf };
-  TDWCacheCondition(Kind kind) : kind_(kind) {}
+private:
+    enum class Kind { All, Equals, Contains, AllOf, AnyOf };
+    TDWCacheCondition(Kind kind) : kind_(kind) {}
 
-  Kind kind_;
-  std::string field_;
-  plat::Value value_;
-  std::vector<TDWCacheCondition> children_;
+    Kind kind_;
+    std::string field_;
+    plat::Value value_;
+    std::vector<TDWCacheCondition> children_;
 };

@@ -33,31 +33,31 @@
 #include "plat/DispatchQueue.h"
 
 class TDWCacheProxy {
- public:
-  static constexpr const char* kQueueLabel = "com.qj.kxp.tdw.cacheproxy";
-  /// The most pages one incremental synchronisation reads.
-  static constexpr std::int64_t kMaxIncrementPages = 1000;
+public:
+    static constexpr const char* kQueueLabel = "com.qj.kxp.tdw.cacheproxy";
+    /// The most pages one incremental synchronisation reads.
+    static constexpr std::int64_t kMaxIncrementPages = 1000;
 
-  TDWCacheProxy() = delete;
+    TDWCacheProxy() = delete;
 
-  /// The data layer's own queue (concurrent).
-  static const std::shared_ptr<plat::DispatchQueue>& queue();
+    /// The data layer's own queue (concurrent).
+    static const std::shared_ptr<plat::DispatchQueue>& queue();
 
-  /// The first page of a list ("detail" sources: a list of the one answer).
-  static void readList(const TDWDataSourceRequest& request, const TDWListDataRetrieveListener& listener, bool forced);
-  /// A later page from the server; answers whether it was read.
-  static bool readPage(const TDWDataSourceRequest& request, const TDWListDataRetrieveListener& listener,
-                       std::int64_t page);
-  /// One answer ("detail" mode).
-  static void readDetail(const TDWDataSourceRequest& request, const TDWDataRetrieveListener& listener, bool forced);
+    /// The first page of a list ("detail" sources: a list of the one answer).
+    static void readList(const TDWDataSourceRequest& request, const TDWListDataRetrieveListener& listener, bool forced);
+    /// A later page from the server; answers whether it was read.
+    static bool readPage(const TDWDataSourceRequest& request, const TDWListDataRetrieveListener& listener,
+                         std::int64_t page);
+    /// One answer ("detail" mode).
+    static void readDetail(const TDWDataSourceRequest& request, const TDWDataRetrieveListener& listener, bool forced);
 
-  /// Blocking read: list sources answer their rows, detail sources the answer.
-  static plat::Result<plat::Value> readNow(const TDWDataSourceRequest& request, bool forced);
+    /// Blocking read: list sources answer their rows, detail sources the answer.
+    static plat::Result<plat::Value> readNow(const TDWDataSourceRequest& request, bool forced);
 
-  /// One incremental synchronisation: pages of rows changed since the last
-  /// tick ("__timestamp", "0" at first) merged by "key_field"; the new tick is
-  /// the greatest "sort_field" value seen. Answers whether the tick changed.
-  static plat::Result<bool> synchronize(const TDWDataSourceRequest& request);
-  /// Whether a first synchronisation of the request's list has finished.
-  static bool isFirstIncrementFinished(const TDWDataSourceRequest& request);
+    /// One incremental synchronisation: pages of rows changed since the last
+    /// tick ("__timestamp", "0" at first) merged by "key_field"; the new tick is
+    /// the greatest "sort_field" value seen. Answers whether the tick changed.
+    static plat::Result<bool> synchronize(const TDWDataSourceRequest& request);
+    /// Whether a first synchronisation of the request's list has finished.
+    static bool isFirstIncrementFinished(const TDWDataSourceRequest& request);
 };

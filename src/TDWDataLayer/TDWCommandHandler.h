@@ -18,15 +18,15 @@
 #include "plat/Value.h"
 
 class TDWCommandHandler {
- public:
-  using Task = std::function<plat::Result<plat::Value>()>;
-  using Success = std::function<void(const plat::Value& result)>;
-  using Failure = std::function<void(const std::optional<plat::Error>& error)>;
+public:
+    using Task = std::function<plat::Result<plat::Value>()>;
+    using Success = std::function<void(const plat::Value& result)>;
+    using Failure = std::function<void(const std::optional<plat::Error>& error)>;
 
-  TDWCommandHandler() = delete;
+    TDWCommandHandler() = delete;
 
-  static void postTask(Task task, Success success, Failure failure);
-  static void runCommand(const std::shared_ptr<TDWRetrieveDataCommand>& command,
-                         const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params,
-                         bool isForced);
+    static void postTask(Task task, Success success, Failure failure);
+    static void runCommand(const std::shared_ptr<TDWRetrieveDataCommand>& command,
+                           const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params,
+                           bool isForced);
 };

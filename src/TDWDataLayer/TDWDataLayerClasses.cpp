@@ -7,9 +7,9 @@
 #include "plat/ClassRegistry.h"
 
 void registerTDWDataLayerClasses() {
-  TDWExtraErrorInfo::registerClass();
-  auto& registry = plat::ClassRegistry::shared();
-  registry.define<TDWLocalStorageBridge>("TDWLocalStorageBridge");
-  registry.define<TDWRestDaoBridge>("TDWRestDaoBridge");
-  registry.define<TDWKIVUtilsJsBridge>("TDWKIVUtilsJsBridge");
+    TDWExtraErrorInfo::registerClass();
+    auto& registry = plat::ClassRegistry::shared();
+    registry.define<TDWLocalStorageBridge>("TDWLocalStorageBridge");
+    registry.define<TDWRestDaoBridge>("TDWRestDaoBridge");
+    registry.define<TDWKIVUtilsJsBridge>("TDWKIVUtilsJsBridge");
 }

@@ -10,21 +10,21 @@
 #include "plat/Value.h"
 
 class TDWDataRetrieveListener : public TDWRetrieveListener {
- public:
-  using DataBlock = std::function<void(const plat::Value& data)>;
+public:
+    using DataBlock = std::function<void(const plat::Value& data)>;
 
-  static std::shared_ptr<TDWDataRetrieveListener> init();
-  std::string className() const override { return "TDWDataRetrieveListener"; }
+    static std::shared_ptr<TDWDataRetrieveListener> init();
+    std::string className() const override { return "TDWDataRetrieveListener"; }
 
-  void setOnCacheDataRetrieve(DataBlock block);
-  void setOnServerDataRetrieve(DataBlock block);
-  DataBlock onCacheDataRetrieve() const;
-  DataBlock onServerDataRetrieve() const;
+    void setOnCacheDataRetrieve(DataBlock block);
+    void setOnServerDataRetrieve(DataBlock block);
+    DataBlock onCacheDataRetrieve() const;
+    DataBlock onServerDataRetrieve() const;
 
-  void reportCacheData(const plat::Value& data) const;
-  void reportServerData(const plat::Value& data) const;
+    void reportCacheData(const plat::Value& data) const;
+    void reportServerData(const plat::Value& data) const;
 
- private:
-  DataBlock onCache_;
-  DataBlock onServer_;
+private:
+    DataBlock onCache_;
+    DataBlock onServer_;
 };

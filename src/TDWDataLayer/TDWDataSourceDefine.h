@@ -42,50 +42,50 @@ std::optional<plat::Value> tdw_readJsonResource(const plat::Bundle& bundle, std:
 /// Domain of errors about data-source definitions and cached reads.
 inline constexpr const char* TDWDataLayerErrorDomain = "com.qj.kxp.tdw.datalayer";
 enum TDWDataLayerErrorCode : long {
-  TDWDataLayerErrorInvalidDefinition = 1,  // a definition the layer cannot read
-  TDWDataLayerErrorNoDataSource = 2,       // the object defines no such read
-  TDWDataLayerErrorUnboundURL = 3,         // the source's URL binds to nothing
+    TDWDataLayerErrorInvalidDefinition = 1,  // a definition the layer cannot read
+    TDWDataLayerErrorNoDataSource = 2,       // the object defines no such read
+    TDWDataLayerErrorUnboundURL = 3,         // the source's URL binds to nothing
 };
 
 class TDWDataSourceDefine : public plat::Object {
- public:
-  static constexpr const char* kTypeCacheProxy = "cacheProxy";
-  static constexpr const char* kModeList = "list";
-  static constexpr const char* kModeDetail = "detail";
-  static constexpr std::int64_t kDefaultPageSize = 20;
+public:
+    static constexpr const char* kTypeCacheProxy = "cacheProxy";
+    static constexpr const char* kModeList = "list";
+    static constexpr const char* kModeDetail = "detail";
+    static constexpr std::int64_t kDefaultPageSize = 20;
 
-  /// The definition of a JSON dictionary; an error of TDWDataLayerErrorDomain
-  /// for one that is not a dictionary, names another type than "cacheProxy",
-  /// another mode, or no URL.
-  static plat::Result<std::shared_ptr<TDWDataSourceDefine>> defineWithDictionary(const plat::Value& json);
+    /// The definition of a JSON dictionary; an error of TDWDataLayerErrorDomain
+    /// for one that is not a dictionary, names another type than "cacheProxy",
+    /// another mode, or no URL.
+    static plat::Result<std::shared_ptr<TDWDataSourceDefine>> defineWithDictionary(const plat::Value& json);
 
-  std::string className() const override { return "TDWDataSourceDefine"; }
+    std::string className() const override { return "TDWDataSourceDefine"; }
 
-  const std::string& type() const { return type_; }
-  const std::string& ns() const { return ns_; }
-  const std::string& name() const { return name_; }
-  const std::string& mode() const { return mode_; }
-  bool isDetail() const { return mode_ == kModeDetail; }
-  std::int64_t increment() const { return increment_; }
-  bool isIncrement() const { return increment_ > 0; }
-  double expire() const { return expire_; }
-  std::int64_t pageSize() const { return pageSize_; }
-  const std::string& keyField() const { return keyField_; }
-  const std::string& sortField() const { return sortField_; }
-  const std::string& url() const { return url_; }
-  /// The POST body of the request; Nil for a GET.
-  const plat::Value& param() const { return param_; }
+    const std::string& type() const { return type_; }
+    const std::string& ns() const { return ns_; }
+    const std::string& name() const { return name_; }
+    const std::string& mode() const { return mode_; }
+    bool isDetail() const { return mode_ == kModeDetail; }
+    std::int64_t increment() const { return increment_; }
+    bool isIncrement() const { return increment_ > 0; }
+    double expire() const { return expire_; }
+    std::int64_t pageSize() const { return pageSize_; }
+    const std::string& keyField() const { return keyField_; }
+    const std::string& sortField() const { return sortField_; }
+    const std::string& url() const { return url_; }
+    /// The POST body of the request; Nil for a GET.
+    const plat::Value& param() const { return param_; }
 
- private:
-  std::string type_;
-  std::string ns_;
-  std::string name_;
-  std::string mode_ = kModeList;
-  std::int64_t increment_ = 0;
-  double expire_ = 0;
-  std::int64_t pageSize_ = kDefaultPageSize;
-  std::string keyField_;
-  std::string sortField_;
-  std::string url_;
-  plat::Value param_;
+private:
+    std::string type_;
+    std::string ns_;
+    std::string name_;
+    std::string mode_ = kModeList;
+    std::int64_t increment_ = 0;
+    double expire_ = 0;
+    std::int64_t pageSize_ = kDefaultPageSize;
+    std::string keyField_;
+    std::string sortField_;
+    std::string url_;
+    plat::Value param_;
 };

@@ -4,8 +4,8 @@
 #include "plat/Sandbox.h"
 
 TDWDbManager& TDWDbManager::sharedInstance() {
-  static TDWDbManager manager;
-  return manager;
+    static TDWDbManager manager;
+    return manager;
 }
 
 TDWDbManager::TDWDbManager() : database_(&TDWDbManager::databasePath, &TDWCacheStore::createSchema) {}

@@ -15,19 +15,19 @@
 #include "TDWDataLayer/TDWSharedDatabase.h"
 
 class TDWDbManager {
- public:
-  static TDWDbManager& sharedInstance();
+public:
+    static TDWDbManager& sharedInstance();
 
-  /// The queue of "basic.db" (opened, with the cache tables, on first use);
-  /// null when the file cannot be opened.
-  std::shared_ptr<MUPSQLiteQueue> getDatabaseQueue();
-  /// The path of "basic.db" in the current sandbox.
-  static std::string databasePath();
+    /// The queue of "basic.db" (opened, with the cache tables, on first use);
+    /// null when the file cannot be opened.
+    std::shared_ptr<MUPSQLiteQueue> getDatabaseQueue();
+    /// The path of "basic.db" in the current sandbox.
+    static std::string databasePath();
 
-  /// Closes the database (for tests: the next use opens it again).
-  void resetForTesting();
+    /// Closes the database (for tests: the next use opens it again).
+    void resetForTesting();
 
- private:
-  TDWDbManager();
-  TDWSharedDatabase database_;
+private:
+    TDWDbManager();
+    TDWSharedDatabase database_;
 };

@@ -12,14 +12,14 @@
 #include "plat/Object.h"
 
 class TDWHTTPBaseDao : public plat::Object {
- public:
-  std::string className() const override { return "TDWHTTPBaseDao"; }
+public:
+    std::string className() const override { return "TDWHTTPBaseDao"; }
 
-  /// The object id (copied); an empty text clears it.
-  void setObjectId(std::string objectId);
-  std::optional<std::string> objectId() const;
+    /// The object id (copied); an empty text clears it.
+    void setObjectId(std::string objectId);
+    std::optional<std::string> objectId() const;
 
- private:
-  mutable std::mutex mutex_;
-  std::optional<std::string> objectId_;
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> objectId_;
 };

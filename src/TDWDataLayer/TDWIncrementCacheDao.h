@@ -16,20 +16,20 @@
 #include "TDWDataLayer/TDWCacheDao.h"
 
 class TDWIncrementCacheDao : public TDWCacheDao {
- public:
-  std::string className() const override { return "TDWIncrementCacheDao"; }
+public:
+    std::string className() const override { return "TDWIncrementCacheDao"; }
 
-  /// Runs one incremental synchronisation of the list to its end (blocks;
-  /// call it off the main thread): resets the list layer, binds common
-  /// arguments, bindParam and `params`, and reads from the last tick.
-  plat::Status triggerSynchronize(const plat::Value& params);
-  /// Whether a first synchronisation for these parameters has finished.
-  bool isFirstIncrementFinished(const plat::Value& params);
-  /// Whether the last synchronisation saw a changed tick (false after a
-  /// failed one: each run starts from false).
-  bool isTickChanged() const { return tickChanged_.load(); }
+    /// Runs one incremental synchronisation of the list to its end (blocks;
+    /// call it off the main thread): resets the list layer, binds common
+    /// arguments, bindParam and `params`, and reads from the last tick.
+    plat::Status triggerSynchronize(const plat::Value& params);
+    /// Whether a first synchronisation for these parameters has finished.
+    bool isFirstIncrementFinished(const plat::Value& params);
+    /// Whether the last synchronisation saw a changed tick (false after a
+    /// failed one: each run starts from false).
+    bool isTickChanged() const { return tickChanged_.load(); }
 
- private:
-  std::mutex synchronizeMutex_;
-  std::atomic<bool> tickChanged_ = false;
+private:
+    std::mutex synchronizeMutex_;
+    std::atomic<bool> tickChanged_ = false;
 };

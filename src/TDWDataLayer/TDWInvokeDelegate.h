@@ -14,26 +14,26 @@
 #include "TDWDataLayer/TDWInvokeHandler.h"
 
 class TDWInvokeDelegate {
- public:
-  /// The one dispatcher, made on first use.
-  static TDWInvokeDelegate& instance();
+public:
+    /// The one dispatcher, made on first use.
+    static TDWInvokeDelegate& instance();
 
-  TDWInvokeDelegate(const TDWInvokeDelegate&) = delete;
-  TDWInvokeDelegate& operator=(const TDWInvokeDelegate&) = delete;
+    TDWInvokeDelegate(const TDWInvokeDelegate&) = delete;
+    TDWInvokeDelegate& operator=(const TDWInvokeDelegate&) = delete;
 
-  /// Adds the handler (once; a null handler is ignored).
-  void addInbokeHandler(const std::shared_ptr<TDWInvokeHandler>& handler);
-  /// Passes the context to every live handler.
-  void handleInvoke(const std::shared_ptr<TDWNativeContextProtocol>& context);
+    /// Adds the handler (once; a null handler is ignored).
+    void addInbokeHandler(const std::shared_ptr<TDWInvokeHandler>& handler);
+    /// Passes the context to every live handler.
+    void handleInvoke(const std::shared_ptr<TDWNativeContextProtocol>& context);
 
-  /// Live handlers (for tests and diagnostics).
-  std::size_t handlerCount() const;
+    /// Live handlers (for tests and diagnostics).
+    std::size_t handlerCount() const;
 
- private:
-  TDWInvokeDelegate() = default;
-  /// Live handlers; drops released ones. Call with the lock held.
-  std::vector<std::shared_ptr<TDWInvokeHandler>> liveHandlersLocked() const;
+private:
+    TDWInvokeDelegate() = default;
+    /// Live handlers; drops released ones. Call with the lock held.
+    std::vector<std::shared_ptr<TDWInvokeHandler>> liveHandlersLocked() const;
 
-  mutable std::mutex mutex_;
-  mutable std::vector<std::weak_ptr<TDWInvokeHandler>> handlers_;  // guarded by mutex_
+    mutable std::mutex mutex_;
+    mutable std::vector<std::weak_ptr<TDWInvokeHandler>> handlers_;  // guarded by mutex_
 };

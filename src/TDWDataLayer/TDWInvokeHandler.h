@@ -7,8 +7,8 @@
 #include "TDWDataLayer/TDWNativeContextProtocol.h"
 
 class TDWInvokeHandler {
- public:
-  virtual ~TDWInvokeHandler() = default;
-  /// Called on the thread of the call.
-  virtual void handleInvoke(const std::shared_ptr<TDWNativeContextProtocol>& context) = 0;
+public:
+    virtual ~TDWInvokeHandler() = default;
+    /// Called on the thread of the call.
+    virtual void handleInvoke(const std::shared_ptr<TDWNativeContextProtocol>& context) = 0;
 };

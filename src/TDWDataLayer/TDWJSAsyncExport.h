@@ -6,8 +6,8 @@
 #include "TDWDataLayer/TDWJSBaseExport.h"
 
 class TDWJSAsyncExport : public virtual TDWJSBaseExport {
- protected:
-  void exportAsynchronous(std::string name, ExportedOperation operation) {
-    exportOperation(std::move(name), CallKind::Asynchronous, std::move(operation));
-  }
+protected:
+    void exportAsynchronous(std::string name, ExportedOperation operation) {
+        exportOperation(std::move(name), CallKind::Asynchronous, std::move(operation));
+    }
 };

@@ -22,33 +22,33 @@
 #include "plat/Value.h"
 
 class TDWJSBaseExport {
- public:
-  enum class CallKind { Synchronous, Asynchronous };
-  using ExportedOperation =
-      std::function<plat::Value(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param)>;
+public:
+    enum class CallKind { Synchronous, Asynchronous };
+    using ExportedOperation =
+        std::function<plat::Value(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param)>;
 
-  virtual ~TDWJSBaseExport() = default;
+    virtual ~TDWJSBaseExport() = default;
 
-  /// The exported names, in sorted order.
-  std::vector<std::string> exportedOperationNames() const;
-  /// The kind of an exported operation; nullopt when there is none of that name.
-  std::optional<CallKind> callKindOfOperation(const std::string& name) const;
-  /// Runs an exported operation; nullopt when there is none of that name.
-  std::optional<plat::Value> invokeExportedOperation(const std::string& name,
-                                                     const std::shared_ptr<TDWNativeContextProtocol>& context,
-                                                     const plat::Value& param) const;
+    /// The exported names, in sorted order.
+    std::vector<std::string> exportedOperationNames() const;
+    /// The kind of an exported operation; nullopt when there is none of that name.
+    std::optional<CallKind> callKindOfOperation(const std::string& name) const;
+    /// Runs an exported operation; nullopt when there is none of that name.
+    std::optional<plat::Value> invokeExportedOperation(const std::string& name,
+                                                       const std::shared_ptr<TDWNativeContextProtocol>& context,
+                                                       const plat::Value& param) const;
 
-  /// True when the call comes with a context whose page is trusted.
-  static bool isTrustedCall(const std::shared_ptr<TDWNativeContextProtocol>& context);
+    /// True when the call comes with a context whose page is trusted.
+    static bool isTrustedCall(const std::shared_ptr<TDWNativeContextProtocol>& context);
 
- protected:
-  TDWJSBaseExport() = default;
-  void exportOperation(std::string name, CallKind kind, ExportedOperation operation);
+protected:
+    TDWJSBaseExport() = default;
+    void exportOperation(std::string name, CallKind kind, ExportedOperation operation);
 
- private:
-  struct Entry {
-    CallKind kind;
-    ExportedOperation operation;
-  };
-  std::map<std::string, Entry> exports_;
+private:
+    struct Entry {
+        CallKind kind;
+        ExportedOperation operation;
+    };
+    std::map<std::string, Entry> exports_;
 };

@@ -5,8 +5,8 @@
 #include "TDWDataLayer/TDWJSBaseExport.h"
 
 class TDWJSSyncExport : public virtual TDWJSBaseExport {
- protected:
-  void exportSynchronous(std::string name, ExportedOperation operation) {
-    exportOperation(std::move(name), CallKind::Synchronous, std::move(operation));
-  }
+protected:
+    void exportSynchronous(std::string name, ExportedOperation operation) {
+        exportOperation(std::move(name), CallKind::Synchronous, std::move(operation));
+    }
 };

@@ -14,9 +14,9 @@
 #include "plat/Object.h"
 
 class TDWKIVUtilsJsBridge : public plat::Object, public TDWJSSyncExport {
- public:
-  static std::shared_ptr<TDWKIVUtilsJsBridge> init();
-  TDWKIVUtilsJsBridge();
+public:
+    static std::shared_ptr<TDWKIVUtilsJsBridge> init();
+    TDWKIVUtilsJsBridge();
 
-  std::string className() const override { return "TDWKIVUtilsJsBridge"; }
+    std::string className() const override { return "TDWKIVUtilsJsBridge"; }
 };

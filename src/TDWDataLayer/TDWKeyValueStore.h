@@ -19,54 +19,54 @@
 
 /// One stored value with its id and the time it was written.
 struct TDWKeyValueItem {
-  std::string itemId;
-  plat::Value itemObject;
-  double createdTime = 0;
+    std::string itemId;
+    plat::Value itemObject;
+    double createdTime = 0;
 };
 
 class TDWKeyValueStore {
- public:
-  /// The store of the current sandbox's "keyvalue.sqlite".
-  static TDWKeyValueStore& sharedStore();
-  static std::string storePath();
+public:
+    /// The store of the current sandbox's "keyvalue.sqlite".
+    static TDWKeyValueStore& sharedStore();
+    static std::string storePath();
 
-  /// Creates the table when it is missing.
-  plat::Status createTableWithName(const std::string& tableName);
-  /// True when the table exists.
-  plat::Result<bool> isTableExists(const std::string& tableName);
-  plat::Status dropTable(const std::string& tableName);
-  plat::Status clearTable(const std::string& tableName);
+    /// Creates the table when it is missing.
+    plat::Status createTableWithName(const std::string& tableName);
+    /// True when the table exists.
+    plat::Result<bool> isTableExists(const std::string& tableName);
+    plat::Status dropTable(const std::string& tableName);
+    plat::Status clearTable(const std::string& tableName);
 
-  /// Stores a JSON value (a text is stored as a JSON string) under the id,
-  /// creating the table on first use.
-  plat::Status putObject(const plat::Value& object, const std::string& objectId, const std::string& tableName);
-  plat::Status putString(const std::string& text, const std::string& objectId, const std::string& tableName);
+    /// Stores a JSON value (a text is stored as a JSON string) under the id,
+    /// creating the table on first use.
+    plat::Status putObject(const plat::Value& object, const std::string& objectId, const std::string& tableName);
+    plat::Status putString(const std::string& text, const std::string& objectId, const std::string& tableName);
 
-  /// The stored value; nullopt when nothing is stored under the id.
-  plat::Result<std::optional<TDWKeyValueItem>> getItemById(const std::string& objectId, const std::string& tableName);
-  plat::Result<plat::Value> getObjectById(const std::string& objectId, const std::string& tableName);
-  /// The stored text; nullopt when nothing (or no text) is stored.
-  plat::Result<std::optional<std::string>> getStringById(const std::string& objectId, const std::string& tableName);
-  /// Every item in the order written.
-  plat::Result<std::vector<TDWKeyValueItem>> getAllItemsFromTable(const std::string& tableName);
-  plat::Result<std::int64_t> getCountFromTable(const std::string& tableName);
+    /// The stored value; nullopt when nothing is stored under the id.
+    plat::Result<std::optional<TDWKeyValueItem>> getItemById(const std::string& objectId, const std::string& tableName);
+    plat::Result<plat::Value> getObjectById(const std::string& objectId, const std::string& tableName);
+    /// The stored text; nullopt when nothing (or no text) is stored.
+    plat::Result<std::optional<std::string>> getStringById(const std::string& objectId, const std::string& tableName);
+    /// Every item in the order written.
+    plat::Result<std::vector<TDWKeyValueItem>> getAllItemsFromTable(const std::string& tableName);
+    plat::Result<std::int64_t> getCountFromTable(const std::string& tableName);
 
-  plat::Status deleteObjectById(const std::string& objectId, const std::string& tableName);
-  plat::Status deleteObjectsByIdArray(const std::vector<std::string>& objectIds, const std::string& tableName);
-  /// Deletes the items whose id starts with the prefix (compared as text, so
-  /// "%" and "_" are literal).
-  plat::Status deleteObjectsByIdPrefix(const std::string& prefix, const std::string& tableName);
+    plat::Status deleteObjectById(const std::string& objectId, const std::string& tableName);
+    plat::Status deleteObjectsByIdArray(const std::vector<std::string>& objectIds, const std::string& tableName);
+    /// Deletes the items whose id starts with the prefix (compared as text, so
+    /// "%" and "_" are literal).
+    plat::Status deleteObjectsByIdPrefix(const std::string& prefix, const std::string& tableName);
 
-  /// Closes the file (for tests: the next use opens it again, as a new process).
-  void resetForTesting();
+    /// Closes the file (for tests: the next use opens it again, as a new process).
+    void resetForTesting();
 
- private:
-  TDWKeyValueStore();
-  /// The queue, or the error of a table name that is not plain or a file
-  /// that cannot be opened.
-  plat::Result<std::shared_ptr<MUPSQLiteQueue>> queueForTable(const std::string& tableName);
-  /// The same, with the table created when it is missing.
-  plat::Result<std::shared_ptr<MUPSQLiteQueue>> tableQueue(const std::string& tableName);
+private:
+    TDWKeyValueStore();
+    /// The queue, or the error of a table name that is not plain or a file
+    /// that cannot be opened.
+    plat::Result<std::shared_ptr<MUPSQLiteQueue>> queueForTable(const std::string& tableName);
+    /// The same, with the table created when it is missing.
+    plat::Result<std::shared_ptr<MUPSQLiteQueue>> tableQueue(const std::string& tableName);
 
-  TDWSharedDatabase database_;
+    TDWSharedDatabase database_;
 };

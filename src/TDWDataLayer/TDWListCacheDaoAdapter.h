@@ -10,17 +10,16 @@
 #include "WFMContentProvider/WFMListCacheDao.h"
 
 class TDWListCacheDaoAdapter : public WFMListCacheDao {
- public:
-  explicit TDWListCacheDaoAdapter(std::shared_ptr<TDWCacheDao> dao);
+public:
+    explicit TDWListCacheDaoAdapter(std::shared_ptr<TDWCacheDao> dao);
 
-  /// Reads through the data-access object; cache rows, server rows, errors
-  /// and the end of the read reach the listener on the data layer's queue.
-  void retrieveListDataWithListener(const std::shared_ptr<WFMListDataRetrieveListener>& listener,
-                                    const std::optional<plat::Dictionary>& params,
-                                    bool isForcedRequest) override;
+    /// Reads through the data-access object; cache rows, server rows, errors
+    /// and the end of the read reach the listener on the data layer's queue.
+    void retrieveListDataWithListener(const std::shared_ptr<WFMListDataRetrieveListener>& listener,
+                                      const std::optional<plat::Dictionary>& params, bool isForcedRequest) override;
 
-  const std::shared_ptr<TDWCacheDao>& dao() const { return dao_; }
+    const std::shared_ptr<TDWCacheDao>& dao() const { return dao_; }
 
- private:
-  std::shared_ptr<TDWCacheDao> dao_;
+private:
+    std::shared_ptr<TDWCacheDao> dao_;
 };

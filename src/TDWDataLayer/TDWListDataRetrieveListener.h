@@ -14,25 +14,25 @@
 #include "plat/Value.h"
 
 class TDWListDataRetrieveListener : public TDWRetrieveListener {
- public:
-  using CacheBlock = std::function<void(const plat::Value& rows, const plat::Dictionary& values, bool isDue)>;
-  using ServerBlock = std::function<void(const plat::Value& rows, const plat::Dictionary& values)>;
-  using RowsBlock = std::function<void(const plat::Value& rows)>;
+public:
+    using CacheBlock = std::function<void(const plat::Value& rows, const plat::Dictionary& values, bool isDue)>;
+    using ServerBlock = std::function<void(const plat::Value& rows, const plat::Dictionary& values)>;
+    using RowsBlock = std::function<void(const plat::Value& rows)>;
 
-  static std::shared_ptr<TDWListDataRetrieveListener> init();
-  std::string className() const override { return "TDWListDataRetrieveListener"; }
+    static std::shared_ptr<TDWListDataRetrieveListener> init();
+    std::string className() const override { return "TDWListDataRetrieveListener"; }
 
-  void setOnCacheDataRetrieve(CacheBlock block);
-  void setOnCacheDataRetrieve(RowsBlock block);
-  void setOnServerDataRetrieve(ServerBlock block);
-  void setOnServerDataRetrieve(RowsBlock block);
-  CacheBlock onCacheDataRetrieve() const;
-  ServerBlock onServerDataRetrieve() const;
+    void setOnCacheDataRetrieve(CacheBlock block);
+    void setOnCacheDataRetrieve(RowsBlock block);
+    void setOnServerDataRetrieve(ServerBlock block);
+    void setOnServerDataRetrieve(RowsBlock block);
+    CacheBlock onCacheDataRetrieve() const;
+    ServerBlock onServerDataRetrieve() const;
 
-  void reportCacheData(const plat::Value& rows, const plat::Dictionary& values, bool isDue) const;
-  void reportServerData(const plat::Value& rows, const plat::Dictionary& values) const;
+    void reportCacheData(const plat::Value& rows, const plat::Dictionary& values, bool isDue) const;
+    void reportServerData(const plat::Value& rows, const plat::Dictionary& values) const;
 
- private:
-  CacheBlock onCache_;
-  ServerBlock onServer_;
+private:
+    CacheBlock onCache_;
+    ServerBlock onServer_;
 };

@@ -22,26 +22,26 @@
 #include "plat/Object.h"
 
 class TDWLocalStorageBridge : public plat::Object, public TDWJSSyncExport {
- public:
-  static constexpr const char* kTableName = "tdw_localstorage";
-  static constexpr std::size_t kMaxKeyBytes = 1024;
-  static constexpr std::size_t kMaxValueBytes = 1 << 20;
+public:
+    static constexpr const char* kTableName = "tdw_localstorage";
+    static constexpr std::size_t kMaxKeyBytes = 1024;
+    static constexpr std::size_t kMaxValueBytes = 1 << 20;
 
-  static std::shared_ptr<TDWLocalStorageBridge> init();
-  TDWLocalStorageBridge();
+    static std::shared_ptr<TDWLocalStorageBridge> init();
+    TDWLocalStorageBridge();
 
-  std::string className() const override { return "TDWLocalStorageBridge"; }
+    std::string className() const override { return "TDWLocalStorageBridge"; }
 
-  plat::Value getItem(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param);
-  plat::Value setItem(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param);
-  plat::Value removeItem(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param);
+    plat::Value getItem(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param);
+    plat::Value setItem(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param);
+    plat::Value removeItem(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param);
 
- private:
-  /// The store id of the key for the calling component and user, or the
-  /// refusal answered to the page.
-  struct Slot {
-    std::string storeId;
-    plat::Value refusal;
-  };
-  Slot slotFor(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param) const;
+private:
+    /// The store id of the key for the calling component and user, or the
+    /// refusal answered to the page.
+    struct Slot {
+        std::string storeId;
+        plat::Value refusal;
+    };
+    Slot slotFor(const std::shared_ptr<TDWNativeContextProtocol>& context, const plat::Value& param) const;
 };

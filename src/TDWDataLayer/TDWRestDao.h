@@ -47,87 +47,89 @@
 #include "plat/Value.h"
 
 class TDWRestDao : public TDWHTTPBaseDao {
- public:
-  using Success = std::function<void(const plat::Value& result)>;
-  using Failure = std::function<void(const plat::Error& error)>;
-  /// (request, response or null, error or nullopt on success)
-  using RestCompletion =
-      std::function<void(const plat::URLRequest& request, const std::shared_ptr<plat::HTTPURLResponse>& response,
-                         const std::optional<plat::Error>& error)>;
+public:
+    using Success = std::function<void(const plat::Value& result)>;
+    using Failure = std::function<void(const plat::Error& error)>;
+    /// (request, response or null, error or nullopt on success)
+    using RestCompletion =
+        std::function<void(const plat::URLRequest& request, const std::shared_ptr<plat::HTTPURLResponse>& response,
+                           const std::optional<plat::Error>& error)>;
 
-  /// Makes the shared REST manager on first use.
-  TDWRestDao();
-  std::string className() const override { return "TDWRestDao"; }
+    /// Makes the shared REST manager on first use.
+    TDWRestDao();
+    std::string className() const override { return "TDWRestDao"; }
 
-  /// The resource's URI template. The base raises an internal-inconsistency
-  /// exception: every subclass answers its own.
-  virtual std::string resourceURI() const;
-  /// The unique-resource URI bound to the arguments; nullopt when the
-  /// resource URI is empty.
-  std::optional<std::string> uniqueResourceURI(const plat::Value& arguments) const;
-  /// The resource-sets URI bound to the arguments; nullopt when empty.
-  std::optional<std::string> resourceSetsURI(const plat::Value& arguments) const;
+    /// The resource's URI template. The base raises an internal-inconsistency
+    /// exception: every subclass answers its own.
+    virtual std::string resourceURI() const;
+    /// The unique-resource URI bound to the arguments; nullopt when the
+    /// resource URI is empty.
+    std::optional<std::string> uniqueResourceURI(const plat::Value& arguments) const;
+    /// The resource-sets URI bound to the arguments; nullopt when empty.
+    std::optional<std::string> resourceSetsURI(const plat::Value& arguments) const;
 
-  void setRestCompletion(RestCompletion completion);
+    void setRestCompletion(RestCompletion completion);
 
-  // Synchronous verbs: the mapped answer, or Nil with the error in `error`.
-  virtual plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
-  virtual plat::Value list(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
-  plat::Value post(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
-                   plat::Error* error);
-  plat::Value put(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
-                  plat::Error* error);
-  plat::Value patch(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
+    // Synchronous verbs: the mapped answer, or Nil with the error in `error`.
+    virtual plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
+    virtual plat::Value list(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
+    plat::Value post(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
+                     plat::Error* error);
+    plat::Value put(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
                     plat::Error* error);
-  plat::Value delete_(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
+    plat::Value patch(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
+                      plat::Error* error);
+    plat::Value delete_(const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
 
-  // Asynchronous verbs.
-  void getAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success, Failure failure);
-  void listAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success, Failure failure);
-  void deleteAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
+    // Asynchronous verbs.
+    void getAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
+                         Failure failure);
+    void listAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
                           Failure failure);
-  void postAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
-                        Success success, Failure failure);
-  void putAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
-                       Success success, Failure failure);
-  void patchAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
+    void deleteAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
+                            Failure failure);
+    void postAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
+                          Success success, Failure failure);
+    void putAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
                          Success success, Failure failure);
+    void patchAsynchronous(const plat::Value& body, const plat::Value& parameters, const std::string& modelClass,
+                           Success success, Failure failure);
 
-  /// The error for an empty resource URI.
-  static plat::Error emptyResourceURIError();
-  /// A body as it goes on the wire: models as their JSON dictionaries.
-  static plat::Value JSONBody(const plat::Value& body);
-  /// One blocking exchange with a bound URL through the shared manager
-  /// ("GET", "POST", "PUT", "PATCH" or "DELETE"; the body only for the three
-  /// with one): the mapped answer, or Nil with the error in `error`; the
-  /// completion (may be empty) and the 401 hook as for the verbs.
-  static plat::Value synchronousRequest(const std::string& method, const std::string& url, const plat::Value& body,
-                                        const std::string& modelClass, const RestCompletion& completion,
-                                        plat::Error* error);
+    /// The error for an empty resource URI.
+    static plat::Error emptyResourceURIError();
+    /// A body as it goes on the wire: models as their JSON dictionaries.
+    static plat::Value JSONBody(const plat::Value& body);
+    /// One blocking exchange with a bound URL through the shared manager
+    /// ("GET", "POST", "PUT", "PATCH" or "DELETE"; the body only for the three
+    /// with one): the mapped answer, or Nil with the error in `error`; the
+    /// completion (may be empty) and the 401 hook as for the verbs.
+    static plat::Value synchronousRequest(const std::string& method, const std::string& url, const plat::Value& body,
+                                          const std::string& modelClass, const RestCompletion& completion,
+                                          plat::Error* error);
 
- protected:
-  /// Called with every request this object's verbs build, after the default
-  /// headers and before the request-handler pool sees it (for example to mark
-  /// the request with a request property). The base does nothing.
-  virtual void prepareRequest(plat::URLRequest& request) const {}
+protected:
+    /// Called with every request this object's verbs build, after the default
+    /// headers and before the request-handler pool sees it (for example to mark
+    /// the request with a request property). The base does nothing.
+    virtual void prepareRequest(plat::URLRequest& request) const {}
 
- private:
-  enum class Target { UniqueResource, ResourceSet };
-  struct Exchange {
-    std::string method;
-    Target target;
-    plat::Value body;
-    plat::Value parameters;
-    std::string modelClass;
-  };
-  std::optional<std::string> boundURI(Target target, const plat::Value& arguments) const;
-  plat::Value sendSynchronous(const Exchange& exchange, plat::Error* error);
-  void sendAsynchronous(const Exchange& exchange, Success success, Failure failure);
-  RestCompletion restCompletion() const;
-  static plat::Value synchronousExchange(const std::string& method, const std::string& url, const plat::Value& json,
-                                         const MUPBeforeRequestHandler& before, const std::string& modelClass,
-                                         const RestCompletion& completion, plat::Error* error);
+private:
+    enum class Target { UniqueResource, ResourceSet };
+    struct Exchange {
+        std::string method;
+        Target target;
+        plat::Value body;
+        plat::Value parameters;
+        std::string modelClass;
+    };
+    std::optional<std::string> boundURI(Target target, const plat::Value& arguments) const;
+    plat::Value sendSynchronous(const Exchange& exchange, plat::Error* error);
+    void sendAsynchronous(const Exchange& exchange, Success success, Failure failure);
+    RestCompletion restCompletion() const;
+    static plat::Value synchronousExchange(const std::string& method, const std::string& url, const plat::Value& json,
+                                           const MUPBeforeRequestHandler& before, const std::string& modelClass,
+                                           const RestCompletion& completion, plat::Error* error);
 
-  mutable std::mutex completionMutex_;
-  RestCompletion restCompletion_;
+    mutable std::mutex completionMutex_;
+    RestCompletion restCompletion_;
 };

@@ -28,19 +28,19 @@
 #include "plat/Object.h"
 
 class TDWRestDaoBridge : public plat::Object, public TDWJSAsyncExport {
- public:
-  static std::shared_ptr<TDWRestDaoBridge> init();
-  TDWRestDaoBridge();
+public:
+    static std::shared_ptr<TDWRestDaoBridge> init();
+    TDWRestDaoBridge();
 
-  std::string className() const override { return "TDWRestDaoBridge"; }
+    std::string className() const override { return "TDWRestDaoBridge"; }
 
-  /// Origins such as "https://api.example.test" (an explicit port is part of
-  /// the origin); replaces the earlier list.
-  static void setAllowedServiceOrigins(std::vector<std::string> origins);
-  /// True when the URL's scheme, host and port are those of an allowed origin.
-  static bool isAllowedServiceURL(const std::string& url);
+    /// Origins such as "https://api.example.test" (an explicit port is part of
+    /// the origin); replaces the earlier list.
+    static void setAllowedServiceOrigins(std::vector<std::string> origins);
+    /// True when the URL's scheme, host and port are those of an allowed origin.
+    static bool isAllowedServiceURL(const std::string& url);
 
-  /// One REST exchange for the page; answers through the context.
-  void send(const std::string& verb, const std::shared_ptr<TDWNativeContextProtocol>& context,
-            const plat::Value& param);
+    /// One REST exchange for the page; answers through the context.
+    void send(const std::string& verb, const std::shared_ptr<TDWNativeContextProtocol>& context,
+              const plat::Value& param);
 };

@@ -17,15 +17,15 @@
 #include "MUPFoundationNetworking/MUPRestRequestOperationManager.h"
 
 class TDWRestManager {
- public:
-  static constexpr int kMaxConcurrentRequests = 6;
+public:
+    static constexpr int kMaxConcurrentRequests = 6;
 
-  TDWRestManager() = delete;
+    TDWRestManager() = delete;
 
-  static std::shared_ptr<MUPRestRequestOperationManager> sharedManager();
-  static std::shared_ptr<MUPBindArgumentHTTPRequestSerializer> bindSerializer();
+    static std::shared_ptr<MUPRestRequestOperationManager> sharedManager();
+    static std::shared_ptr<MUPBindArgumentHTTPRequestSerializer> bindSerializer();
 
-  /// The template bound to the arguments by the shared binder (placeholders
-  /// only; nullopt for a blank template).
-  static std::optional<std::string> bind(const std::string& URLTemplate, const plat::Value& arguments);
+    /// The template bound to the arguments by the shared binder (placeholders
+    /// only; nullopt for a blank template).
+    static std::optional<std::string> bind(const std::string& URLTemplate, const plat::Value& arguments);
 };

@@ -15,29 +15,30 @@
 #include "plat/Value.h"
 
 class TDWRetrieveDataCommand : public plat::Object {
- public:
-  std::string className() const override { return "TDWRetrieveDataCommand"; }
+public:
+    std::string className() const override { return "TDWRetrieveDataCommand"; }
 
-  plat::Value params() const;
-  void setParams(plat::Value params);
-  bool isForced() const;
-  void setIsForced(bool forced);
-  std::shared_ptr<TDWRetrieveListener> listener() const;
-  void setListener(std::shared_ptr<TDWRetrieveListener> listener);
+    plat::Value params() const;
+    void setParams(plat::Value params);
+    bool isForced() const;
+    void setIsForced(bool forced);
+    std::shared_ptr<TDWRetrieveListener> listener() const;
+    void setListener(std::shared_ptr<TDWRetrieveListener> listener);
 
-  /// The read. The base raises an internal-inconsistency exception with the
-  /// reason "必须在子类中重写该方法：retrieveDataWithListener:params:isForced:".
-  virtual void retrieveDataWithListener(const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params,
-                                        bool isForced);
-  /// The next page; the base does nothing.
-  virtual void nextPageWithListener(const std::shared_ptr<TDWRetrieveListener>& listener) {}
+    /// The read. The base raises an internal-inconsistency exception with the
+    /// reason "必须在子类中重写该方法：retrieveDataWithListener:params:isForced:".
+    virtual void retrieveDataWithListener(const std::shared_ptr<TDWRetrieveListener>& listener,
+                                          const plat::Value& params, bool isForced);
+    /// The next page; the base does nothing.
+    virtual void nextPageWithListener(const std::shared_ptr<TDWRetrieveListener>& listener) {}
 
-  /// Runs the command through the command handler.
-  void postWithListener(const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params, bool isForced);
+    /// Runs the command through the command handler.
+    void postWithListener(const std::shared_ptr<TDWRetrieveListener>& listener, const plat::Value& params,
+                          bool isForced);
 
- private:
-  mutable std::mutex mutex_;
-  plat::Value params_;
-  bool isForced_ = false;
-  std::shared_ptr<TDWRetrieveListener> listener_;
+private:
+    mutable std::mutex mutex_;
+    plat::Value params_;
+    bool isForced_ = false;
+    std::shared_ptr<TDWRetrieveListener> listener_;
 };

@@ -12,23 +12,23 @@
 #include "plat/Object.h"
 
 class TDWRetrieveListener : public plat::Object {
- public:
-  using ErrorBlock = std::function<void(const plat::Error& error)>;
-  using DoneBlock = std::function<void()>;
+public:
+    using ErrorBlock = std::function<void(const plat::Error& error)>;
+    using DoneBlock = std::function<void()>;
 
-  void setOnError(ErrorBlock block);
-  void setDone(DoneBlock block);
-  ErrorBlock onError() const;
-  DoneBlock done() const;
+    void setOnError(ErrorBlock block);
+    void setDone(DoneBlock block);
+    ErrorBlock onError() const;
+    DoneBlock done() const;
 
-  /// Calls the callback when it is set.
-  void reportError(const plat::Error& error) const;
-  void reportDone() const;
+    /// Calls the callback when it is set.
+    void reportError(const plat::Error& error) const;
+    void reportDone() const;
 
- protected:
-  mutable std::mutex mutex_;
+protected:
+    mutable std::mutex mutex_;
 
- private:
-  ErrorBlock onError_;
-  DoneBlock done_;
+private:
+    ErrorBlock onError_;
+    DoneBlock done_;
 };

@@ -3,7 +3,7 @@
 // refresh (on the main thread).
 
 class TDWWebViewContainerListenerProtocol {
- public:
-  virtual ~TDWWebViewContainerListenerProtocol() = default;
-  virtual void onRefresh() = 0;
+public:
+    virtual ~TDWWebViewContainerListenerProtocol() = default;
+    virtual void onRefresh() = 0;
 };

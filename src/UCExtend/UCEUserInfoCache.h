@@ -38,40 +38,40 @@
 class UCUser;
 
 class UCEUserInfoCache {
- public:
-  /// Where an answer came from (0: nowhere).
-  enum Source : std::int64_t { kSourceNone = 0, kSourceMemory = 1, kSourceDisk = 2, kSourceNetwork = 3 };
-  using Completion =
-      std::function<void(const std::shared_ptr<UCUser>& user, std::int64_t source, const std::optional<plat::Error>& error)>;
+public:
+    /// Where an answer came from (0: nowhere).
+    enum Source : std::int64_t { kSourceNone = 0, kSourceMemory = 1, kSourceDisk = 2, kSourceNetwork = 3 };
+    using Completion = std::function<void(const std::shared_ptr<UCUser>& user, std::int64_t source,
+                                          const std::optional<plat::Error>& error)>;
 
-  static std::shared_ptr<UCEUserInfoCache> sharedUserInfoCache();
-  explicit UCEUserInfoCache(std::string name);
-  ~UCEUserInfoCache();
-  const std::string& name() const;
+    static std::shared_ptr<UCEUserInfoCache> sharedUserInfoCache();
+    explicit UCEUserInfoCache(std::string name);
+    ~UCEUserInfoCache();
+    const std::string& name() const;
 
-  /// The record held in memory, or none; never blocks.
-  std::shared_ptr<UCUser> userInfoFromMemoryWithUid(std::uint64_t uid);
-  /// Memory, disk, then the user centre, waiting for the answer; on the main
-  /// thread memory only (a fetch is started for later). None with the error
-  /// (the missing-argument error for uid 0).
-  std::shared_ptr<UCUser> userInfoSyncWithUid(std::uint64_t uid, plat::Error* error);
-  /// Memory at once, else disk or the user centre later on the main queue.
-  void userInfoWithUid(std::uint64_t uid, Completion complete);
-  /// Reads the user centre (sharing a running fetch of the uid), keeps the
-  /// answer and calls back on the main queue (source 3).
-  void userInfoFromNetworkWithUid(std::uint64_t uid, Completion complete);
-  /// Keeps `user` under `uid` in memory and on disk; none removes it; uid 0
-  /// does nothing.
-  void updateUserInfo(const std::shared_ptr<UCUser>& user, std::uint64_t uid);
+    /// The record held in memory, or none; never blocks.
+    std::shared_ptr<UCUser> userInfoFromMemoryWithUid(std::uint64_t uid);
+    /// Memory, disk, then the user centre, waiting for the answer; on the main
+    /// thread memory only (a fetch is started for later). None with the error
+    /// (the missing-argument error for uid 0).
+    std::shared_ptr<UCUser> userInfoSyncWithUid(std::uint64_t uid, plat::Error* error);
+    /// Memory at once, else disk or the user centre later on the main queue.
+    void userInfoWithUid(std::uint64_t uid, Completion complete);
+    /// Reads the user centre (sharing a running fetch of the uid), keeps the
+    /// answer and calls back on the main queue (source 3).
+    void userInfoFromNetworkWithUid(std::uint64_t uid, Completion complete);
+    /// Keeps `user` under `uid` in memory and on disk; none removes it; uid 0
+    /// does nothing.
+    void updateUserInfo(const std::shared_ptr<UCUser>& user, std::uint64_t uid);
 
-  /// Drops the memory level (the device store stays).
-  void clearMemory();
-  /// The device store's path for the signed-in user ("" without one).
-  std::string storePath();
-  /// Forgets everything in memory and closes the store (a fresh process).
-  void resetForTesting();
+    /// Drops the memory level (the device store stays).
+    void clearMemory();
+    /// The device store's path for the signed-in user ("" without one).
+    std::string storePath();
+    /// Forgets everything in memory and closes the store (a fresh process).
+    void resetForTesting();
 
- private:
-  struct Impl;
-  std::shared_ptr<Impl> impl_;
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
 };

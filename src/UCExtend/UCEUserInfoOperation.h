@@ -18,20 +18,21 @@
 class UCUser;
 
 class UCEUserInfoOperation : public std::enable_shared_from_this<UCEUserInfoOperation> {
- public:
-  using Completion = std::function<void(const std::shared_ptr<UCEUserInfoOperation>& operation,
-                                        const std::shared_ptr<UCUser>& user, const std::optional<plat::Error>& error)>;
+public:
+    using Completion =
+        std::function<void(const std::shared_ptr<UCEUserInfoOperation>& operation, const std::shared_ptr<UCUser>& user,
+                           const std::optional<plat::Error>& error)>;
 
-  static std::shared_ptr<UCEUserInfoOperation> initWithUid(std::uint64_t uid, Completion complete);
-  UCEUserInfoOperation(std::uint64_t uid, Completion complete);
+    static std::shared_ptr<UCEUserInfoOperation> initWithUid(std::uint64_t uid, Completion complete);
+    UCEUserInfoOperation(std::uint64_t uid, Completion complete);
 
-  std::uint64_t uid() const { return uid_; }
-  void start();
-  void cancel();
-  bool isCancelled() const { return cancelled_.load(); }
+    std::uint64_t uid() const { return uid_; }
+    void start();
+    void cancel();
+    bool isCancelled() const { return cancelled_.load(); }
 
- private:
-  std::uint64_t uid_;
-  Completion complete_;
-  std::atomic<bool> cancelled_{false};
+private:
+    std::uint64_t uid_;
+    Completion complete_;
+    std::atomic<bool> cancelled_{false};
 };

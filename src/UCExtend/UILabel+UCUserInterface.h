@@ -29,9 +29,9 @@ void setTextWithUid(plat::Label& label, std::uint64_t uid, const std::string& pl
 void setTextWithUid(plat::Label& label, std::uint64_t uid, const std::string& placeholder,
                     std::function<void(const std::shared_ptr<UCUser>& user)> completed);
 /// `completed` gets (user, error) unless the load was cancelled.
-void setTextWithUid(plat::Label& label, std::uint64_t uid,
-                    std::function<void(const std::shared_ptr<UCUser>& user, const std::optional<plat::Error>& error)>
-                        completed);
+void setTextWithUid(
+    plat::Label& label, std::uint64_t uid,
+    std::function<void(const std::shared_ptr<UCUser>& user, const std::optional<plat::Error>& error)> completed);
 void cancelCurrentTextLoad(plat::Label& label);
 void setTextStyle(plat::Label& label, std::int64_t style);
 std::int64_t textStyle(const plat::Label& label);

@@ -9,33 +9,33 @@
 namespace {
 
 std::mutex& saltMutex() {
-  static std::mutex mutex;
-  return mutex;
+    static std::mutex mutex;
+    return mutex;
 }
 
 std::optional<std::string>& saltOverride() {
-  static std::optional<std::string> salt;
-  return salt;
+    static std::optional<std::string> salt;
+    return salt;
 }
 
 }  // namespace
 
 void uc_setPasswordSalt(std::optional<std::string> salt) {
-  std::lock_guard lock(saltMutex());
-  saltOverride() = std::move(salt);
+    std::lock_guard lock(saltMutex());
+    saltOverride() = std::move(salt);
 }
 
 std::string uc_passwordSalt() {
-  {
-    std::lock_guard lock(saltMutex());
-    if (saltOverride()) return *saltOverride();
-  }
-  return UCSettings::document()["password_salt"].asString();
+    {
+        std::lock_guard lock(saltMutex());
+        if (saltOverride()) return *saltOverride();
+    }
+    return UCSettings::document()["password_salt"].asString();
 }
 
 std::string stringByEncryptSaltMD5WithPasswordContent(std::string_view password) {
-  const std::string salt = uc_passwordSalt();
-  plat::Digest md5(plat::DigestAlgorithm::MD5);
-  md5.update(plat::ByteView(password)).update(plat::ByteView(salt));
-  return plat::hexEncode(md5.finish());
+    const std::string salt = uc_passwordSalt();
+    plat::Digest md5(plat::DigestAlgorithm::MD5);
+    md5.update(plat::ByteView(password)).update(plat::ByteView(salt));
+    return plat::hexEncode(md5.finish());
 }

@@ -13,11 +13,11 @@ void UCDaoFactory::incrementStatus(bool enabled) { gIncrementStatus = enabled; }
 bool UCDaoFactory::isIncrementStatus() { return gIncrementStatus.load(); }
 
 std::shared_ptr<TDWCacheDao> UCDaoFactory::OrginazationNextNodeCacheDao() {
-  if (gIncrementStatus) return std::make_shared<OrganizationAllNodeListIncrementDao>();
-  return std::make_shared<OrganizationAllNodesListDao>();
+    if (gIncrementStatus) return std::make_shared<OrganizationAllNodeListIncrementDao>();
+    return std::make_shared<OrganizationAllNodesListDao>();
 }
 
 std::shared_ptr<TDWCacheDao> UCDaoFactory::OrginazationNextUserCacheDao() {
-  if (gIncrementStatus) return std::make_shared<OrganizationUserIncrementDao>();
-  return std::make_shared<OrganizationUserDao>();
+    if (gIncrementStatus) return std::make_shared<OrganizationUserIncrementDao>();
+    return std::make_shared<OrganizationUserDao>();
 }

@@ -10,13 +10,13 @@
 class TDWCacheDao;
 
 class UCDaoFactory {
- public:
-  UCDaoFactory() = delete;
+public:
+    UCDaoFactory() = delete;
 
-  static void incrementStatus(bool enabled);
-  static bool isIncrementStatus();
-  /// A new OrganizationAllNodeListIncrementDao, or OrganizationAllNodesListDao.
-  static std::shared_ptr<TDWCacheDao> OrginazationNextNodeCacheDao();
-  /// A new OrganizationUserIncrementDao, or OrganizationUserDao.
-  static std::shared_ptr<TDWCacheDao> OrginazationNextUserCacheDao();
+    static void incrementStatus(bool enabled);
+    static bool isIncrementStatus();
+    /// A new OrganizationAllNodeListIncrementDao, or OrganizationAllNodesListDao.
+    static std::shared_ptr<TDWCacheDao> OrginazationNextNodeCacheDao();
+    /// A new OrganizationUserIncrementDao, or OrganizationUserDao.
+    static std::shared_ptr<TDWCacheDao> OrginazationNextUserCacheDao();
 };

@@ -16,17 +16,17 @@ class Bundle;
 }
 
 class UCDaoHelper {
- public:
-  UCDaoHelper() = delete;
+public:
+    UCDaoHelper() = delete;
 
-  /// Name of the resource folder of the user centre.
-  static constexpr const char* kBundleName = "UCSDKBundle.bundle";
+    /// Name of the resource folder of the user centre.
+    static constexpr const char* kBundleName = "UCSDKBundle.bundle";
 
-  /// The user centre's resource bundle, found once per application bundle.
-  static std::shared_ptr<plat::Bundle> bundle();
-  /// The parsed JSON document `<name>.json` of that bundle (tdw_fillToJsonDic:
-  /// Nil when it does not parse). A missing (or unreadable) document raises
-  /// plat::Exception "NSObjectNotAvailableException" with the reason
-  /// "数据文件不存在:<name>".
-  static plat::Value fillToJsonDic(std::string_view name);
+    /// The user centre's resource bundle, found once per application bundle.
+    static std::shared_ptr<plat::Bundle> bundle();
+    /// The parsed JSON document `<name>.json` of that bundle (tdw_fillToJsonDic:
+    /// Nil when it does not parse). A missing (or unreadable) document raises
+    /// plat::Exception "NSObjectNotAvailableException" with the reason
+    /// "数据文件不存在:<name>".
+    static plat::Value fillToJsonDic(std::string_view name);
 };

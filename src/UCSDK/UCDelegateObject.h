@@ -49,63 +49,62 @@
 /// Name of the notification posted when the server refused the token.
 inline constexpr const char* UCRequireReloginWithPasswordNotification = "UCRequireReloginWithPasswordNotification";
 
-class UCDelegateObject : public MUPHTTPRequestHandleDelegate,
-                         public std::enable_shared_from_this<UCDelegateObject> {
- public:
-  /// The application's re-login hook: given the refusing error, it takes the
-  /// invalid-token case instead of the notification and the local sign-out.
-  using ReloginHandler = std::function<void(const plat::Error& error)>;
+class UCDelegateObject : public MUPHTTPRequestHandleDelegate, public std::enable_shared_from_this<UCDelegateObject> {
+public:
+    /// The application's re-login hook: given the refusing error, it takes the
+    /// invalid-token case instead of the notification and the local sign-out.
+    using ReloginHandler = std::function<void(const plat::Error& error)>;
 
-  static const std::shared_ptr<UCDelegateObject>& singleton();
+    static const std::shared_ptr<UCDelegateObject>& singleton();
 
-  /// The signed-in user's id as decimal text, empty when nobody is signed in.
-  static std::string memberSeq();
+    /// The signed-in user's id as decimal text, empty when nobody is signed in.
+    static std::string memberSeq();
 
-  /// Adds the signer to the request-handler pool (once).
-  static void install();
-  /// Removes the signer from the pool.
-  static void uninstall();
-  static bool isInstalled();
+    /// Adds the signer to the request-handler pool (once).
+    static void install();
+    /// Removes the signer from the pool.
+    static void uninstall();
+    static bool isInstalled();
 
-  /// Sets (or with none removes) an organisation header added to every
-  /// request for a service host.
-  void setOrganizationHeader(const std::string& field, std::optional<std::string> value);
-  void setReloginHandler(ReloginHandler handler);
+    /// Sets (or with none removes) an organisation header added to every
+    /// request for a service host.
+    void setOrganizationHeader(const std::string& field, std::optional<std::string> value);
+    void setReloginHandler(ReloginHandler handler);
 
-  /// While one lives, requests made on this thread are not signed.
-  class UnsignedScope {
-   public:
-    UnsignedScope();
-    ~UnsignedScope();
-    UnsignedScope(const UnsignedScope&) = delete;
-    UnsignedScope& operator=(const UnsignedScope&) = delete;
+    /// While one lives, requests made on this thread are not signed.
+    class UnsignedScope {
+    public:
+        UnsignedScope();
+        ~UnsignedScope();
+        UnsignedScope(const UnsignedScope&) = delete;
+        UnsignedScope& operator=(const UnsignedScope&) = delete;
 
-   private:
-    bool previous_;
-  };
+    private:
+        bool previous_;
+    };
 
-  void HandleBeforeRequest(plat::URLRequest& request) override;
-  void handleWillSendRequest(plat::URLRequest& request) override;
-  std::optional<std::int64_t> handleError(const plat::Error& error, const plat::URLRequest& request) override;
-  std::optional<std::int64_t> handleNoAuthorization(const plat::URLRequest& request) override;
+    void HandleBeforeRequest(plat::URLRequest& request) override;
+    void handleWillSendRequest(plat::URLRequest& request) override;
+    std::optional<std::int64_t> handleError(const plat::Error& error, const plat::URLRequest& request) override;
+    std::optional<std::int64_t> handleNoAuthorization(const plat::URLRequest& request) override;
 
-  /// The server refused the session (an invalid token, a refused refresh):
-  /// the re-login hook when one is installed, else the notification, then
-  /// the local sign-out.
-  void endRefusedSession(const plat::Error& error);
+    /// The server refused the session (an invalid token, a refused refresh):
+    /// the re-login hook when one is installed, else the notification, then
+    /// the local sign-out.
+    void endRefusedSession(const plat::Error& error);
 
-  /// The access token a request was signed with (its MAC "id"), empty when
-  /// it carries no MAC value.
-  static std::string signedAccessToken(const plat::URLRequest& request);
+    /// The access token a request was signed with (its MAC "id"), empty when
+    /// it carries no MAC value.
+    static std::string signedAccessToken(const plat::URLRequest& request);
 
- private:
-  void prepare(plat::URLRequest& request);
-  void refreshFor(const plat::URLRequest& request);
-  void actOnError(const plat::Error& error, const plat::URLRequest& request);
+private:
+    void prepare(plat::URLRequest& request);
+    void refreshFor(const plat::URLRequest& request);
+    void actOnError(const plat::Error& error, const plat::URLRequest& request);
 
-  std::recursive_mutex handlerLock_;
-  std::mutex headerMutex_;
-  std::vector<std::pair<std::string, std::string>> organizationHeaders_;
-  ReloginHandler reloginHandler_;
-  std::string refusedAccessToken_;  ///< the last token the server called invalid
+    std::recursive_mutex handlerLock_;
+    std::mutex headerMutex_;
+    std::vector<std::pair<std::string, std::string>> organizationHeaders_;
+    ReloginHandler reloginHandler_;
+    std::string refusedAccessToken_;  ///< the last token the server called invalid
 };

@@ -23,37 +23,37 @@
 #include <string>
 
 struct UCEnvironmentBases {
-  std::string userCenter;     ///< "uc"
-  std::string contentService; ///< "cs"
-  std::string avatar;         ///< "avatar": direct avatar host
-  std::string avatarCDN;      ///< "avatar_cdn"
+    std::string userCenter;      ///< "uc"
+    std::string contentService;  ///< "cs"
+    std::string avatar;          ///< "avatar": direct avatar host
+    std::string avatarCDN;       ///< "avatar_cdn"
 };
 
 class UCEnvironment {
- public:
-  UCEnvironment() = delete;
+public:
+    UCEnvironment() = delete;
 
-  static constexpr std::int64_t kUnset = -1;
-  static constexpr const char* kDefaultAPIVersion = "v0.93";
+    static constexpr std::int64_t kUnset = -1;
+    static constexpr const char* kDefaultAPIVersion = "v0.93";
 
-  /// Selects environment `environment` and its bases.
-  static void setServiceEnvironment(std::int64_t environment);
-  /// The selected number; kUnset before any selection.
-  static std::int64_t currentServiceEnvironment();
-  /// The user-centre base with the version path; none when unset.
-  static std::optional<std::string> currentAPIURL();
-  /// The selected environment's bases (all empty when unset).
-  static UCEnvironmentBases currentBases();
-  /// Sets the avatar CDN base URL of the selection (until the next
-  /// selection).
-  static void setUCServerAvatarCDNURLKey(std::string url);
+    /// Selects environment `environment` and its bases.
+    static void setServiceEnvironment(std::int64_t environment);
+    /// The selected number; kUnset before any selection.
+    static std::int64_t currentServiceEnvironment();
+    /// The user-centre base with the version path; none when unset.
+    static std::optional<std::string> currentAPIURL();
+    /// The selected environment's bases (all empty when unset).
+    static UCEnvironmentBases currentBases();
+    /// Sets the avatar CDN base URL of the selection (until the next
+    /// selection).
+    static void setUCServerAvatarCDNURLKey(std::string url);
 
-  /// Sets (replaces) the bases of one environment number.
-  static void setEnvironmentBases(std::int64_t environment, UCEnvironmentBases bases);
-  /// Sets the bases of every number without an entry.
-  static void setDefaultEnvironmentBases(UCEnvironmentBases bases);
+    /// Sets (replaces) the bases of one environment number.
+    static void setEnvironmentBases(std::int64_t environment, UCEnvironmentBases bases);
+    /// Sets the bases of every number without an entry.
+    static void setDefaultEnvironmentBases(UCEnvironmentBases bases);
 
-  /// Back to the state at start: nothing selected, the table read afresh
-  /// from the settings (for tests).
-  static void resetForTesting();
+    /// Back to the state at start: nothing selected, the table read afresh
+    /// from the settings (for tests).
+    static void resetForTesting();
 };

@@ -30,42 +30,42 @@
 class UCMacToken;
 
 enum class UCMacOutputStyle : std::uint8_t {
-  Header = 0,  ///< the "Authorization" value
-  JSON = 1,    ///< {"id", "nonce", "mac"}
+    Header = 0,  ///< the "Authorization" value
+    JSON = 1,    ///< {"id", "nonce", "mac"}
 };
 
 class UCMacSigner {
- public:
-  UCMacSigner() = delete;
+public:
+    UCMacSigner() = delete;
 
-  static constexpr std::size_t kNonceRandomLength = 8;
+    static constexpr std::size_t kNonceRandomLength = 8;
 
-  struct Signature {
-    std::string id;
-    std::string nonce;
-    std::string mac;
-  };
+    struct Signature {
+        std::string id;
+        std::string nonce;
+        std::string mac;
+    };
 
-  /// "<milliseconds>:<8 random letters and digits>"; nullopt when the
-  /// secure generator fails (there is no weaker fallback).
-  static std::optional<std::string> makeNonce(std::int64_t milliseconds);
-  /// 8 characters of A-Z, a-z and 0-9 from the secure generator.
-  static std::optional<std::string> randomNonceSuffix();
+    /// "<milliseconds>:<8 random letters and digits>"; nullopt when the
+    /// secure generator fails (there is no weaker fallback).
+    static std::optional<std::string> makeNonce(std::int64_t milliseconds);
+    /// 8 characters of A-Z, a-z and 0-9 from the secure generator.
+    static std::optional<std::string> randomNonceSuffix();
 
-  /// The request URI signed: path and query as sent.
-  static std::string requestURI(const plat::URLRequest& request);
-  /// The host signed: "Host" header, else host[:port] of the URL.
-  static std::string requestHost(const plat::URLRequest& request);
+    /// The request URI signed: path and query as sent.
+    static std::string requestURI(const plat::URLRequest& request);
+    /// The host signed: "Host" header, else host[:port] of the URL.
+    static std::string requestHost(const plat::URLRequest& request);
 
-  /// The Base64 MAC over the four fields; nullopt for an unsupported
-  /// algorithm.
-  static std::optional<std::string> mac(const UCMacToken& token, std::string_view nonce, std::string_view method,
-                                        std::string_view requestURI, std::string_view host);
+    /// The Base64 MAC over the four fields; nullopt for an unsupported
+    /// algorithm.
+    static std::optional<std::string> mac(const UCMacToken& token, std::string_view nonce, std::string_view method,
+                                          std::string_view requestURI, std::string_view host);
 
-  /// The signature of `request` at `milliseconds` (server-adjusted).
-  static std::optional<Signature> sign(const UCMacToken& token, const plat::URLRequest& request,
-                                       std::int64_t milliseconds);
+    /// The signature of `request` at `milliseconds` (server-adjusted).
+    static std::optional<Signature> sign(const UCMacToken& token, const plat::URLRequest& request,
+                                         std::int64_t milliseconds);
 
-  /// The signature in the chosen output style.
-  static std::string format(const Signature& signature, UCMacOutputStyle style);
+    /// The signature in the chosen output style.
+    static std::string format(const Signature& signature, UCMacOutputStyle style);
 };

@@ -22,46 +22,46 @@
 #include "plat/Value.h"
 
 class UCMacToken : public plat::Object {
- public:
-  /// The algorithm the user centre uses (HMAC-SHA256); also what an empty
-  /// algorithm means.
-  static constexpr const char* kDefaultMacAlgorithm = "hmac-sha-256";
+public:
+    /// The algorithm the user centre uses (HMAC-SHA256); also what an empty
+    /// algorithm means.
+    static constexpr const char* kDefaultMacAlgorithm = "hmac-sha-256";
 
-  UCMacToken() = default;
-  /// A token from its JSON form; null unless the value is a dictionary with
-  /// a non-empty "access_token" and "mac_key".
-  static std::shared_ptr<UCMacToken> tokenWithJSONDictionary(const plat::Value& json);
+    UCMacToken() = default;
+    /// A token from its JSON form; null unless the value is a dictionary with
+    /// a non-empty "access_token" and "mac_key".
+    static std::shared_ptr<UCMacToken> tokenWithJSONDictionary(const plat::Value& json);
 
-  std::string className() const override { return "UCMacToken"; }
-  /// Names the token by its fields' presence only: never prints a secret.
-  std::string description() const override;
+    std::string className() const override { return "UCMacToken"; }
+    /// Names the token by its fields' presence only: never prints a secret.
+    std::string description() const override;
 
-  const std::string& accessToken() const { return accessToken_; }
-  void setAccessToken(std::string v) { accessToken_ = std::move(v); }
-  const std::string& refreshToken() const { return refreshToken_; }
-  void setRefreshToken(std::string v) { refreshToken_ = std::move(v); }
-  const std::string& macKey() const { return macKey_; }
-  void setMacKey(std::string v) { macKey_ = std::move(v); }
-  const std::string& macAlgorithm() const { return macAlgorithm_; }
-  void setMacAlgorithm(std::string v) { macAlgorithm_ = std::move(v); }
-  const std::optional<plat::Date>& expiresAt() const { return expiresAt_; }
-  void setExpiresAt(std::optional<plat::Date> v) { expiresAt_ = v; }
-  const std::optional<plat::Date>& serverTime() const { return serverTime_; }
-  void setServerTime(std::optional<plat::Date> v) { serverTime_ = v; }
+    const std::string& accessToken() const { return accessToken_; }
+    void setAccessToken(std::string v) { accessToken_ = std::move(v); }
+    const std::string& refreshToken() const { return refreshToken_; }
+    void setRefreshToken(std::string v) { refreshToken_ = std::move(v); }
+    const std::string& macKey() const { return macKey_; }
+    void setMacKey(std::string v) { macKey_ = std::move(v); }
+    const std::string& macAlgorithm() const { return macAlgorithm_; }
+    void setMacAlgorithm(std::string v) { macAlgorithm_ = std::move(v); }
+    const std::optional<plat::Date>& expiresAt() const { return expiresAt_; }
+    void setExpiresAt(std::optional<plat::Date> v) { expiresAt_ = v; }
+    const std::optional<plat::Date>& serverTime() const { return serverTime_; }
+    void setServerTime(std::optional<plat::Date> v) { serverTime_ = v; }
 
-  /// Access token and MAC key both present: the token can sign.
-  bool isUsable() const { return !accessToken_.empty() && !macKey_.empty(); }
-  /// Whether the expiry lies before `now` (false without an expiry).
-  bool isExpiredAt(const plat::Date& now) const;
+    /// Access token and MAC key both present: the token can sign.
+    bool isUsable() const { return !accessToken_.empty() && !macKey_.empty(); }
+    /// Whether the expiry lies before `now` (false without an expiry).
+    bool isExpiredAt(const plat::Date& now) const;
 
-  /// The stored JSON form.
-  plat::Dictionary JSONDictionary() const;
+    /// The stored JSON form.
+    plat::Dictionary JSONDictionary() const;
 
- private:
-  std::string accessToken_;
-  std::string refreshToken_;
-  std::string macKey_;
-  std::string macAlgorithm_;
-  std::optional<plat::Date> expiresAt_;
-  std::optional<plat::Date> serverTime_;
+private:
+    std::string accessToken_;
+    std::string refreshToken_;
+    std::string macKey_;
+    std::string macAlgorithm_;
+    std::optional<plat::Date> expiresAt_;
+    std::optional<plat::Date> serverTime_;
 };

@@ -49,26 +49,26 @@ void bindBaseURL(TDWDataLayerBase& layer);
 /// definitions of the user centre's bundle.
 template <class Base>
 class UCBundleDefinedDao : public Base {
- public:
-  UCBundleDefinedDao(const char* listDefinition, const char* detailDefinition)
-      : listDefinition_(listDefinition), detailDefinition_(detailDefinition) {}
+public:
+    UCBundleDefinedDao(const char* listDefinition, const char* detailDefinition)
+        : listDefinition_(listDefinition), detailDefinition_(detailDefinition) {}
 
-  std::string resourceURI() const override { return std::string(); }
-  plat::Value listDataSourceDefine() const override { return ucdao::definition(listDefinition_); }
-  plat::Value detailDataSourceDefine() const override { return ucdao::definition(detailDefinition_); }
-  void bindParam(TDWDataLayerBase& layer) override { ucdao::bindBaseURL(layer); }
+    std::string resourceURI() const override { return std::string(); }
+    plat::Value listDataSourceDefine() const override { return ucdao::definition(listDefinition_); }
+    plat::Value detailDataSourceDefine() const override { return ucdao::definition(detailDefinition_); }
+    void bindParam(TDWDataLayerBase& layer) override { ucdao::bindBaseURL(layer); }
 
- private:
-  const char* listDefinition_;
-  const char* detailDefinition_;
+private:
+    const char* listDefinition_;
+    const char* detailDefinition_;
 };
 
-#define UC_BUNDLE_DAO(Name, Base, List, Detail)                    \
-  class Name : public UCBundleDefinedDao<Base> {                   \
-   public:                                                         \
-    Name() : UCBundleDefinedDao<Base>(List, Detail) {}             \
-    std::string className() const override { return #Name; }       \
-  }
+#define UC_BUNDLE_DAO(Name, Base, List, Detail)                  \
+    class Name : public UCBundleDefinedDao<Base> {               \
+    public:                                                      \
+        Name() : UCBundleDefinedDao<Base>(List, Detail) {}       \
+        std::string className() const override { return #Name; } \
+    }
 
 /// A node's user total: detail with "org_id", "node_id"; answer "user_amount".
 UC_BUNDLE_DAO(OrgNodeNextLevelUsersCountDao, TDWCacheDao, nullptr, "OrgNodeNextLevelUsers");
@@ -98,7 +98,7 @@ UC_BUNDLE_DAO(OrganizationUserIncrementDao, TDWIncrementCacheDao, "OrganizationU
 /// Every user of the organisation, one page: GET
 /// "%@/organizations/${org_id}/users?update_time=${__timestamp}&$limit=${__count}&$offset=${__start}".
 class OrganizationAllUserDao : public TDWRestDao {
- public:
-  std::string className() const override { return "OrganizationAllUserDao"; }
-  std::string resourceURI() const override;
+public:
+    std::string className() const override { return "OrganizationAllUserDao"; }
+    std::string resourceURI() const override;
 };

@@ -13,17 +13,17 @@
 #include <optional>
 
 class UCOrganizationUserTotals {
- public:
-  UCOrganizationUserTotals() = delete;
+public:
+    UCOrganizationUserTotals() = delete;
 
-  static constexpr const char* kTableName = "cache_AccountClient_Organization_Extend";
+    static constexpr const char* kTableName = "cache_AccountClient_Organization_Extend";
 
-  static bool tableExists();
-  /// Creates the table when it does not exist; false when that failed.
-  static bool createTableIfNeeded();
-  /// Insert-or-replace of one node's row; a failure is logged and leaves
-  /// the stored totals as they were.
-  static bool write(std::int64_t nodeId, std::int64_t parentId, std::int64_t userAmount);
-  /// The stored total of a node; none without a row (or a database).
-  static std::optional<std::int64_t> userAmount(std::int64_t nodeId);
+    static bool tableExists();
+    /// Creates the table when it does not exist; false when that failed.
+    static bool createTableIfNeeded();
+    /// Insert-or-replace of one node's row; a failure is logged and leaves
+    /// the stored totals as they were.
+    static bool write(std::int64_t nodeId, std::int64_t parentId, std::int64_t userAmount);
+    /// The stored total of a node; none without a row (or a database).
+    static std::optional<std::int64_t> userAmount(std::int64_t nodeId);
 };

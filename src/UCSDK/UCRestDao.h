@@ -12,14 +12,14 @@
 #include "TDWDataLayer/TDWRestDao.h"
 
 class UCRestDao : public TDWRestDao {
- public:
-  /// `path` starts with "/" ("/users/${user_id}").
-  static std::shared_ptr<UCRestDao> withPath(std::string path);
+public:
+    /// `path` starts with "/" ("/users/${user_id}").
+    static std::shared_ptr<UCRestDao> withPath(std::string path);
 
-  explicit UCRestDao(std::string path) : path_(std::move(path)) {}
-  std::string className() const override { return "UCRestDao"; }
-  std::string resourceURI() const override;
+    explicit UCRestDao(std::string path) : path_(std::move(path)) {}
+    std::string className() const override { return "UCRestDao"; }
+    std::string resourceURI() const override;
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };

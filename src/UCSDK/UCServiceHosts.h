@@ -34,47 +34,47 @@
 struct UCEnvironmentBases;
 
 class UCServiceHosts {
- public:
-  static UCServiceHosts& shared();
+public:
+    static UCServiceHosts& shared();
 
-  UCServiceHosts() = default;
-  UCServiceHosts(const UCServiceHosts&) = delete;
-  UCServiceHosts& operator=(const UCServiceHosts&) = delete;
+    UCServiceHosts() = default;
+    UCServiceHosts(const UCServiceHosts&) = delete;
+    UCServiceHosts& operator=(const UCServiceHosts&) = delete;
 
-  /// Adds a service base (a full URL with scheme); false when it is not an
-  /// absolute http(s) URL with a host.
-  bool addServiceBaseURL(std::string_view url);
-  /// Sets the one base that `owner` (a module's name) keeps among the
-  /// service hosts, replacing the owner's previous one; an empty (or
-  /// unusable) URL removes it. False when a non-empty URL is not an absolute
-  /// http(s) URL with a host.
-  bool setOwnedServiceBaseURL(const std::string& owner, std::string_view url);
-  /// Adds every absolute http(s) URL found among the string values of
-  /// `properties` (dictionaries and arrays walked at any depth); answers how
-  /// many were added.
-  std::size_t addServiceBasesFromProperties(const plat::Value& properties);
-  /// Reads the application's service configuration ("service.json").
-  std::size_t loadServiceConfiguration();
-  /// The bases of the selected user-centre environment (replacing the last).
-  void setEnvironmentBases(const UCEnvironmentBases& bases);
-  /// Forgets the registered, owned and configured bases (not the environment's).
-  void removeAllServiceBases();
+    /// Adds a service base (a full URL with scheme); false when it is not an
+    /// absolute http(s) URL with a host.
+    bool addServiceBaseURL(std::string_view url);
+    /// Sets the one base that `owner` (a module's name) keeps among the
+    /// service hosts, replacing the owner's previous one; an empty (or
+    /// unusable) URL removes it. False when a non-empty URL is not an absolute
+    /// http(s) URL with a host.
+    bool setOwnedServiceBaseURL(const std::string& owner, std::string_view url);
+    /// Adds every absolute http(s) URL found among the string values of
+    /// `properties` (dictionaries and arrays walked at any depth); answers how
+    /// many were added.
+    std::size_t addServiceBasesFromProperties(const plat::Value& properties);
+    /// Reads the application's service configuration ("service.json").
+    std::size_t loadServiceConfiguration();
+    /// The bases of the selected user-centre environment (replacing the last).
+    void setEnvironmentBases(const UCEnvironmentBases& bases);
+    /// Forgets the registered, owned and configured bases (not the environment's).
+    void removeAllServiceBases();
 
-  /// Whether `url` is on a configured service host.
-  bool isServiceURL(std::string_view url) const;
-  bool isServiceRequest(const plat::URLRequest& request) const { return isServiceURL(request.url()); }
+    /// Whether `url` is on a configured service host.
+    bool isServiceURL(std::string_view url) const;
+    bool isServiceRequest(const plat::URLRequest& request) const { return isServiceURL(request.url()); }
 
- private:
-  struct Origin {
-    std::string scheme;
-    std::string host;
-    int port = 0;
-    bool operator==(const Origin&) const = default;
-  };
-  static bool originOf(std::string_view url, Origin& origin);
+private:
+    struct Origin {
+        std::string scheme;
+        std::string host;
+        int port = 0;
+        bool operator==(const Origin&) const = default;
+    };
+    static bool originOf(std::string_view url, Origin& origin);
 
-  mutable std::mutex mutex_;
-  std::vector<Origin> configured_;
-  std::vector<Origin> environment_;
-  std::map<std::string, Origin> owned_;
+    mutable std::mutex mutex_;
+    std::vector<Origin> configured_;
+    std::vector<Origin> environment_;
+    std::map<std::string, Origin> owned_;
 };

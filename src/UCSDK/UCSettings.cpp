@@ -8,16 +8,16 @@
 namespace {
 
 plat::SettingsDocument& settings() {
-  static plat::SettingsDocument document([] {
-    try {
-      plat::Value read = UCDaoHelper::fillToJsonDic(UCSettings::kFileName);
-      return read.isDictionary() ? read : plat::Value(plat::Dictionary{});
-    } catch (const plat::Exception& e) {
-      MUPLogWarn("user centre settings not read: %@", e.reason());
-      return plat::Value(plat::Dictionary{});
-    }
-  });
-  return document;
+    static plat::SettingsDocument document([] {
+        try {
+            plat::Value read = UCDaoHelper::fillToJsonDic(UCSettings::kFileName);
+            return read.isDictionary() ? read : plat::Value(plat::Dictionary{});
+        } catch (const plat::Exception& e) {
+            MUPLogWarn("user centre settings not read: %@", e.reason());
+            return plat::Value(plat::Dictionary{});
+        }
+    });
+    return document;
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include "plat/Value.h"
 
 class UCSettings {
- public:
-  UCSettings() = delete;
+public:
+    UCSettings() = delete;
 
-  static constexpr const char* kFileName = "uc_settings";
+    static constexpr const char* kFileName = "uc_settings";
 
-  /// The parsed settings document (an empty dictionary when there is none).
-  static plat::Value document();
-  /// Forgets the document read, so the next call reads the bundle again.
-  static void resetForTesting();
+    /// The parsed settings document (an empty dictionary when there is none).
+    static plat::Value document();
+    /// Forgets the document read, so the next call reads the bundle again.
+    static void resetForTesting();
 };

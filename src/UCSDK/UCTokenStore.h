@@ -22,31 +22,31 @@
 class UCMacToken;
 
 struct UCStoredSession {
-  std::shared_ptr<UCMacToken> token;
-  plat::Value user;  ///< the user record's JSON dictionary (Nil when none)
-  bool thirdParty = false;
-  double clockOffset = 0;  ///< seconds the server was ahead when stored
+    std::shared_ptr<UCMacToken> token;
+    plat::Value user;  ///< the user record's JSON dictionary (Nil when none)
+    bool thirdParty = false;
+    double clockOffset = 0;  ///< seconds the server was ahead when stored
 };
 
 class UCTokenStore {
- public:
-  UCTokenStore() = delete;
+public:
+    UCTokenStore() = delete;
 
-  static constexpr const char* kService = "com.qj.kxp.ucsdk";
-  static constexpr const char* kSessionAccount = "mac_token";
-  static constexpr const char* kRecentAccount = "recent_login_account";
+    static constexpr const char* kService = "com.qj.kxp.ucsdk";
+    static constexpr const char* kSessionAccount = "mac_token";
+    static constexpr const char* kRecentAccount = "recent_login_account";
 
-  static plat::Status saveSession(const UCStoredSession& session);
-  /// The stored session; nullopt when none is stored or it cannot be read
-  /// (a damaged item is deleted).
-  static std::optional<UCStoredSession> loadSession();
-  /// Whether a session is stored (without decoding it).
-  static bool hasSession();
-  /// Deletes the stored session; deleting nothing is no failure.
-  static plat::Status deleteSession();
+    static plat::Status saveSession(const UCStoredSession& session);
+    /// The stored session; nullopt when none is stored or it cannot be read
+    /// (a damaged item is deleted).
+    static std::optional<UCStoredSession> loadSession();
+    /// Whether a session is stored (without decoding it).
+    static bool hasSession();
+    /// Deletes the stored session; deleting nothing is no failure.
+    static plat::Status deleteSession();
 
-  static plat::Status setRecentLoginAccount(const std::string& account);
-  /// The last login name, empty when none.
-  static std::string recentLoginAccount();
-  static plat::Status deleteRecentLoginAccount();
+    static plat::Status setRecentLoginAccount(const std::string& account);
+    /// The last login name, empty when none.
+    static std::string recentLoginAccount();
+    static plat::Status deleteRecentLoginAccount();
 };

@@ -8,4 +8,6 @@ std::shared_ptr<plat::Bundle> VORGDaoHelper::bundle() { return plat::nestedBundl
 
 plat::Value VORGDaoHelper::fillToJsonDic(std::string_view name) { return tdw_fillToJsonDic(*bundle(), name); }
 
-plat::Value VORGDaoHelper::settings() { return tdw_readJsonResource(*bundle(), "vorg_settings").value_or(plat::Value()); }
+plat::Value VORGDaoHelper::settings() {
+    return tdw_readJsonResource(*bundle(), "vorg_settings").value_or(plat::Value());
+}

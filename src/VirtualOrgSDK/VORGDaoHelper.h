@@ -16,17 +16,17 @@ class Bundle;
 }
 
 class VORGDaoHelper {
- public:
-  VORGDaoHelper() = delete;
+public:
+    VORGDaoHelper() = delete;
 
-  static constexpr const char* kBundleName = "VirtualOrgSDKBundle.bundle";
+    static constexpr const char* kBundleName = "VirtualOrgSDKBundle.bundle";
 
-  static std::shared_ptr<plat::Bundle> bundle();
-  /// The document "<name>.json" parsed with top-level fragments allowed
-  /// (Nil when it does not parse). A missing document raises
-  /// plat::Exception "NSObjectNotAvailableException" with the reason
-  /// "数据文件不存在:<name>".
-  static plat::Value fillToJsonDic(std::string_view name);
-  /// "vorg_settings.json" of the bundle; Nil when there is none.
-  static plat::Value settings();
+    static std::shared_ptr<plat::Bundle> bundle();
+    /// The document "<name>.json" parsed with top-level fragments allowed
+    /// (Nil when it does not parse). A missing document raises
+    /// plat::Exception "NSObjectNotAvailableException" with the reason
+    /// "数据文件不存在:<name>".
+    static plat::Value fillToJsonDic(std::string_view name);
+    /// "vorg_settings.json" of the bundle; Nil when there is none.
+    static plat::Value settings();
 };

@@ -26,46 +26,46 @@ std::string uriWithBase(const char* format);
 
 /// A REST object of the service: one resource URI format.
 class VORGRestDao : public TDWRestDao {
- public:
-  VORGRestDao(const char* name, const char* format) : name_(name), format_(format) {}
-  std::string className() const override { return name_; }
-  std::string resourceURI() const override { return vorgdao::uriWithBase(format_); }
+public:
+    VORGRestDao(const char* name, const char* format) : name_(name), format_(format) {}
+    std::string className() const override { return name_; }
+    std::string resourceURI() const override { return vorgdao::uriWithBase(format_); }
 
- private:
-  const char* name_;
-  const char* format_;
+private:
+    const char* name_;
+    const char* format_;
 };
 
 /// A cached object of the service: named definitions, and optionally a
 /// resource URI format for its POST.
 class VORGCacheDao : public TDWCacheDao {
- public:
-  VORGCacheDao(const char* name, const char* listDefinition, const char* detailDefinition,
-               const char* format = nullptr)
-      : name_(name), list_(listDefinition), detail_(detailDefinition), format_(format) {}
-  std::string className() const override { return name_; }
-  std::string resourceURI() const override { return format_ ? vorgdao::uriWithBase(format_) : std::string(); }
-  plat::Value listDataSourceDefine() const override { return vorgdao::definition(list_); }
-  plat::Value detailDataSourceDefine() const override { return vorgdao::definition(detail_); }
-  void bindParam(TDWDataLayerBase& layer) override { vorgdao::bindBaseURL(layer); }
+public:
+    VORGCacheDao(const char* name, const char* listDefinition, const char* detailDefinition,
+                 const char* format = nullptr)
+        : name_(name), list_(listDefinition), detail_(detailDefinition), format_(format) {}
+    std::string className() const override { return name_; }
+    std::string resourceURI() const override { return format_ ? vorgdao::uriWithBase(format_) : std::string(); }
+    plat::Value listDataSourceDefine() const override { return vorgdao::definition(list_); }
+    plat::Value detailDataSourceDefine() const override { return vorgdao::definition(detail_); }
+    void bindParam(TDWDataLayerBase& layer) override { vorgdao::bindBaseURL(layer); }
 
- private:
-  const char* name_;
-  const char* list_;
-  const char* detail_;
-  const char* format_;
+private:
+    const char* name_;
+    const char* list_;
+    const char* detail_;
+    const char* format_;
 };
 
-#define VORG_REST_DAO(Name, Format)                      \
-  class Name : public VORGRestDao {                      \
-   public:                                               \
-    Name() : VORGRestDao(#Name, Format) {}               \
-  }
-#define VORG_CACHE_DAO(Name, ...)                        \
-  class Name : public VORGCacheDao {                     \
-   public:                                               \
-    Name() : VORGCacheDao(#Name, __VA_ARGS__) {}         \
-  }
+#define VORG_REST_DAO(Name, Format)            \
+    class Name : public VORGRestDao {          \
+    public:                                    \
+        Name() : VORGRestDao(#Name, Format) {} \
+    }
+#define VORG_CACHE_DAO(Name, ...)                    \
+    class Name : public VORGCacheDao {               \
+    public:                                          \
+        Name() : VORGCacheDao(#Name, __VA_ARGS__) {} \
+    }
 
 VORG_REST_DAO(VORGLoginDao, "%@/virtual_organizations/${v_org_id}/tokens");
 VORG_REST_DAO(VORGTokenValidDao, "%@/virtual_organizations/${v_org_id}/tokens/${access_token}/actions/valid");

@@ -18,28 +18,28 @@
 #include <string>
 
 class VORGEnvironment {
- public:
-  VORGEnvironment() = delete;
+public:
+    VORGEnvironment() = delete;
 
-  static constexpr const char* kDefaultVersionPath = "v0.1";
-  static constexpr std::int64_t kInitialEnvironment = 4;
-  static constexpr std::int64_t kDebugEnvironment = 1;
-  /// The name under which the selected base is kept among the user centre's
-  /// service hosts.
-  static constexpr const char* kServiceHostOwner = "VirtualOrgSDK";
+    static constexpr const char* kDefaultVersionPath = "v0.1";
+    static constexpr std::int64_t kInitialEnvironment = 4;
+    static constexpr std::int64_t kDebugEnvironment = 1;
+    /// The name under which the selected base is kept among the user centre's
+    /// service hosts.
+    static constexpr const char* kServiceHostOwner = "VirtualOrgSDK";
 
-  /// Stores the number; for 0 to 5 that environment's base becomes the base URL.
-  static void setServerEnvironment(std::int64_t environment);
-  static std::int64_t serverEnvironment();
-  /// Stores the number; 0 puts the version path back to "v0.1".
-  static void setServerVersion(std::int64_t version);
-  static std::int64_t serverVersion();
-  /// The base URL, a "/" added when missing, then the version path; none
-  /// when the base is empty.
-  static std::optional<std::string> currentAPIURL();
+    /// Stores the number; for 0 to 5 that environment's base becomes the base URL.
+    static void setServerEnvironment(std::int64_t environment);
+    static std::int64_t serverEnvironment();
+    /// Stores the number; 0 puts the version path back to "v0.1".
+    static void setServerVersion(std::int64_t version);
+    static std::int64_t serverVersion();
+    /// The base URL, a "/" added when missing, then the version path; none
+    /// when the base is empty.
+    static std::optional<std::string> currentAPIURL();
 
-  /// Sets the base of one environment number (0 to 5).
-  static void setEnvironmentBase(std::int64_t environment, std::string base);
-  /// Back to the state at class load (tests).
-  static void resetForTesting();
+    /// Sets the base of one environment number (0 to 5).
+    static void setEnvironmentBase(std::int64_t environment, std::string base);
+    /// Back to the state at class load (tests).
+    static void resetForTesting();
 };

@@ -20,7 +20,8 @@ std::optional<plat::Dictionary> WFMDbCursor::toMap() {
         const plat::Value value = data_->objectForColumnIndex(i);
         if (value.isNilOrNull()) continue;
         const plat::Data* bytes = value.getData();
-        row.set(data_->columnName(i), plat::Value(bytes ? std::string(bytes->begin(), bytes->end()) : value.asString()));
+        row.set(data_->columnName(i),
+                plat::Value(bytes ? std::string(bytes->begin(), bytes->end()) : value.asString()));
     }
     return row;
 }

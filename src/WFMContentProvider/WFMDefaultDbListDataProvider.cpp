@@ -15,8 +15,7 @@ namespace {
 // regard to ASCII case), none when the table has no such column.
 std::optional<std::string> tableColumn(const std::vector<std::string>& columns, std::string_view name) {
     for (const std::string& column : columns) {
-        if (column.size() == name.size() &&
-            std::equal(column.begin(), column.end(), name.begin(), [](char a, char b) {
+        if (column.size() == name.size() && std::equal(column.begin(), column.end(), name.begin(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             })) {
             return column;
@@ -30,8 +29,8 @@ std::optional<std::string> orderClause(const std::string& order, const std::vect
     std::string clause;
     for (const std::string& rawTerm : plat::split(order, ",")) {
         std::vector<std::string> words;
-        for (const std::string& word : plat::splitByCharacters(plat::trimWhitespaceAndNewlines(rawTerm),
-                                                               plat::isWhitespaceOrNewline)) {
+        for (const std::string& word :
+             plat::splitByCharacters(plat::trimWhitespaceAndNewlines(rawTerm), plat::isWhitespaceOrNewline)) {
             if (!word.empty()) words.push_back(word);
         }
         if (words.empty() || words.size() > 2) return std::nullopt;

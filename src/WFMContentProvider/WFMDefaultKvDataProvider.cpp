@@ -3,8 +3,9 @@
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "WFMContentProvider/WFMValueReading.h"
 
-std::shared_ptr<WFMDefaultKvDataProvider> WFMDefaultKvDataProvider::initWithName(
-    const std::string& name, std::vector<std::string> filters, std::optional<plat::Dictionary> data) {
+std::shared_ptr<WFMDefaultKvDataProvider> WFMDefaultKvDataProvider::initWithName(const std::string& name,
+                                                                                 std::vector<std::string> filters,
+                                                                                 std::optional<plat::Dictionary> data) {
     if (name.empty() || !data) {
         MUPLogError("名字或数据源不能为空");
         return nullptr;

@@ -60,6 +60,5 @@ public:
     // Starts a read of one page; reports to the listener (cache data, then
     // server data or an error, then done) and returns at once.
     virtual void retrieveListDataWithListener(const std::shared_ptr<WFMListDataRetrieveListener>& listener,
-                                              const std::optional<plat::Dictionary>& params,
-                                              bool isForcedRequest) = 0;
+                                              const std::optional<plat::Dictionary>& params, bool isForcedRequest) = 0;
 };

@@ -34,10 +34,8 @@ std::optional<plat::Data> encoded(const plat::Image& image) {
         case Alpha::PremultipliedFirst:
         case Alpha::Last:
         case Alpha::First:
-        case Alpha::Only:
-            return image.pngData();
-        default:
-            return image.jpegData(WFMCSJSBridge::kJpegQuality);
+        case Alpha::Only: return image.pngData();
+        default: return image.jpegData(WFMCSJSBridge::kJpegQuality);
     }
 }
 
@@ -112,13 +110,14 @@ Value WFMCSJSBridge::getDownLoadUrlByDentryId(const Context&, const Value& param
     const std::string dentryId = textOf(param["dentryId"]);
     const auto installed = services();
     if (dentryId.empty() || !installed.downloadURL) return Value("");
-    return Value(installed.downloadURL(textOf(param["session"]), dentryId, std::nullopt, param["size"].asInt())
-                     .value_or(""));
+    return Value(
+        installed.downloadURL(textOf(param["session"]), dentryId, std::nullopt, param["size"].asInt()).value_or(""));
 }
 
 Value WFMCSJSBridge::getDownLoadUrlByPath(const Context&, const Value& param) {
     const std::string path = textOf(param["path"]);
     const auto installed = services();
     if (path.empty() || !installed.downloadURL) return Value("");
-    return Value(installed.downloadURL(textOf(param["session"]), std::nullopt, path, param["size"].asInt()).value_or(""));
+    return Value(
+        installed.downloadURL(textOf(param["session"]), std::nullopt, path, param["size"].asInt()).value_or(""));
 }

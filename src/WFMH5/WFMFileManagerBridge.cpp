@@ -195,9 +195,8 @@ void WFMFileManagerBridge::readFile(const Context& context, const Value& param) 
     if (path->namesFolder) return failWith(context, kOnlyReadFile);
     std::ifstream in(path->absolute, std::ios::binary);
     if (!in) {
-        return failWithoutSuggestion(context,
-                                     describe(std::error_code(errno ? errno : ENOENT, std::generic_category()),
-                                              path->absolute));
+        return failWithoutSuggestion(
+            context, describe(std::error_code(errno ? errno : ENOENT, std::generic_category()), path->absolute));
     }
     std::stringstream text;
     text << in.rdbuf();
@@ -318,8 +317,8 @@ void WFMFileManagerBridge::deleteItem(const Context& context, const Value& param
     std::error_code ec;
     const auto status = fs::symlink_status(path->absolute, ec);
     if (!fs::exists(status)) {
-        return context->fail(Value(kDeleteFailedPrefix +
-                                   describe(std::error_code(ENOENT, std::generic_category()), path->absolute)));
+        return context->fail(
+            Value(kDeleteFailedPrefix + describe(std::error_code(ENOENT, std::generic_category()), path->absolute)));
     }
     if (fs::is_directory(status) && !fs::is_empty(path->absolute, ec) && !param["deleteChildFile"].asBool()) {
         return context->fail(Value(kDeleteNeedsFlag));

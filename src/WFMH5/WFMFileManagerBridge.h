@@ -84,6 +84,5 @@ private:
     static std::optional<Resolved> checkPath(const Context& context, const plat::Value& param, const char* name,
                                              const std::string& base);
     // checkPath below the call's base folder (basePathWithContext).
-    static std::optional<Resolved> checkPathInBase(const Context& context, const plat::Value& param,
-                                                   const char* name);
+    static std::optional<Resolved> checkPathInBase(const Context& context, const plat::Value& param, const char* name);
 };

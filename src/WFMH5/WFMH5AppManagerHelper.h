@@ -44,7 +44,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    BridgeItems jsBridges_;                   // guarded by mutex_
-    MenuItems menuItems_;                     // guarded by mutex_
+    BridgeItems jsBridges_;                      // guarded by mutex_
+    MenuItems menuItems_;                        // guarded by mutex_
     std::shared_ptr<WFMWebSetting> webSetting_;  // guarded by mutex_
 };

@@ -30,8 +30,8 @@ public:
 // Main thread only, except the factory registration (any thread).
 class WFMPhotoViewer : public plat::Object {
 public:
-    using Factory = std::function<std::shared_ptr<WFMPhotoViewer>(const std::vector<std::string>& images,
-                                                                  const std::optional<std::vector<std::string>>& thumbs)>;
+    using Factory = std::function<std::shared_ptr<WFMPhotoViewer>(
+        const std::vector<std::string>& images, const std::optional<std::vector<std::string>>& thumbs)>;
 
     static void setPhotoViewerFactory(Factory factory);
     // A viewer of the image addresses; none when no factory is installed.

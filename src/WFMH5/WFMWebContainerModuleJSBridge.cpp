@@ -43,7 +43,8 @@ WFMWebContainerModuleJSBridge::WFMWebContainerModuleJSBridge() {
             return Value();
         };
     };
-    exportSynchronous("setWebViewContainerRefreshEnable", bind(&WFMWebContainerModuleJSBridge::setWebViewContainerRefreshEnable));
+    exportSynchronous("setWebViewContainerRefreshEnable",
+                      bind(&WFMWebContainerModuleJSBridge::setWebViewContainerRefreshEnable));
     exportSynchronous("setWebViewContainerRefreshListener",
                       bind(&WFMWebContainerModuleJSBridge::setWebViewContainerRefreshListener));
     exportSynchronous("stopWebViewContainerRefresh", bind(&WFMWebContainerModuleJSBridge::stopWebViewContainerRefresh));
@@ -125,7 +126,8 @@ void WFMWebContainerModuleJSBridge::closeMUIMultiPhotoController(WFMPhotoViewer&
     std::weak_ptr<plat::Object> weakScreen = context ? context->viewController() : nullptr;
     plat::mainQueue()->async([weakScreen] {
         auto screen = std::dynamic_pointer_cast<plat::ViewController>(weakScreen.lock());
-        if (auto* navigation = screen ? screen->navigationController() : nullptr) navigation->popViewControllerAnimated(true);
+        if (auto* navigation = screen ? screen->navigationController() : nullptr)
+            navigation->popViewControllerAnimated(true);
     });
 }
 

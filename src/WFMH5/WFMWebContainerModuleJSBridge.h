@@ -60,7 +60,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::shared_ptr<WFMPhotoViewer> multiPhotoController_;      // guarded by mutex_
-    std::shared_ptr<TDWNativeContextProtocol> context_;         // guarded by mutex_
-    std::shared_ptr<WFMWebViewContainerListener> listener_;     // guarded by mutex_
+    std::shared_ptr<WFMPhotoViewer> multiPhotoController_;   // guarded by mutex_
+    std::shared_ptr<TDWNativeContextProtocol> context_;      // guarded by mutex_
+    std::shared_ptr<WFMWebViewContainerListener> listener_;  // guarded by mutex_
 };

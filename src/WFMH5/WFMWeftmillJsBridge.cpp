@@ -253,7 +253,8 @@ void WFMWeftmillJsBridge::showAlert(const Context& context, const Value& param) 
     }
     const plat::Array* actions = param["actions"].getArray();
     if (actions && !actions->empty()) {
-        for (const auto& title : *actions) dialog->addAction(dialogClass->action(optionalText(title), dialogClass->handler()));
+        for (const auto& title : *actions)
+            dialog->addAction(dialogClass->action(optionalText(title), dialogClass->handler()));
     } else {
         dialog->addDefaultAction();
     }

@@ -23,9 +23,7 @@ plat::Error zipError(const std::string& what, const std::string& path) {
     return plat::Error::make(WFMZipArchive::kErrorDomain, -1, what + ": " + path);
 }
 
-std::string temporarySibling(const std::string& path) {
-    return path + ".tmp-" + plat::Uuid::randomString();
-}
+std::string temporarySibling(const std::string& path) { return path + ".tmp-" + plat::Uuid::randomString(); }
 
 struct ZipCloser {
     void operator()(void* file) const { zipClose(file, nullptr); }
@@ -48,7 +46,8 @@ plat::Status writeArchive(const std::string& zipPath, const std::vector<Entry>& 
         std::unique_ptr<void, ZipCloser> zip(zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE));
         if (!zip) return zipError("Could not create", zipPath);
         for (const auto& entry : entries) {
-            status = mup_zipAddEntry(zip.get(), entry.path.string(), entry.name, entry.directory, WFMZipArchive::kErrorDomain);
+            status = mup_zipAddEntry(zip.get(), entry.path.string(), entry.name, entry.directory,
+                                     WFMZipArchive::kErrorDomain);
             if (!status) break;
         }
         if (zipClose(zip.release(), nullptr) != ZIP_OK && status) status = zipError("Could not finish", zipPath);

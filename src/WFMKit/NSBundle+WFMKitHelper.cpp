@@ -70,12 +70,9 @@ void wfm_resetWeftMillDirectoryForTesting() {
     shared.path.reset();
 }
 
-std::shared_ptr<plat::Bundle> wfm_bundle() {
-    return wfm_bundlePrivate();
-}
+std::shared_ptr<plat::Bundle> wfm_bundle() { return wfm_bundlePrivate(); }
 
-std::shared_ptr<plat::Bundle> wfm_localizationBundleWithClass(std::string_view className,
-                                                              std::string_view bundleName) {
+std::shared_ptr<plat::Bundle> wfm_localizationBundleWithClass(std::string_view className, std::string_view bundleName) {
     return wfm_localizationBundlePrivateWithClass(className, bundleName);
 }
 
@@ -132,9 +129,7 @@ std::optional<std::string> wfm_appPathForResource(const plat::Bundle& bundle, st
     return belowMainDirectory(bundle, "app", name);
 }
 
-std::optional<std::string> wfm_appDirectory(const plat::Bundle& bundle) {
-    return mainSubDirectory(bundle, "app");
-}
+std::optional<std::string> wfm_appDirectory(const plat::Bundle& bundle) { return mainSubDirectory(bundle, "app"); }
 
 std::optional<std::string> wfm_componentsPathForResource(const plat::Bundle& bundle,
                                                          std::optional<std::string_view> name, std::string_view) {
@@ -159,9 +154,7 @@ std::optional<std::string> wfm_pagesPathForResource(const plat::Bundle& bundle, 
     return belowMainDirectory(bundle, "pages", name);
 }
 
-std::optional<std::string> wfm_pagesDirectory(const plat::Bundle& bundle) {
-    return mainSubDirectory(bundle, "pages");
-}
+std::optional<std::string> wfm_pagesDirectory(const plat::Bundle& bundle) { return mainSubDirectory(bundle, "pages"); }
 
 std::optional<std::string> wfm_h5AppDirectory(const plat::Bundle& bundle) {
     return bundle.pathForResource("h5_app", {}, kWeftMill);

@@ -36,8 +36,7 @@ std::optional<std::string> wfm_globalAppPathForResource(const plat::Bundle& bund
                                                         std::optional<std::string_view> name, std::string_view type);
 std::optional<std::string> wfm_globalAppDirectory(const plat::Bundle& bundle);
 std::optional<std::string> wfm_globalImagesPathForResource(const plat::Bundle& bundle,
-                                                           std::optional<std::string_view> name,
-                                                           std::string_view type);
+                                                           std::optional<std::string_view> name, std::string_view type);
 std::optional<std::string> wfm_globalImagesDirectory(const plat::Bundle& bundle);
 
 // The language folder, and paths below it (joined without testing existence;

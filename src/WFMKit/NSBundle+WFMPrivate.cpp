@@ -59,9 +59,7 @@ std::shared_ptr<plat::Bundle> resourceBundleLocked(FrameworkBundles& state, std:
     return path ? plat::Bundle::bundleWithPath(*path) : nullptr;
 }
 
-bool isBlank(std::string_view text) {
-    return mup_stringIsEmpty(plat::Value(text));
-}
+bool isBlank(std::string_view text) { return mup_stringIsEmpty(plat::Value(text)); }
 
 // A component bundle from the map, or found in the framework bundle and filed.
 std::shared_ptr<plat::Bundle> componentBundle(std::string_view componentId, const std::string& name) {
@@ -215,17 +213,13 @@ std::shared_ptr<plat::Bundle> wfm_skinBundleWithComponentId(std::string_view com
     return componentBundle(componentId, name);
 }
 
-std::optional<std::string> wfm_identity(const plat::Bundle& bundle) {
-    return attachedText(bundle, kIdentityKey);
-}
+std::optional<std::string> wfm_identity(const plat::Bundle& bundle) { return attachedText(bundle, kIdentityKey); }
 
 void wfm_setIdentity(plat::Bundle& bundle, std::optional<std::string> identity) {
     attachText(bundle, kIdentityKey, std::move(identity));
 }
 
-std::optional<std::string> wfm_componentId(const plat::Bundle& bundle) {
-    return attachedText(bundle, kComponentIdKey);
-}
+std::optional<std::string> wfm_componentId(const plat::Bundle& bundle) { return attachedText(bundle, kComponentIdKey); }
 
 void wfm_setComponentId(plat::Bundle& bundle, std::optional<std::string> componentId) {
     attachText(bundle, kComponentIdKey, std::move(componentId));

@@ -40,7 +40,8 @@ std::shared_ptr<plat::Bundle> wfm_defaultSkinBundle();
 std::shared_ptr<plat::Bundle> wfm_defaultSkinBundleForDefaultSkin();
 std::shared_ptr<plat::Bundle> wfm_defaultSkinBundleWithStyle(std::string_view style);
 std::shared_ptr<plat::Bundle> wfm_skinBundleWithComponentId(std::string_view componentId);
-std::shared_ptr<plat::Bundle> wfm_skinBundleWithComponentId(std::string_view componentId, std::string_view subDirectory);
+std::shared_ptr<plat::Bundle> wfm_skinBundleWithComponentId(std::string_view componentId,
+                                                            std::string_view subDirectory);
 
 // The texts attached to a bundle object: the cache identity of its colour and
 // font tables, and the component whose skin or language bundle it is.

@@ -7,9 +7,7 @@
 #include "MUPFoundationProfiler/MUPLog.h"
 #include "plat/StringUtils.h"
 
-std::optional<plat::Color> wfm_colorWithHexString(std::string_view text) {
-    return wfm_colorWithHexStringPrivate(text);
-}
+std::optional<plat::Color> wfm_colorWithHexString(std::string_view text) { return wfm_colorWithHexStringPrivate(text); }
 
 std::optional<plat::Color> wfm_colorWithHexStringPrivate(std::string_view text) {
     if (mup_stringIsEmpty(plat::Value(text))) {
@@ -30,9 +28,10 @@ std::optional<plat::Color> wfm_colorWithHexStringPrivate(std::string_view text) 
             return plat::Color(wfm_colorComponentFrom(hex, 0, 2), wfm_colorComponentFrom(hex, 2, 2),
                                wfm_colorComponentFrom(hex, 4, 2), wfm_colorComponentFrom(hex, 6, 2));
         default:
-            MUPLogDebug("Color value %@ is invalid.  It should be a hex value of the form #RBG, #RGBA, #RRGGBB, or "
-                        "#RRGGBBAA",
-                        text);
+            MUPLogDebug(
+                "Color value %@ is invalid.  It should be a hex value of the form #RBG, #RGBA, #RRGGBB, or "
+                "#RRGGBBAA",
+                text);
             return std::nullopt;
     }
 }

@@ -8,26 +8,17 @@ namespace {
 // The platform's class name of a property-list value, for the record.
 const char* typeName(const plat::Value& value) {
     switch (value.kind()) {
-        case plat::Value::Kind::Nil:
-            return "(null)";
-        case plat::Value::Kind::Null:
-            return "NSNull";
+        case plat::Value::Kind::Nil: return "(null)";
+        case plat::Value::Kind::Null: return "NSNull";
         case plat::Value::Kind::Bool:
         case plat::Value::Kind::Integer:
-        case plat::Value::Kind::Double:
-            return "NSNumber";
-        case plat::Value::Kind::String:
-            return "NSString";
-        case plat::Value::Kind::Data:
-            return "NSData";
-        case plat::Value::Kind::Date:
-            return "NSDate";
-        case plat::Value::Kind::Array:
-            return "NSArray";
-        case plat::Value::Kind::Dictionary:
-            return "NSDictionary";
-        case plat::Value::Kind::Object:
-            return "NSObject";
+        case plat::Value::Kind::Double: return "NSNumber";
+        case plat::Value::Kind::String: return "NSString";
+        case plat::Value::Kind::Data: return "NSData";
+        case plat::Value::Kind::Date: return "NSDate";
+        case plat::Value::Kind::Array: return "NSArray";
+        case plat::Value::Kind::Dictionary: return "NSDictionary";
+        case plat::Value::Kind::Object: return "NSObject";
     }
     return "NSObject";
 }

@@ -6,7 +6,7 @@
 namespace plat {
 class Bundle;
 class Image;
-}
+}  // namespace plat
 
 // An image of the configuration folders: the language folder first, then
 // the "weft_mill" folder; null for an empty name or when neither has it.

@@ -33,8 +33,7 @@ const std::map<std::string, Invoker, std::less<>>& invokers() {
     static const std::map<std::string, Invoker, std::less<>> table = {
         {Delegate::kDidFinishLaunchingWithOptions,
          [](Delegate& d, const plat::Array& a) {
-             return std::optional<bool>(
-                 d.applicationDidFinishLaunchingWithOptions(application(a), argument(a, 1)));
+             return std::optional<bool>(d.applicationDidFinishLaunchingWithOptions(application(a), argument(a, 1)));
          }},
         {Delegate::kWillResignActive,
          [](Delegate& d, const plat::Array& a) {

@@ -47,8 +47,7 @@ public:
     static constexpr const char* kHandleOpenURL = "application:handleOpenURL:";
     static constexpr const char* kDidReceiveRemoteNotificationFetchCompletionHandler =
         "application:didReceiveRemoteNotification:fetchCompletionHandler:";
-    static constexpr const char* kPerformFetchWithCompletionHandler =
-        "application:performFetchWithCompletionHandler:";
+    static constexpr const char* kPerformFetchWithCompletionHandler = "application:performFetchWithCompletionHandler:";
     static constexpr const char* kPerformActionForShortcutItemCompletionHandler =
         "application:performActionForShortcutItem:completionHandler:";
 
@@ -69,8 +68,7 @@ public:
                                                                              const plat::Error* error) {}
     virtual void applicationDidRegisterUserNotificationSettings(plat::Application* application,
                                                                 const plat::UserNotificationSettings* settings) {}
-    virtual void applicationDidReceiveRemoteNotification(plat::Application* application,
-                                                         const plat::Value& userInfo) {}
+    virtual void applicationDidReceiveRemoteNotification(plat::Application* application, const plat::Value& userInfo) {}
     virtual void applicationDidReceiveLocalNotification(plat::Application* application,
                                                         const plat::LocalNotification* notification) {}
     virtual void applicationDidReceiveMemoryWarning(plat::Application* application) {}

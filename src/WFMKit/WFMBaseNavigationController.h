@@ -15,8 +15,8 @@ public:
     virtual void wfm_baseNavigationControllerWillPush(WFMBaseNavigationController& stack,
                                                       plat::ViewController& screen) {}
     virtual void wfm_baseNavigationControllerWillPop(WFMBaseNavigationController& stack) {}
-    virtual void wfm_baseNavigationControllerDidPush(WFMBaseNavigationController& stack,
-                                                     plat::ViewController& screen) {}
+    virtual void wfm_baseNavigationControllerDidPush(WFMBaseNavigationController& stack, plat::ViewController& screen) {
+    }
     virtual void wfm_baseNavigationControllerDidPop(WFMBaseNavigationController& stack) {}
     virtual void wfm_baseNavigationControllerWillPopToViewController(WFMBaseNavigationController& stack,
                                                                      const plat::ViewController* target) {}

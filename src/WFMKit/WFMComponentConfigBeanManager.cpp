@@ -20,9 +20,7 @@ std::optional<std::string> WFMComponentConfigBeanManager::configDirectory() cons
     return bundle ? wfm_mainDirectory(*bundle) : std::nullopt;
 }
 
-void WFMComponentConfigBeanManager::parse() {
-    parseComponentEntries<WFMConfigComponentBean>();
-}
+void WFMComponentConfigBeanManager::parse() { parseComponentEntries<WFMConfigComponentBean>(); }
 
 void WFMComponentConfigBeanManager::resetConfigBean() {
     clearParseFlag();

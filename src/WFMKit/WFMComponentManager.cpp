@@ -61,8 +61,7 @@ std::shared_ptr<WFMComponentBase> WFMComponentManager::getComponent(std::string_
     return found == components_.end() ? nullptr : found->second;
 }
 
-std::vector<std::pair<std::string, std::shared_ptr<WFMComponentBase>>> WFMComponentManager::lifecycleSnapshot()
-    const {
+std::vector<std::pair<std::string, std::shared_ptr<WFMComponentBase>>> WFMComponentManager::lifecycleSnapshot() const {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<std::string, std::shared_ptr<WFMComponentBase>>> snapshot;
     for (const auto& [id, component] : components_) {
@@ -248,8 +247,7 @@ plat::Value WFMComponentManager::sendEvent(const std::shared_ptr<WFMComponentBas
     return component->receiveEvent(caller, eventName, methodName, param);
 }
 
-plat::Value WFMComponentManager::applicationEventDealWith(const std::string& eventName,
-                                                          const plat::Dictionary& param) {
+plat::Value WFMComponentManager::applicationEventDealWith(const std::string& eventName, const plat::Dictionary& param) {
     const plat::Value& list = param.get(kApplicationArgumentsKey);
     const plat::Array arguments = list.getArray() ? *list.getArray() : plat::Array();
     plat::Array results;

@@ -96,7 +96,7 @@ public:
     static std::optional<WFMConfigPropertyDictionary> getParam(std::string_view componentId,
                                                                const WFMComponentEntries& entries);
     static std::optional<WFMConfigPropertyDictionary> getPorpertiesWithKey(std::string_view componentId,
-                                                                          const WFMComponentEntries& entries);
+                                                                           const WFMComponentEntries& entries);
 
 private:
     using Registry = std::map<std::string, std::shared_ptr<WFMComponentBase>, std::less<>>;

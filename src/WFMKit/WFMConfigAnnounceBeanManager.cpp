@@ -66,8 +66,7 @@ std::optional<WFMConfigAnnounceBeanManager::AnnounceMap> WFMConfigAnnounceBeanMa
     return nativeConfigs_;
 }
 
-std::optional<WFMConfigAnnounceBeanManager::AnnounceMap> WFMConfigAnnounceBeanManager::getOnlineH5ConfigBeans()
-    const {
+std::optional<WFMConfigAnnounceBeanManager::AnnounceMap> WFMConfigAnnounceBeanManager::getOnlineH5ConfigBeans() const {
     std::lock_guard lock(mutex_);
     return onlineH5Configs_;
 }
@@ -78,7 +77,7 @@ std::optional<WFMConfigAnnounceBeanManager::AnnounceMap> WFMConfigAnnounceBeanMa
 }
 
 std::shared_ptr<WFMConfigAnnounceBean> WFMConfigAnnounceBeanManager::lookUp(const std::optional<AnnounceMap>& map,
-                                                                           std::string_view configId) {
+                                                                            std::string_view configId) {
     if (mup_stringIsEmpty(plat::Value(configId)) || !map) {
         return nullptr;
     }

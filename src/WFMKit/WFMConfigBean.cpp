@@ -8,9 +8,7 @@
 
 namespace {
 
-bool isBlank(std::string_view text) {
-    return mup_stringIsEmpty(plat::Value(text));
-}
+bool isBlank(std::string_view text) { return mup_stringIsEmpty(plat::Value(text)); }
 
 // The property object of an entry: its "properties" member when present.
 const plat::Value& propertyObjectOf(const plat::Value& entry) {
@@ -126,9 +124,7 @@ std::optional<WFMConfigPropertyDictionary> WFMConfigBean::getAllSingleProperty()
     return strings;
 }
 
-plat::Value WFMConfigBean::getAllRawProperty() const {
-    return propertyObjectOf(rawData_);
-}
+plat::Value WFMConfigBean::getAllRawProperty() const { return propertyObjectOf(rawData_); }
 
 std::optional<WFMConfigPropertyDictionary> WFMConfigBean::configPropertyAccessDictionaryPropertiesFromProperties(
     const plat::Value& properties) {

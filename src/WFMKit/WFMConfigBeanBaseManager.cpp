@@ -13,17 +13,11 @@ namespace {
 
 }  // namespace
 
-std::string WFMConfigBeanBaseManager::configFileName() const {
-    mustOverride();
-}
+std::string WFMConfigBeanBaseManager::configFileName() const { mustOverride(); }
 
-void WFMConfigBeanBaseManager::parse() {
-    mustOverride();
-}
+void WFMConfigBeanBaseManager::parse() { mustOverride(); }
 
-void WFMConfigBeanBaseManager::resetConfigBean() {
-    mustOverride();
-}
+void WFMConfigBeanBaseManager::resetConfigBean() { mustOverride(); }
 
 std::string WFMConfigBeanBaseManager::fileFullPath() const {
     const auto folder = configFilePath();

@@ -14,9 +14,7 @@ WFMConfigManager::WFMConfigManager() {
     componentConfigBean_ = WFMComponentConfigBeanManager::init();
 }
 
-std::shared_ptr<WFMConfigManager> WFMConfigManager::sharedManager() {
-    return WFMConfigSharedReaders::configManager();
-}
+std::shared_ptr<WFMConfigManager> WFMConfigManager::sharedManager() { return WFMConfigSharedReaders::configManager(); }
 
 void WFMConfigManager::resetConfigBean() {
     pageConfigBean_->resetConfigBean();

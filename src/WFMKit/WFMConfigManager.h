@@ -43,7 +43,8 @@ public:
         return componentConfigBean_->getComponentBeanWithConfigId(configId);
     }
     std::shared_ptr<WFMConfigAnnounceBean> getAnnouncesConfigBeanWithConfigId(std::string_view configId) const {
-        return std::static_pointer_cast<WFMConfigAnnounceBean>(announceConfigBean_->getConfigBeanWithConfigId(configId));
+        return std::static_pointer_cast<WFMConfigAnnounceBean>(
+            announceConfigBean_->getConfigBeanWithConfigId(configId));
     }
     std::optional<std::string> getComponentIdWithHost(std::string_view address) const {
         return announceConfigBean_->getComponentIdWithHost(address);

@@ -77,10 +77,8 @@ const WFMConfigPropertyAccessPtr& WFMConfigPropertyAccess::nilAccess() {
 
 plat::Value WFMConfigPropertyAccess::originObject() const {
     switch (kind_) {
-        case Kind::Nothing:
-            return {};
-        case Kind::Scalar:
-            return scalar_;
+        case Kind::Nothing: return {};
+        case Kind::Scalar: return scalar_;
         case Kind::Map: {
             std::vector<plat::Dictionary::Entry> entries;
             entries.reserve(map_.size());
@@ -110,8 +108,7 @@ const std::string* WFMConfigPropertyAccess::usableText() const {
 
 std::optional<std::string> WFMConfigPropertyAccess::toString() const {
     switch (kind_) {
-        case Kind::Nothing:
-            return std::nullopt;
+        case Kind::Nothing: return std::nullopt;
         case Kind::Scalar:
             if (scalar_.isString()) {
                 if (const auto* text = usableText()) {
@@ -121,8 +118,7 @@ std::optional<std::string> WFMConfigPropertyAccess::toString() const {
             }
             return scalar_.isNull() ? std::string("<null>") : scalar_.asString();
         case Kind::Map:
-        case Kind::List:
-            return description();
+        case Kind::List: return description();
     }
     return std::nullopt;
 }
@@ -195,9 +191,7 @@ std::shared_ptr<plat::Image> WFMConfigPropertyAccess::toImage(std::shared_ptr<pl
     return text ? WFMSkin::imageNamed(*text, std::string_view(kMainComponentId)) : defaultValue;
 }
 
-std::optional<plat::Color> WFMConfigPropertyAccess::toColor() const {
-    return toColor(std::nullopt);
-}
+std::optional<plat::Color> WFMConfigPropertyAccess::toColor() const { return toColor(std::nullopt); }
 
 std::optional<plat::Color> WFMConfigPropertyAccess::toColor(std::optional<plat::Color> defaultValue) const {
     const auto* text = usableText();
@@ -273,10 +267,8 @@ std::optional<plat::Array> WFMConfigPropertyAccess::originConfigPropertyArrayFro
 
 std::string WFMConfigPropertyAccess::description() const {
     switch (kind_) {
-        case Kind::Nothing:
-            return "(null)";
-        case Kind::Scalar:
-            return scalar_.description();
+        case Kind::Nothing: return "(null)";
+        case Kind::Scalar: return scalar_.description();
         case Kind::Map: {
             auto plain = originConfigPropertyDictionaryFromConfigPropertyAccess(&map_);
             return plat::Value(plain.value_or(plat::Dictionary())).description();

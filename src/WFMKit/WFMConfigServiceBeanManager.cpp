@@ -17,6 +17,4 @@ std::optional<std::string> WFMConfigServiceBeanManager::configDirectory() const 
     return bundle ? wfm_weftMillDirectory(*bundle) : std::nullopt;
 }
 
-void WFMConfigServiceBeanManager::parse() {
-    parseComponentEntries<WFMConfigServiceBean>();
-}
+void WFMConfigServiceBeanManager::parse() { parseComponentEntries<WFMConfigServiceBean>(); }

@@ -6,9 +6,7 @@
 
 WFMHtmlUri::~WFMHtmlUri() = default;
 
-std::shared_ptr<WFMHtmlUri> WFMHtmlUri::initWithURL(std::string_view url) {
-    return make<WFMHtmlUri>(url);
-}
+std::shared_ptr<WFMHtmlUri> WFMHtmlUri::initWithURL(std::string_view url) { return make<WFMHtmlUri>(url); }
 
 bool WFMHtmlUri::isValidURL() {
     if (!urlComponents_ || !urlComponents_->scheme()) {
@@ -18,13 +16,9 @@ bool WFMHtmlUri::isValidURL() {
     return scheme == "http" || scheme == "https" || scheme == "local" || scheme == "online";
 }
 
-std::optional<std::string> WFMHtmlUri::parsePageName() const {
-    return std::nullopt;
-}
+std::optional<std::string> WFMHtmlUri::parsePageName() const { return std::nullopt; }
 
-std::optional<std::string> WFMHtmlUri::parsePageSeq() const {
-    return std::nullopt;
-}
+std::optional<std::string> WFMHtmlUri::parsePageSeq() const { return std::nullopt; }
 
 plat::Dictionary WFMHtmlUri::parseParam() const {
     plat::Dictionary params;

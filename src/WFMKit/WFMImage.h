@@ -7,7 +7,7 @@
 namespace plat {
 class Image;
 class MemoryCache;
-}
+}  // namespace plat
 
 // Image files of skins and their cache (256 images, emptied on memory
 // warnings). Files are found with their screen-scale variants: the base name

@@ -43,9 +43,7 @@ const std::shared_ptr<plat::MemoryCache>& WFMKitHelper::sharedMemoryCache() {
     return cache;
 }
 
-void WFMKitHelper::clearAllCache() {
-    sharedMemoryCache()->removeAllObjects();
-}
+void WFMKitHelper::clearAllCache() { sharedMemoryCache()->removeAllObjects(); }
 
 plat::Value WFMKitHelper::propertyListTable(const plat::Bundle& bundle, std::string_view fileName) {
     const auto identity = wfm_identity(bundle);

@@ -10,7 +10,7 @@
 namespace plat {
 class Bundle;
 class MemoryCache;
-}
+}  // namespace plat
 
 // Helpers of the framework: the data folder of a component, the language
 // code of the configuration folders, and the shared cache of parsed skin

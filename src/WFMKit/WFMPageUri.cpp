@@ -27,9 +27,7 @@ void WFMPageUri::setUrl(std::string_view url) {
     internalUri_ = WFMPageUriFactory::pageUriWithUrl(url);
 }
 
-std::optional<std::string> WFMPageUri::url() const {
-    return internalUri_ ? internalUri_->url() : std::nullopt;
-}
+std::optional<std::string> WFMPageUri::url() const { return internalUri_ ? internalUri_->url() : std::nullopt; }
 
 std::optional<std::string> WFMPageUri::getProtocol() const {
     if (!usable()) {
@@ -75,13 +73,9 @@ std::optional<std::string> WFMPageUri::getPageSeq() const {
     return usable() ? internalUri_->parsePageSeq() : std::nullopt;
 }
 
-plat::Dictionary* WFMPageUri::getParam() {
-    return usable() ? &internalUri_->params() : nullptr;
-}
+plat::Dictionary* WFMPageUri::getParam() { return usable() ? &internalUri_->params() : nullptr; }
 
-const plat::Dictionary* WFMPageUri::getParam() const {
-    return usable() ? &internalUri_->params() : nullptr;
-}
+const plat::Dictionary* WFMPageUri::getParam() const { return usable() ? &internalUri_->params() : nullptr; }
 
 void WFMPageUri::setParam(const plat::Dictionary& params) {
     if (internalUri_) {
@@ -89,9 +83,7 @@ void WFMPageUri::setParam(const plat::Dictionary& params) {
     }
 }
 
-std::optional<std::string> WFMPageUri::getPageUrl() const {
-    return usable() ? internalUri_->url() : std::nullopt;
-}
+std::optional<std::string> WFMPageUri::getPageUrl() const { return usable() ? internalUri_->url() : std::nullopt; }
 
 std::optional<std::string> WFMPageUri::getUrlWithoutProtocal() const {
     return internalUri_ ? internalUri_->parseUrlWithoutProtocol() : std::nullopt;
@@ -101,6 +93,4 @@ std::optional<std::string> WFMPageUri::getUrlWithoutParameters() const {
     return internalUri_ ? internalUri_->parseUrlWithoutParameters() : std::nullopt;
 }
 
-bool WFMPageUri::isValid() const {
-    return !internalUri_ || !internalUri_->invalid();
-}
+bool WFMPageUri::isValid() const { return !internalUri_ || !internalUri_->invalid(); }

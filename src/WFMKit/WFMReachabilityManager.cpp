@@ -12,7 +12,8 @@ std::shared_ptr<WFMReachabilityManager> WFMReachabilityManager::make() {
 WFMReachabilityManager::WFMReachabilityManager(std::shared_ptr<plat::NetworkReachability> monitor)
     : notifier_(std::move(monitor), kDidChangeNotification, kStatusKey) {}
 
-std::shared_ptr<WFMReachabilityManager> WFMReachabilityManager::make(std::shared_ptr<plat::NetworkReachability> monitor) {
+std::shared_ptr<WFMReachabilityManager> WFMReachabilityManager::make(
+    std::shared_ptr<plat::NetworkReachability> monitor) {
     std::shared_ptr<WFMReachabilityManager> manager(new WFMReachabilityManager(std::move(monitor)));
     manager->notifier_.attach(manager);
     return manager;

@@ -35,7 +35,8 @@ public:
     virtual bool registerComponent(const std::shared_ptr<WFMComponentBase>& component, const std::string& key) = 0;
     virtual bool haveRegister(const std::string& key) = 0;
 
-    virtual void triggerEvent(const plat::Value& caller, const std::string& eventName, const plat::Dictionary& param) = 0;
+    virtual void triggerEvent(const plat::Value& caller, const std::string& eventName,
+                              const plat::Dictionary& param) = 0;
     virtual void triggerEventAsync(const plat::Value& caller, const std::string& eventName,
                                    const plat::Dictionary& param) = 0;
     // The results of the synchronous handlers as an Array, or Nil.

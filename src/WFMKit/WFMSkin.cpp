@@ -1,6 +1,5 @@
 #include "WFMKit/WFMSkin.h"
 
-
 std::int64_t WFMSkin::statusBarStyle() {
     const auto color = colorWithKey("status_bar_style");
     if (!color) {

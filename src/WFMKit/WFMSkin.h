@@ -65,7 +65,8 @@ public:
         return manager()->colorWithKey(key, bundle);
     }
     template <class Component>
-    static std::optional<plat::Color> colorWithKey(std::string_view key, const std::shared_ptr<Component>& inComponent) {
+    static std::optional<plat::Color> colorWithKey(std::string_view key,
+                                                   const std::shared_ptr<Component>& inComponent) {
         return manager()->colorWithKey(key, inComponent);
     }
     static std::optional<plat::Font> fontWithKey(std::string_view key) { return manager()->fontWithKey(key); }

@@ -119,9 +119,7 @@ std::string WFMSkinManager::dynamicSkinRootDirectory() {
     return plat::Sandbox::documentsDirectory() + "/weft_mill/skin";
 }
 
-WFMSkinManager::ImagePtr WFMSkinManager::imageNamed(std::string_view name) {
-    return factory()->imageNamed(name);
-}
+WFMSkinManager::ImagePtr WFMSkinManager::imageNamed(std::string_view name) { return factory()->imageNamed(name); }
 
 WFMSkinManager::ImagePtr WFMSkinManager::imageNamed(std::string_view name, std::string_view componentID) {
     return factory()->imageNamed(name, componentID);
@@ -145,9 +143,7 @@ std::optional<std::string> WFMSkinManager::imagePathWithName(std::string_view na
     return factory()->imagePathWithName(name, componentID, subDirectory);
 }
 
-std::optional<plat::Color> WFMSkinManager::colorWithKey(std::string_view key) {
-    return factory()->colorWithKey(key);
-}
+std::optional<plat::Color> WFMSkinManager::colorWithKey(std::string_view key) { return factory()->colorWithKey(key); }
 
 std::optional<plat::Color> WFMSkinManager::colorWithKey(std::string_view key, std::string_view componentID) {
     return factory()->colorWithKey(key, componentID);
@@ -162,9 +158,7 @@ std::optional<plat::Color> WFMSkinManager::colorWithKey(std::string_view key, co
     return factory()->colorWithKey(key, bundle);
 }
 
-std::optional<plat::Font> WFMSkinManager::fontWithKey(std::string_view key) {
-    return factory()->fontWithKey(key);
-}
+std::optional<plat::Font> WFMSkinManager::fontWithKey(std::string_view key) { return factory()->fontWithKey(key); }
 
 std::optional<plat::Font> WFMSkinManager::fontWithKey(std::string_view key, std::string_view componentID) {
     return factory()->fontWithKey(key, componentID);

@@ -12,7 +12,7 @@
 namespace plat {
 class Bundle;
 class Image;
-}
+}  // namespace plat
 
 // The look-ups of a skin: images, image file paths, colours and fonts, for
 // the component "default" (no component given), a component id (optionally

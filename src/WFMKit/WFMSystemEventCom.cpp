@@ -71,9 +71,8 @@ void WFMSystemEventCom::afterInit() {
             if (!status.isNumber()) {
                 return;
             }
-            WFMWeftmill::instance()->triggerEvent(
-                plat::Value(), WFMComponentManager::kNetworkChangeEvent,
-                plat::Dictionary{{WFMComponentManager::kNetworkChangeParam, status}});
+            WFMWeftmill::instance()->triggerEvent(plat::Value(), WFMComponentManager::kNetworkChangeEvent,
+                                                  plat::Dictionary{{WFMComponentManager::kNetworkChangeParam, status}});
         });
     reachability->startMonitoring();
 }
@@ -114,9 +113,9 @@ bool WFMSystemEventCom::boolReturnFromArray(const plat::Value& answers) {
 
 plat::Value WFMSystemEventCom::forward(std::string_view selector, plat::Array arguments) {
     const auto eventName = realMethodWithSelector(selector);
-    return triggerEventSync(plat::Value(), eventName.value_or(""),
-                            plat::Dictionary{{WFMComponentManager::kApplicationArgumentsKey,
-                                              plat::Value(std::move(arguments))}});
+    return triggerEventSync(
+        plat::Value(), eventName.value_or(""),
+        plat::Dictionary{{WFMComponentManager::kApplicationArgumentsKey, plat::Value(std::move(arguments))}});
 }
 
 // ---- Forwarding operations ---------------------------------------------------------
@@ -154,15 +153,16 @@ void WFMSystemEventCom::setApplicationDidRegisterForRemoteNotificationsWithDevic
             {applicationValue(application), plat::Value(deviceToken)});
 }
 
-void WFMSystemEventCom::setApplicationDidFailToRegisterForRemoteNotificationsWithError(
-    plat::Application* application, const plat::Error& error) {
+void WFMSystemEventCom::setApplicationDidFailToRegisterForRemoteNotificationsWithError(plat::Application* application,
+                                                                                       const plat::Error& error) {
     forward("setApplication:didFailToRegisterForRemoteNotificationsWithError:",
             {applicationValue(application), boxedValue(error)});
 }
 
 void WFMSystemEventCom::setApplicationDidRegisterUserNotificationSettings(
     plat::Application* application, const plat::UserNotificationSettings& settings) {
-    forward("setApplication:didRegisterUserNotificationSettings:", {applicationValue(application), boxedValue(settings)});
+    forward("setApplication:didRegisterUserNotificationSettings:",
+            {applicationValue(application), boxedValue(settings)});
 }
 
 void WFMSystemEventCom::setApplicationDidReceiveRemoteNotification(plat::Application* application,
@@ -182,11 +182,10 @@ void WFMSystemEventCom::setApplicationDidReceiveMemoryWarning(plat::Application*
 bool WFMSystemEventCom::setApplicationOpenURLSourceApplicationAnnotation(
     plat::Application* application, const std::string& url, const std::optional<std::string>& sourceApplication,
     const plat::Value& annotation) {
-    return boolReturnFromArray(forward(
-        "setApplication:openURL:sourceApplication:annotation:",
-        {applicationValue(application), plat::Value(url),
-         sourceApplication ? plat::Value(*sourceApplication) : plat::Value::null(),
-         annotation.isNil() ? plat::Value::null() : annotation}));
+    return boolReturnFromArray(forward("setApplication:openURL:sourceApplication:annotation:",
+                                       {applicationValue(application), plat::Value(url),
+                                        sourceApplication ? plat::Value(*sourceApplication) : plat::Value::null(),
+                                        annotation.isNil() ? plat::Value::null() : annotation}));
 }
 
 bool WFMSystemEventCom::setApplicationHandleOpenURL(plat::Application* application, const std::string& url) {
@@ -205,9 +204,8 @@ void WFMSystemEventCom::setApplicationDidReceiveRemoteNotificationFetchCompletio
 void WFMSystemEventCom::setApplicationPerformFetchWithCompletionHandler(plat::Application* application,
                                                                         FetchCompletionHandler completion) {
     forward("setApplication:performFetchWithCompletionHandler:",
-            {applicationValue(application),
-             boxedCompletion(CompletionOnce<plat::BackgroundFetchResult>::wrap(std::move(completion),
-                                                                               plat::BackgroundFetchResult::NoData))});
+            {applicationValue(application), boxedCompletion(CompletionOnce<plat::BackgroundFetchResult>::wrap(
+                                                std::move(completion), plat::BackgroundFetchResult::NoData))});
 }
 
 void WFMSystemEventCom::setApplicationPerformActionForShortcutItem(plat::Application* application,

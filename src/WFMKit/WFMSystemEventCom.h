@@ -64,8 +64,9 @@ public:
                                                           const std::optional<std::string>& sourceApplication,
                                                           const plat::Value& annotation);
     bool setApplicationHandleOpenURL(plat::Application* application, const std::string& url);
-    void setApplicationDidReceiveRemoteNotificationFetchCompletionHandler(
-        plat::Application* application, const plat::Dictionary& userInfo, FetchCompletionHandler completion);
+    void setApplicationDidReceiveRemoteNotificationFetchCompletionHandler(plat::Application* application,
+                                                                          const plat::Dictionary& userInfo,
+                                                                          FetchCompletionHandler completion);
     void setApplicationPerformFetchWithCompletionHandler(plat::Application* application,
                                                          FetchCompletionHandler completion);
     void setApplicationPerformActionForShortcutItem(plat::Application* application, const plat::ShortcutItem& item,

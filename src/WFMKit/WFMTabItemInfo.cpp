@@ -57,40 +57,48 @@ void WFMTabItemInfo::registerModel() {
     plat::ModelMapper::registerBaseClass();
     plat::ClassRegistry::shared()
         .define<WFMTabItemInfo>(kClassName, "Model")
-        .property("showName", [](const WFMTabItemInfo& item) { return optionalText(item.showName_); },
-                  [](WFMTabItemInfo& item, const plat::Value& value) { item.showName_ = textValue(value); })
-        .property("normalIconPath", [](const WFMTabItemInfo& item) { return optionalText(item.normalIconPath_); },
-                  [](WFMTabItemInfo& item, const plat::Value& value) { item.normalIconPath_ = textValue(value); })
-        .property("hightlightIconPath",
-                  [](const WFMTabItemInfo& item) { return optionalText(item.hightlightIconPath_); },
-                  [](WFMTabItemInfo& item, const plat::Value& value) { item.hightlightIconPath_ = textValue(value); })
-        .property("page", [](const WFMTabItemInfo& item) { return optionalText(item.page_); },
-                  [](WFMTabItemInfo& item, const plat::Value& value) { item.setPage(textValue(value)); })
-        .property("parameters",
-                  [](const WFMTabItemInfo& item) {
-                      return item.parameters_ ? plat::Value(*item.parameters_) : plat::Value();
-                  },
-                  [](WFMTabItemInfo& item, const plat::Value& value) {
-                      const auto* dictionary = value.getDictionary();
-                      item.setParameters(dictionary ? std::optional<plat::Dictionary>(*dictionary) : std::nullopt);
-                  })
-        .property("stick", [](const WFMTabItemInfo& item) { return item.stick_; },
-                  [](WFMTabItemInfo& item, const plat::Value& value) { item.stick_ = value.asBool(); })
-        .property("isNew", [](const WFMTabItemInfo& item) { return item.isNew_; },
-                  [](WFMTabItemInfo& item, const plat::Value& value) { item.isNew_ = value.asBool(); });
-    plat::ModelMapper::registerPropertyTable(kClassName, {
-                                                             {"showName", "text"},
-                                                             {"normalIconPath", "image"},
-                                                             {"hightlightIconPath", "image_selected"},
-                                                             {"page", "page"},
-                                                             {"parameters", "param", std::make_shared<ParamTransformer>()},
-                                                             {"stick", "_stick", std::make_shared<StickTransformer>()},
-                                                         });
+        .property(
+            "showName", [](const WFMTabItemInfo& item) { return optionalText(item.showName_); },
+            [](WFMTabItemInfo& item, const plat::Value& value) { item.showName_ = textValue(value); })
+        .property(
+            "normalIconPath", [](const WFMTabItemInfo& item) { return optionalText(item.normalIconPath_); },
+            [](WFMTabItemInfo& item, const plat::Value& value) { item.normalIconPath_ = textValue(value); })
+        .property(
+            "hightlightIconPath", [](const WFMTabItemInfo& item) { return optionalText(item.hightlightIconPath_); },
+            [](WFMTabItemInfo& item, const plat::Value& value) { item.hightlightIconPath_ = textValue(value); })
+        .property(
+            "page", [](const WFMTabItemInfo& item) { return optionalText(item.page_); },
+            [](WFMTabItemInfo& item, const plat::Value& value) { item.setPage(textValue(value)); })
+        .property(
+            "parameters",
+            [](const WFMTabItemInfo& item) {
+                return item.parameters_ ? plat::Value(*item.parameters_) : plat::Value();
+            },
+            [](WFMTabItemInfo& item, const plat::Value& value) {
+                const auto* dictionary = value.getDictionary();
+                item.setParameters(dictionary ? std::optional<plat::Dictionary>(*dictionary) : std::nullopt);
+            })
+        .property(
+            "stick", [](const WFMTabItemInfo& item) { return item.stick_; },
+            [](WFMTabItemInfo& item, const plat::Value& value) { item.stick_ = value.asBool(); })
+        .property(
+            "isNew", [](const WFMTabItemInfo& item) { return item.isNew_; },
+            [](WFMTabItemInfo& item, const plat::Value& value) { item.isNew_ = value.asBool(); });
+    plat::ModelMapper::registerPropertyTable(kClassName,
+                                             {
+                                                 {"showName", "text"},
+                                                 {"normalIconPath", "image"},
+                                                 {"hightlightIconPath", "image_selected"},
+                                                 {"page", "page"},
+                                                 {"parameters", "param", std::make_shared<ParamTransformer>()},
+                                                 {"stick", "_stick", std::make_shared<StickTransformer>()},
+                                             });
 }
 
 std::shared_ptr<WFMTabItemInfo> WFMTabItemInfo::modelOfJSONDictionary(const plat::Dictionary& json) {
     plat::Error error;
-    return std::dynamic_pointer_cast<WFMTabItemInfo>(plat::ModelMapper::modelOfClass(kClassName, plat::Value(json), &error));
+    return std::dynamic_pointer_cast<WFMTabItemInfo>(
+        plat::ModelMapper::modelOfClass(kClassName, plat::Value(json), &error));
 }
 
 plat::Dictionary WFMTabItemInfo::JSONDictionary() const {

@@ -100,8 +100,8 @@ std::int64_t WFMWeftmill::getStageType() {
 }
 
 std::int64_t WFMWeftmill::getStageClientType() {
-    static const std::pair<const char*, std::int64_t> table[] = {
-        {"dev", 1}, {"test", 2}, {"preproduction", 3}, {"release", 4}, {"aws", 5}, {"party", 6}};
+    static const std::pair<const char*, std::int64_t> table[] = {{"dev", 1},     {"test", 2}, {"preproduction", 3},
+                                                                 {"release", 4}, {"aws", 5},  {"party", 6}};
     return lookUp(packageString("env_client"), table);
 }
 
@@ -164,9 +164,8 @@ void WFMWeftmill::registerComponent() {
         const auto componentId =
             WFMProtocolUtils::getComId(entry->nameSpace().value_or(""), entry->name().value_or(""));
         const std::string className = entry->entryClass().value_or("");
-        const auto component = className.empty()
-                                   ? nullptr
-                                   : plat::ClassRegistry::shared().createAs<WFMComponentBase>(className);
+        const auto component =
+            className.empty() ? nullptr : plat::ClassRegistry::shared().createAs<WFMComponentBase>(className);
         if (!component) {
             MUPLogError("组件【%@】入口类（%@）不存在，请检查组件代码", componentId.value_or(""), className);
             continue;
@@ -212,8 +211,8 @@ void WFMWeftmill::goLaunchPage() {
     if (!window) {
         return;
     }
-    const auto page = WFMWeftmillPrivate::getLaunchPage(
-        [this](const std::shared_ptr<WFMPageUri>& uri) { return getPage(uri); });
+    const auto page =
+        WFMWeftmillPrivate::getLaunchPage([this](const std::shared_ptr<WFMPageUri>& uri) { return getPage(uri); });
     const auto controller = page ? std::dynamic_pointer_cast<plat::ViewController>(page->getController()) : nullptr;
     if (controller) {
         window->setRootViewController(WFMBaseNavigationController::initWithRootViewController(controller));
@@ -288,8 +287,7 @@ void WFMWeftmill::registerEvent(const std::string& eventName, const std::string&
     }
 }
 
-void WFMWeftmill::triggerEvent(const plat::Value& caller, const std::string& eventName,
-                               const plat::Dictionary& param) {
+void WFMWeftmill::triggerEvent(const plat::Value& caller, const std::string& eventName, const plat::Dictionary& param) {
     if (const auto cmp = getProtocol(kCmpProtocol)) {
         cmp->triggerEvent(caller, eventName, param);
     }
@@ -331,8 +329,7 @@ bool WFMWeftmill::isValidPageUrl(const std::shared_ptr<WFMPageUri>& pageUri) con
         return false;
     }
     switch (pageUri->getProtocolType()) {
-        case WFMProtocolTypeHtml:
-            return true;
+        case WFMProtocolTypeHtml: return true;
         case WFMProtocolTypeComponent: {
             const auto cmp = getProtocol(kCmpProtocol);
             const std::string plugin = pageUri->getPlugin().value_or("");
@@ -345,8 +342,7 @@ bool WFMWeftmill::isValidPageUrl(const std::shared_ptr<WFMPageUri>& pageUri) con
                 plugin);
             return false;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -389,8 +385,8 @@ std::shared_ptr<WFMPageWrapper> WFMWeftmill::getPage(const std::shared_ptr<WFMPa
     }
     const auto handler = getProtocolByType(static_cast<std::uint64_t>(pageUri->getProtocolType()));
     auto wrapper = handler ? handler->getPage(pageUri) : nullptr;
-    if (const auto screen = wrapper ? std::dynamic_pointer_cast<plat::ViewController>(wrapper->getController())
-                                    : nullptr) {
+    if (const auto screen =
+            wrapper ? std::dynamic_pointer_cast<plat::ViewController>(wrapper->getController()) : nullptr) {
         wfm_setEnableStatusBarStyleFromSkin(*screen, true);
         if (!wfm_pageUrl(*screen)) {
             wfm_setPageUrl(*screen, pageUri->getPageUrl());

@@ -9,7 +9,9 @@
 // WFMWeftmill::isInited() reports.
 class WFMWeftmillConfig : public plat::Object {
 public:
-    static std::shared_ptr<WFMWeftmillConfig> make() { return std::shared_ptr<WFMWeftmillConfig>(new WFMWeftmillConfig()); }
+    static std::shared_ptr<WFMWeftmillConfig> make() {
+        return std::shared_ptr<WFMWeftmillConfig>(new WFMWeftmillConfig());
+    }
 
 private:
     WFMWeftmillConfig() = default;

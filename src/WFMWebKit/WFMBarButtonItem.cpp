@@ -53,7 +53,8 @@ std::optional<plat::Color> WFMBarButtonItem::navigationBarButtonItemColor() {
         navigationBarButtonItemColor_ = WFMSkin::colorWithKey(kTextColorKey);
         if (!navigationBarButtonItemColor_) {
             auto screen = viewController();
-            if (auto* bar = screen ? screen->navigationBar() : nullptr) navigationBarButtonItemColor_ = bar->tintColor();
+            if (auto* bar = screen ? screen->navigationBar() : nullptr)
+                navigationBarButtonItemColor_ = bar->tintColor();
         }
     }
     return navigationBarButtonItemColor_;

@@ -45,7 +45,8 @@ void WFMJsBridge::injectIntoCurrentPage() {
     auto webView = webView_.lock();
     if (!webView) return;
     for (const auto& [name, bridge] : bridges_) {
-        if (auto status = webView->currentPage()->injectBridge(name, bridge, plat::BridgeExposure::TrustedPages); !status) {
+        if (auto status = webView->currentPage()->injectBridge(name, bridge, plat::BridgeExposure::TrustedPages);
+            !status) {
             MUPLogError("bridge %@ not injected: %@", name, status.error().localizedDescription());
         }
     }

@@ -24,7 +24,8 @@ public:
     enum Category : std::int64_t { CategoryAction = 0, CategoryShare = 1 };
 
     using Verifier = std::function<bool(const plat::URL& url)>;
-    using VisibleVerifier = std::function<bool(const std::shared_ptr<plat::ViewController>& screen, const plat::URL& url)>;
+    using VisibleVerifier =
+        std::function<bool(const std::shared_ptr<plat::ViewController>& screen, const plat::URL& url)>;
     using Handler = std::function<bool(const plat::URL& url)>;
     using ClickHandler = std::function<bool(const std::shared_ptr<plat::ViewController>& screen, const plat::URL& url)>;
 

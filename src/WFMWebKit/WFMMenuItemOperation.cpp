@@ -44,8 +44,10 @@ bool WFMMenuItemOperation::processWithURL(const std::optional<plat::URL>& url,
     if (item_->parameterType() && model) {
         for (const auto& [key, value] : *model) param.set(key, value);
     }
-    plat::Dictionary context{{WFMWeftmill::kSourceControllerKey, plat::Value(std::static_pointer_cast<plat::Object>(screen))}};
-    plat::Value answers = WFMWeftmill::instance()->triggerEventSync(plat::Value(context), *item_->clickEventName(), param);
+    plat::Dictionary context{
+        {WFMWeftmill::kSourceControllerKey, plat::Value(std::static_pointer_cast<plat::Object>(screen))}};
+    plat::Value answers =
+        WFMWeftmill::instance()->triggerEventSync(plat::Value(context), *item_->clickEventName(), param);
     if (!answers.isArray() || answers.asArray().empty()) return false;
     return answers.asArray().front()["result"].asBool();
 }

@@ -26,7 +26,8 @@ namespace {
 
 std::string lowercased(const std::string& text) {
     std::string out = text;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -58,7 +59,8 @@ void WFMNavigationBarDecorator::loadView() {
     if (auto screen = controller()) {
         auto root = screen->view();
         const double top = screen->webView()->scrollView()->contentInset().top;
-        loadingBarView_ = std::make_shared<WFMWebLoadingView>(plat::Rect(0, top, root->bounds().size.width, kLoadingBarHeight));
+        loadingBarView_ =
+            std::make_shared<WFMWebLoadingView>(plat::Rect(0, top, root->bounds().size.width, kLoadingBarHeight));
         loadingBarView_->setAutoresizingMask(plat::Autoresizing::FlexibleWidth);
         plat::Color colour = kDefaultLoadingBarColor;
         if (loadingBarTintColor_) {
@@ -94,7 +96,8 @@ void WFMNavigationBarDecorator::viewWillDisappear(bool animated) {
 
 void WFMNavigationBarDecorator::registerNotification() {
     if (historyObserver_.isValid()) return;
-    std::weak_ptr<WFMNavigationBarDecorator> weak = std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
+    std::weak_ptr<WFMNavigationBarDecorator> weak =
+        std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
     historyObserver_ = plat::NotificationCenter::defaultCenter().addObserver(
         kHistoryChangedNotification, nullptr, [weak](const plat::Notification& notification) {
             if (auto self = weak.lock()) self->webViewHistoryDidChange(notification);
@@ -121,7 +124,8 @@ bool WFMNavigationBarDecorator::webViewShouldStartLoadWithRequest(WFMWebViewProt
         finishLoadProgress();
         return false;
     }
-    if (auto screen = controller(); screen && screen->webViewIsFragementJumpWithRequest(webView, request, navigationType)) {
+    if (auto screen = controller();
+        screen && screen->webViewIsFragementJumpWithRequest(webView, request, navigationType)) {
         resetLoadProgress();
     }
     return WFMWebViewDecorator::webViewShouldStartLoadWithRequest(webView, request, navigationType);
@@ -131,7 +135,8 @@ void WFMNavigationBarDecorator::webViewDidStartLoad(WFMWebViewProtocol& webView)
     setActionButtonEnableStatus(false);
     isFinishLoad_ = false;
     ++loadingProgressState_.loadingCount;
-    loadingProgressState_.maxLoadCount = std::max(loadingProgressState_.maxLoadCount, loadingProgressState_.loadingCount);
+    loadingProgressState_.maxLoadCount =
+        std::max(loadingProgressState_.maxLoadCount, loadingProgressState_.loadingCount);
     startLoadProgress();
     setupNavigationBarItems();
     WFMWebViewDecorator::webViewDidStartLoad(webView);
@@ -187,7 +192,8 @@ void WFMNavigationBarDecorator::incrementLoadProgress() {
     auto& state = loadingProgressState_;
     const float ceiling = state.interactive ? 0.9f : 0.5f;
     const float current = static_cast<float>(state.loadingProgress);
-    const float share = state.maxLoadCount > 0 ? static_cast<float>(state.loadingCount) / static_cast<float>(state.maxLoadCount) : 0.0f;
+    const float share =
+        state.maxLoadCount > 0 ? static_cast<float>(state.loadingCount) / static_cast<float>(state.maxLoadCount) : 0.0f;
     const float next = std::min(current + (ceiling - current) * share, ceiling);
     setLoadingProgress(next);
 }
@@ -272,7 +278,8 @@ std::vector<std::shared_ptr<plat::BarButtonItem>> WFMNavigationBarDecorator::rig
     std::vector<std::shared_ptr<plat::BarButtonItem>> items;
     auto& more = moreButtonItem();
     more->setEnabled(actionButtonEnableStatus_);
-    if (auto button = std::dynamic_pointer_cast<plat::Button>(more->customView())) button->setEnabled(actionButtonEnableStatus_);
+    if (auto button = std::dynamic_pointer_cast<plat::Button>(more->customView()))
+        button->setEnabled(actionButtonEnableStatus_);
     items.push_back(more);
     items.insert(items.end(), additional.begin(), additional.end());
     return items;
@@ -327,7 +334,8 @@ std::shared_ptr<plat::BarButtonItem> WFMNavigationBarDecorator::makeImageItem(co
 
 const std::shared_ptr<plat::BarButtonItem>& WFMNavigationBarDecorator::customBackBarItem() {
     if (!customBackBarItem_) {
-        std::weak_ptr<WFMNavigationBarDecorator> weak = std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
+        std::weak_ptr<WFMNavigationBarDecorator> weak =
+            std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
         customBackBarItem_ = makeImageItem("general_top_icon_back_normal_ios", "general_top_icon_back_pressed_ios",
                                            kBackButtonIdentifier, false, [weak] {
                                                if (auto self = weak.lock()) self->onBack();
@@ -338,7 +346,8 @@ const std::shared_ptr<plat::BarButtonItem>& WFMNavigationBarDecorator::customBac
 
 const std::shared_ptr<plat::BarButtonItem>& WFMNavigationBarDecorator::closeButtonItem() {
     if (!closeButtonItem_) {
-        std::weak_ptr<WFMNavigationBarDecorator> weak = std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
+        std::weak_ptr<WFMNavigationBarDecorator> weak =
+            std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
         closeButtonItem_ = makeImageItem("general_top_icon_close_normal_ios", "general_top_icon_close_pressed_ios",
                                          kCloseButtonIdentifier, false, [weak] {
                                              if (auto self = weak.lock()) self->onClose();
@@ -349,7 +358,8 @@ const std::shared_ptr<plat::BarButtonItem>& WFMNavigationBarDecorator::closeButt
 
 const std::shared_ptr<plat::BarButtonItem>& WFMNavigationBarDecorator::moreButtonItem() {
     if (!moreButtonItem_) {
-        std::weak_ptr<WFMNavigationBarDecorator> weak = std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
+        std::weak_ptr<WFMNavigationBarDecorator> weak =
+            std::static_pointer_cast<WFMNavigationBarDecorator>(shared_from_this());
         moreButtonItem_ = makeImageItem("general_top_icon_more_normal", "general_top_icon_more_pressed",
                                         kMoreButtonIdentifier, true, [weak] {
                                             if (auto self = weak.lock()) self->onAction(self->moreButtonItem_.get());
@@ -363,7 +373,8 @@ std::optional<plat::Color> WFMNavigationBarDecorator::navigationBarButtonItemCol
         navigationBarButtonItemColor_ = WFMSkin::colorWithKey(WFMBarButtonItem::kTextColorKey);
         if (!navigationBarButtonItemColor_) {
             auto screen = controller();
-            if (auto* bar = screen ? screen->navigationBar() : nullptr) navigationBarButtonItemColor_ = bar->tintColor();
+            if (auto* bar = screen ? screen->navigationBar() : nullptr)
+                navigationBarButtonItemColor_ = bar->tintColor();
         }
     }
     return navigationBarButtonItemColor_;
@@ -439,7 +450,8 @@ void WFMNavigationBarDecorator::onClose() {
     if (!screen) return;
     if (screen->beingPresentedModally()) {
         auto* presenter = screen->presentingViewController();
-        if (!presenter && screen->navigationController()) presenter = screen->navigationController()->presentingViewController();
+        if (!presenter && screen->navigationController())
+            presenter = screen->navigationController()->presentingViewController();
         if (presenter) presenter->dismissViewControllerAnimated(true);
     } else if (auto* navigation = screen->navigationController()) {
         navigation->popViewControllerAnimated(true);
@@ -520,9 +532,8 @@ WFMNavigationBarDecorator::Activities WFMNavigationBarDecorator::applicationActi
 
 std::vector<std::string> WFMNavigationBarDecorator::excludedActivityTypesForItem(const plat::Value& item) const {
     if (isImageItem(item)) return {};
-    return {"plat.activity.CopyToPasteboard", "plat.activity.SaveToCameraRoll",
-            "plat.activity.PostToPhotoService", "plat.activity.Print",
-            "plat.activity.AssignToContact"};
+    return {"plat.activity.CopyToPasteboard", "plat.activity.SaveToCameraRoll", "plat.activity.PostToPhotoService",
+            "plat.activity.Print", "plat.activity.AssignToContact"};
 }
 
 void WFMNavigationBarDecorator::presentActivityControllerWithItem(const plat::Value& item,

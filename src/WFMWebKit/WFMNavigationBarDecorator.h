@@ -142,7 +142,9 @@ public:
     std::int64_t backButtonMode() const { return backButtonMode_; }
     void setBackButtonMode(std::int64_t mode) { backButtonMode_ = mode; }
     const ActionButtonTouchHandler& actionButtonTouchHandler() const { return actionButtonTouchHandler_; }
-    void setActionButtonTouchHandler(ActionButtonTouchHandler handler) { actionButtonTouchHandler_ = std::move(handler); }
+    void setActionButtonTouchHandler(ActionButtonTouchHandler handler) {
+        actionButtonTouchHandler_ = std::move(handler);
+    }
     const std::optional<std::vector<std::string>>& menuIds() const { return menuIds_; }
     void setMenuIds(std::optional<std::vector<std::string>> ids) { menuIds_ = std::move(ids); }
     const std::vector<std::string>& buttonIds() const { return buttonIds_; }

@@ -126,7 +126,7 @@ plat::Color WFMPureWebViewController::webViewPageBackgroundColor() {
     for (std::string_view part : {"rgb", "(", ")", " "}) replaceAll(text, part);
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (auto comma = text.find(','); ; comma = text.find(',', start)) {
+    for (auto comma = text.find(',');; comma = text.find(',', start)) {
         parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -137,8 +137,8 @@ plat::Color WFMPureWebViewController::webViewPageBackgroundColor() {
 }
 
 bool WFMPureWebViewController::webViewIsFragementJumpWithRequest(WFMWebViewProtocol& webView,
-                                                                  const plat::URLRequest& request,
-                                                                  plat::WebViewNavigationType navigationType) {
+                                                                 const plat::URLRequest& request,
+                                                                 plat::WebViewNavigationType navigationType) {
     if (navigationType == plat::WebViewNavigationType::BackForward) return false;
     // The engine loads main documents only, so every request is the main document's.
     const std::string& address = request.url();
@@ -307,7 +307,8 @@ void WFMPureWebViewController::viewWillDisappear(bool animated) {
 bool WFMPureWebViewController::shouldStartLoadWithRequest(plat::WebView&, const plat::URLRequest& request,
                                                           plat::WebViewNavigationType navigationType) {
     auto page = webView();
-    if (decoratorController_ && !decoratorController_->webViewShouldStartLoadWithRequest(*page, request, navigationType)) {
+    if (decoratorController_ &&
+        !decoratorController_->webViewShouldStartLoadWithRequest(*page, request, navigationType)) {
         return false;
     }
     if (webViewIsFragementJumpWithRequest(*page, request, navigationType)) {

@@ -34,9 +34,7 @@ class WFMWebViewProtocol;
 //
 // Main thread only, except handleInvoke (any thread; it reads only the
 // calling page's address, fixed in the call's context).
-class WFMPureWebViewController : public plat::ViewController,
-                                 public TDWInvokeHandler,
-                                 public plat::WebViewDelegate {
+class WFMPureWebViewController : public plat::ViewController, public TDWInvokeHandler, public plat::WebViewDelegate {
 public:
     static constexpr const char* kLoadFinishAddress = "webviewprogress:///complete";
     static constexpr const char* kDefaultSchemePrefix = "http://";

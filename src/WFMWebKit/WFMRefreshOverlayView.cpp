@@ -35,9 +35,7 @@ const std::shared_ptr<plat::Label>& WFMRefreshOverlayView::hintMessageLabel() {
     return hintMessageLabel_;
 }
 
-void WFMRefreshOverlayView::centreHint() {
-    hintMessageLabel_->setCenter(bounds().center());
-}
+void WFMRefreshOverlayView::centreHint() { hintMessageLabel_->setCenter(bounds().center()); }
 
 void WFMRefreshOverlayView::showHintMessageLabel(bool show) {
     if (show) {

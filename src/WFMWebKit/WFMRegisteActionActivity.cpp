@@ -24,20 +24,16 @@ std::shared_ptr<WFMRegisteActionActivity> WFMRegisteActionActivity::activityWith
     std::shared_ptr<WFMMenuItem> item) {
     if (!item) return nullptr;
     switch (item->category()) {
-        case WFMMenuItem::CategoryShare:
-            return std::make_shared<WFMRegisteShareActivity>(std::move(item));
+        case WFMMenuItem::CategoryShare: return std::make_shared<WFMRegisteShareActivity>(std::move(item));
         case WFMMenuItem::CategoryAction:
             return std::shared_ptr<WFMRegisteActionActivity>(new WFMRegisteActionActivity(std::move(item)));
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 
 std::string WFMRegisteActionActivity::activityType() const { return item_ ? item_->identity() : std::string(); }
 std::string WFMRegisteActionActivity::activityTitle() const { return item_ ? item_->title() : std::string(); }
-std::shared_ptr<plat::Image> WFMRegisteActionActivity::activityImage() const {
-    return item_ ? item_->icon() : nullptr;
-}
+std::shared_ptr<plat::Image> WFMRegisteActionActivity::activityImage() const { return item_ ? item_->icon() : nullptr; }
 
 const std::shared_ptr<WFMMenuItemOperation>& WFMRegisteActionActivity::menuItemOperation() {
     if (!menuItemOperation_) menuItemOperation_ = WFMMenuItemOperation::operationWithMenuItem(item_);
@@ -58,8 +54,8 @@ bool WFMRegisteActionActivity::canPerformWithActivityItems(const plat::Array& it
             param.set("key_current_url", url->absoluteString());
             plat::Value context;
             if (screen) {
-                context = plat::Dictionary{{WFMWeftmill::kSourceControllerKey,
-                                            plat::Value(std::static_pointer_cast<plat::Object>(screen))}};
+                context = plat::Dictionary{
+                    {WFMWeftmill::kSourceControllerKey, plat::Value(std::static_pointer_cast<plat::Object>(screen))}};
             }
             plat::Value answers = WFMWeftmill::instance()->triggerEventSync(context, *event, param);
             if (answers.isArray() && !answers.asArray().empty() && answers.asArray().front()["result"].asBool()) {

@@ -11,12 +11,11 @@ WFMWebComponentActivityViewController::WFMWebComponentActivityViewController(pla
     for (auto& activity : activities) {
         if (!activity->canPerformWithActivityItems(items_)) continue;
         shown_.push_back(activity);
-        addAction(plat::AlertAction::actionWithTitle(
-            activity->activityTitle(), plat::AlertActionStyle::Default,
-            [activity, items = items_](plat::AlertAction&) {
-                activity->prepareWithActivityItems(items);
-                activity->performActivity();
-            }));
+        addAction(plat::AlertAction::actionWithTitle(activity->activityTitle(), plat::AlertActionStyle::Default,
+                                                     [activity, items = items_](plat::AlertAction&) {
+                                                         activity->prepareWithActivityItems(items);
+                                                         activity->performActivity();
+                                                     }));
     }
     addAction(plat::AlertAction::actionWithTitle(kCancelTitle, plat::AlertActionStyle::Cancel));
 }

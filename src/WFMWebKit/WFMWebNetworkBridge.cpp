@@ -3,9 +3,8 @@
 #include "WFMKit/WFMReachabilityManager.h"
 
 WFMWebNetworkBridge::WFMWebNetworkBridge() {
-    exportSynchronous("getStatus", [this](const auto& context, const plat::Value& param) {
-        return getStatus(context, param);
-    });
+    exportSynchronous("getStatus",
+                      [this](const auto& context, const plat::Value& param) { return getStatus(context, param); });
 }
 
 plat::Value WFMWebNetworkBridge::getStatus(const std::shared_ptr<TDWNativeContextProtocol>&, const plat::Value&) const {

@@ -23,7 +23,8 @@ public:
     void didFinishLoad(plat::WebView& webView) override {
         if (auto delegate = owner_.delegate_.lock()) delegate->didFinishLoad(webView);
         // The page's history item now has its title.
-        plat::NotificationCenter::defaultCenter().post(WFMWebView::kHistoryItemChangedNotification, owner_.sharedView());
+        plat::NotificationCenter::defaultCenter().post(WFMWebView::kHistoryItemChangedNotification,
+                                                       owner_.sharedView());
     }
     void didFailLoadWithError(plat::WebView& webView, const plat::Error& error) override {
         if (auto delegate = owner_.delegate_.lock()) delegate->didFailLoadWithError(webView, error);

@@ -86,11 +86,12 @@ std::shared_ptr<WFMWebViewProtocol> WFMWebViewContainer::getWebview() {
 void WFMWebViewContainer::installDispatcherBridge() {
     std::weak_ptr<WFMWebViewContainer> weak = std::static_pointer_cast<WFMWebViewContainer>(shared_from_this());
     auto bridge = std::make_shared<plat::FunctionBridge>();
-    bridge->add("triggerEvent", [weak](const plat::Value& param, const std::shared_ptr<plat::BridgeResponder>& responder) {
-        auto container = weak.lock();
-        if (!container) return failure("invalid container", "the page's container has gone");
-        return container->dispatchFromPage(param, responder->context().trusted);
-    });
+    bridge->add("triggerEvent",
+                [weak](const plat::Value& param, const std::shared_ptr<plat::BridgeResponder>& responder) {
+                    auto container = weak.lock();
+                    if (!container) return failure("invalid container", "the page's container has gone");
+                    return container->dispatchFromPage(param, responder->context().trusted);
+                });
     if (auto status = webView_->platformWebView()->injectBridge(kDispatcherBridgeName, bridge,
                                                                 plat::BridgeExposure::TrustedPages);
         !status) {

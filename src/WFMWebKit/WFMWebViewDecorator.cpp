@@ -44,7 +44,8 @@ void WFMWebViewDecorator::willAnimateRotationToInterfaceOrientation(plat::Interf
 bool WFMWebViewDecorator::webViewShouldStartLoadWithRequest(WFMWebViewProtocol& webView,
                                                             const plat::URLRequest& request,
                                                             plat::WebViewNavigationType navigationType) {
-    return !previousDecorator_ || previousDecorator_->webViewShouldStartLoadWithRequest(webView, request, navigationType);
+    return !previousDecorator_ ||
+           previousDecorator_->webViewShouldStartLoadWithRequest(webView, request, navigationType);
 }
 
 void WFMWebViewDecorator::webViewDidStartLoad(WFMWebViewProtocol& webView) {

@@ -11,17 +11,12 @@ namespace {
 
 bool isOfType(const plat::Value& value, BDExpectedType type) {
     switch (type) {
-        case BDExpectedType::String:
-            return value.isString();
-        case BDExpectedType::Number:
-            return value.isNumber();
-        case BDExpectedType::Dictionary:
-            return value.isDictionary();
-        case BDExpectedType::Array:
-            return value.isArray();
+        case BDExpectedType::String: return value.isString();
+        case BDExpectedType::Number: return value.isNumber();
+        case BDExpectedType::Dictionary: return value.isDictionary();
+        case BDExpectedType::Array: return value.isArray();
         case BDExpectedType::DecimalNumber:  // decoded JSON holds no decimal-number objects
-        case BDExpectedType::Other:
-            return false;
+        case BDExpectedType::Other: return false;
     }
     return false;
 }
@@ -143,18 +138,12 @@ plat::Value safeDecimalNumberValueForKeyPath(const plat::Value& dictionary, std:
 plat::Value normalizedValueForKeyPath(const plat::Value& dictionary, std::string_view keyPath,
                                       BDExpectedType expectedType, BDError* error, const BDErrorClasses& classes) {
     switch (expectedType) {
-        case BDExpectedType::String:
-            return stringValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::DecimalNumber:
-            return decimalNumberValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Number:
-            return booleanNumberValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Dictionary:
-            return dictionaryValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Array:
-            return arrayValueForKeyPath(dictionary, keyPath, error, classes);
-        case BDExpectedType::Other:
-            return {};
+        case BDExpectedType::String: return stringValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::DecimalNumber: return decimalNumberValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Number: return booleanNumberValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Dictionary: return dictionaryValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Array: return arrayValueForKeyPath(dictionary, keyPath, error, classes);
+        case BDExpectedType::Other: return {};
     }
     return {};
 }

@@ -48,8 +48,8 @@ void app_installContentServiceBridgeServices() {
     services.downloadURL = downloadURL;
     services.upload = upload;
     services.avatarURL = [](std::int64_t uid, const std::string& realm, std::int64_t size) {
-        return UCManager::getAvatarRealURLWithUid(static_cast<std::uint64_t>(uid),
-                                                  realm.empty() ? std::nullopt : std::optional<std::string>(realm), size);
+        return UCManager::getAvatarRealURLWithUid(
+            static_cast<std::uint64_t>(uid), realm.empty() ? std::nullopt : std::optional<std::string>(realm), size);
     };
     WFMCSJSBridge::setServices(std::move(services));
 }

@@ -54,8 +54,8 @@ void checkAnnouncedHosts(const std::string& announcePath, const std::string& bun
             if (!host || !componentId) {
                 continue;
             }
-            const auto bean = std::static_pointer_cast<WFMConfigAnnounceBean>(
-                announces->getConfigBeanWithConfigId(*componentId));
+            const auto bean =
+                std::static_pointer_cast<WFMConfigAnnounceBean>(announces->getConfigBeanWithConfigId(*componentId));
             if (!bean) {
                 continue;
             }

@@ -33,18 +33,12 @@ void consoleLine(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_
 void reachabilityChanged(const plat::Notification& notification) {
     const plat::Value& status = notification.userInfo[WFMReachabilityManager::kStatusKey];
     switch (status.asInt()) {
-        case WFMReachabilityManager::StatusReachableViaWiFi:
-            MUPLogDebug("reachabilityChanged:ReachableViaWiFi");
-            break;
+        case WFMReachabilityManager::StatusReachableViaWiFi: MUPLogDebug("reachabilityChanged:ReachableViaWiFi"); break;
         case WFMReachabilityManager::StatusReachableViaWWAN:
             MUPLogDebug("reachabilityChanged:kReachableViaWWAN");
             break;
-        case WFMReachabilityManager::StatusNotReachable:
-            MUPLogDebug("reachabilityChanged:kNotReachable");
-            break;
-        default:
-            consoleLine("Unkown network status");
-            break;
+        case WFMReachabilityManager::StatusNotReachable: MUPLogDebug("reachabilityChanged:kNotReachable"); break;
+        default: consoleLine("Unkown network status"); break;
     }
 }
 
@@ -183,7 +177,7 @@ void AppDelegate::applicationDidReceiveMemoryWarning(plat::Application& app) {
 }
 
 void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(plat::Application& app,
-                                                                             const plat::Data& token) {
+                                                                              const plat::Data& token) {
     std::string text = plat::format("%@", plat::Value(token));
     std::erase(text, '<');
     std::erase(text, '>');
@@ -199,7 +193,7 @@ void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(pl
 }
 
 void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(plat::Application& app,
-                                                                             const plat::Error& error) {
+                                                                              const plat::Error& error) {
     const std::string text = plat::format("Device Token Error:%@", error.localizedDescription());
     consoleLine(plat::format("%@ ", text));
     MUPLogDebug("%@", text);
@@ -209,7 +203,7 @@ void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(pl
 }
 
 void AppDelegate::applicationDidRegisterUserNotificationSettings(plat::Application& app,
-                                                                const plat::UserNotificationSettings& settings) {
+                                                                 const plat::UserNotificationSettings& settings) {
     if (const auto events = systemEventComponent()) {
         events->setApplicationDidRegisterUserNotificationSettings(&app, settings);
     }
@@ -254,10 +248,10 @@ bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(plat::Applicatio
                                                                 const std::string& sourceApplication,
                                                                 const plat::Value& annotation) {
     const auto events = systemEventComponent();
-    return events ? events->setApplicationOpenURLSourceApplicationAnnotation(
-                        &app, url, sourceApplication.empty() ? std::nullopt : std::optional(sourceApplication),
-                        annotation)
-                  : true;
+    return events
+               ? events->setApplicationOpenURLSourceApplicationAnnotation(
+                     &app, url, sourceApplication.empty() ? std::nullopt : std::optional(sourceApplication), annotation)
+               : true;
 }
 
 void AppDelegate::applicationPerformFetchWithCompletionHandler(
@@ -283,7 +277,8 @@ std::string AppDelegate::crashReport(const std::string& name, const std::string&
     for (const auto& symbol : callStackSymbols) {
         stack.emplace_back(symbol);
     }
-    return plat::format("\n异常名称：%@\n异常原因：%@\n异常堆栈信息：\n%@", name, reason, plat::Value(std::move(stack)));
+    return plat::format("\n异常名称：%@\n异常原因：%@\n异常堆栈信息：\n%@", name, reason,
+                        plat::Value(std::move(stack)));
 }
 
 void AppDelegate::logUncaughtException(const std::exception_ptr& exception) {

@@ -32,9 +32,9 @@ plat::Result<std::unique_ptr<AppHomeLock>> AppHomeLock::acquire(const std::strin
             struct flock holder = wholeFile(F_WRLCK);
             const bool known = ::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
             ::close(fd);
-            return plat::Error::make(kDomain, error,
-                                     known ? "home in use by process " + std::to_string(holder.l_pid)
-                                           : "home in use by another process");
+            return plat::Error::make(
+                kDomain, error,
+                known ? "home in use by process " + std::to_string(holder.l_pid) : "home in use by another process");
         }
         ::close(fd);
         return plat::Error::make(kDomain, error, "cannot lock " + path + ": " + std::strerror(error));

@@ -25,8 +25,8 @@ void AppSignalWatcher::blockStopSignals() {
 AppSignalWatcher::AppSignalWatcher(std::function<void(int)> onSignal, double graceSeconds,
                                    std::function<void(int)> onOverdue)
     : onSignal_(std::move(onSignal)), onOverdue_(std::move(onOverdue)) {
-    const auto grace = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(graceSeconds));
+    const auto grace =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(graceSeconds));
     thread_ = std::thread([this, grace] {
         const sigset_t set = stopSignals();
         // Wakes up now and then to see whether the watcher is being destroyed

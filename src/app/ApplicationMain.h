@@ -11,5 +11,5 @@
 //
 // Answers 0, or 1 without running when a class cannot be made. Call it on
 // the main thread.
-int applicationMain(int argc, char** argv, std::string_view applicationClassName,
-                    std::string_view delegateClassName, std::function<void()> didLaunch = {});
+int applicationMain(int argc, char** argv, std::string_view applicationClassName, std::string_view delegateClassName,
+                    std::function<void()> didLaunch = {});

@@ -42,7 +42,9 @@ std::string zvel_resolveBundlePath(std::optional<std::string>& kept, const std::
     return *kept;
 }
 
-std::string ZVELGlobalizationManager::getDefaulti18nBundlePath() const { return plat::Bundle::mainBundle()->bundlePath(); }
+std::string ZVELGlobalizationManager::getDefaulti18nBundlePath() const {
+    return plat::Bundle::mainBundle()->bundlePath();
+}
 
 void ZVELGlobalizationManager::setCustomei18nBundleParentPath(const std::optional<std::string>& path) {
     if (!zvel_customPackageQualifies(path)) return;
@@ -83,7 +85,9 @@ std::string ZVELGlobalizationManager::geti18nBundlePath() {
                                   getDefaulti18nBundlePath());
 }
 
-std::string ZVELGlobalizationManager::localStringByKey(const std::string& key) { return localStringByKey(key, std::nullopt); }
+std::string ZVELGlobalizationManager::localStringByKey(const std::string& key) {
+    return localStringByKey(key, std::nullopt);
+}
 
 std::string ZVELGlobalizationManager::localStringByKey(const std::string& key,
                                                        const std::optional<std::string>& tableName) {
@@ -98,7 +102,8 @@ ZVELGlobalizationManagerDemo::ZVELGlobalizationManagerDemo() {
 }
 
 const std::shared_ptr<ZVELGlobalizationManagerDemo>& ZVELGlobalizationManagerDemo::sharedInstance() {
-    static const std::shared_ptr<ZVELGlobalizationManagerDemo> instance = std::make_shared<ZVELGlobalizationManagerDemo>();
+    static const std::shared_ptr<ZVELGlobalizationManagerDemo> instance =
+        std::make_shared<ZVELGlobalizationManagerDemo>();
     return instance;
 }
 

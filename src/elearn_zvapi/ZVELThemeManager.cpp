@@ -42,7 +42,8 @@ void showDuplicateSkinAlert() {
                                                                  plat::AlertControllerStyle::Alert);
     alert->addAction(plat::AlertAction::actionWithTitle("确定", plat::AlertActionStyle::Cancel));
     auto window = plat::Application::shared().keyWindow();
-    if (window && window->rootViewController()) window->rootViewController()->presentViewController(alert, false, nullptr);
+    if (window && window->rootViewController())
+        window->rootViewController()->presentViewController(alert, false, nullptr);
 }
 
 }  // namespace
@@ -124,8 +125,8 @@ void ZVELThemeManager::saveCurrentTheme(const std::string& theme) {
 }
 
 void ZVELThemeManager::loadColorScheme() {
-    auto scheme = readPlist(plat::format("%@/%@.bundle/ColorScheme.plist", getSkinBundlePath(),
-                                         currentTheme_.value_or("(null)")));
+    auto scheme = readPlist(
+        plat::format("%@/%@.bundle/ColorScheme.plist", getSkinBundlePath(), currentTheme_.value_or("(null)")));
     if (scheme && scheme->isDictionary()) {
         currentColorSchemeDic_ = scheme->asDictionary();
     } else {

@@ -60,83 +60,95 @@ struct Row {
 };
 
 const Row kViewRows[] = {
-    {"backgroundColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
-         v.setBackgroundColor(m.getThemeColorWithScheme(k));
-     }},
-    {"borderColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
-         v.layer().setBorderColor(m.getThemeColorWithScheme(k));
-     }},
-    {"shadowColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
-         v.layer().setShadowColor(m.getThemeColorWithScheme(k));
-     }},
+    {"backgroundColorName", [](plat::View& v, ZVELThemeManager& m,
+                               const std::string& k) { v.setBackgroundColor(m.getThemeColorWithScheme(k)); }},
+    {"borderColorName", [](plat::View& v, ZVELThemeManager& m,
+                           const std::string& k) { v.layer().setBorderColor(m.getThemeColorWithScheme(k)); }},
+    {"shadowColorName", [](plat::View& v, ZVELThemeManager& m,
+                           const std::string& k) { v.layer().setShadowColor(m.getThemeColorWithScheme(k)); }},
 };
 
 const Row kLabelRows[] = {
-    {"textColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"textColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          if (auto color = m.getThemeColorWithScheme(k)) as<plat::Label>(v).setTextColor(*color);
      }},
-    {"highlightedTextColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"highlightedTextColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Label>(v).setHighlightedTextColor(m.getThemeColorWithScheme(k));
      }},
 };
 
 const Row kButtonRows[] = {
-    {"normalTitleColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"normalTitleColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setTitleColor(m.getThemeColorWithScheme(k), 0);
      }},
-    {"hightlightedTitleColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"hightlightedTitleColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setTitleColor(m.getThemeColorWithScheme(k), 1);
      }},
-    {"disabledTitleColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"disabledTitleColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setTitleColor(m.getThemeColorWithScheme(k), 2);
      }},
-    {"selecetedTitleColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"selecetedTitleColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setTitleColor(m.getThemeColorWithScheme(k), 4);
      }},
-    {"normalImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
-         as<plat::Button>(v).setImage(m.getThemeImageWithName(k), 0);
-     }},
-    {"normalBackgroundImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"normalImageName", [](plat::View& v, ZVELThemeManager& m,
+                           const std::string& k) { as<plat::Button>(v).setImage(m.getThemeImageWithName(k), 0); }},
+    {"normalBackgroundImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setBackgroundImage(m.getThemeImageWithName(k), 0);
      }},
-    {"hightlightedBackgroundImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"hightlightedBackgroundImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setBackgroundImage(m.getThemeImageWithName(k), 1);
      }},
-    {"disabledBackgroundImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"disabledBackgroundImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setBackgroundImage(m.getThemeImageWithName(k), 2);
      }},
-    {"hightlightedImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"hightlightedImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setImage(m.getThemeImageWithName(k), 1);
      }},
-    {"disabledImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
-         as<plat::Button>(v).setImage(m.getThemeImageWithName(k), 2);
-     }},
-    {"normalStretchableBkImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"disabledImageName", [](plat::View& v, ZVELThemeManager& m,
+                             const std::string& k) { as<plat::Button>(v).setImage(m.getThemeImageWithName(k), 2); }},
+    {"normalStretchableBkImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setBackgroundImage(stretchable(m.getThemeImageWithName(k)), 0);
      }},
-    {"hightlightedStretchableBkImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"hightlightedStretchableBkImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setBackgroundImage(stretchable(m.getThemeImageWithName(k)), 1);
      }},
-    {"disabledStretchableBkImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"disabledStretchableBkImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::Button>(v).setBackgroundImage(stretchable(m.getThemeImageWithName(k)), 2);
      }},
-    {"tintNormalImageColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"tintNormalImageColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          auto source = v.attachment<plat::Image>("zvel.tintNormalOriImage");
          if (source) as<plat::Button>(v).setImage(m.getThemeTineImage(source, k), 0);
      }},
 };
 
 const Row kTextFieldRows[] = {
-    {"textColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"textColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          if (auto color = m.getThemeColorWithScheme(k)) as<plat::TextField>(v).setTextColor(*color);
      }},
-    {"placeholderColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"placeholderColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::TextField>(v).setPlaceholderColor(m.getThemeColorWithScheme(k));
      }},
 };
 
 const Row kTextViewRows[] = {
-    {"textColorName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"textColorName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          if (auto color = m.getThemeColorWithScheme(k)) as<plat::TextView>(v).setTextColor(*color);
      }},
 };
@@ -163,13 +175,14 @@ void tintImage(plat::View& v, ZVELThemeManager& m, const std::string& k) {
 }
 
 const Row kImageViewRows[] = {
-    {"imageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
-         as<plat::ImageView>(v).setImage(m.getThemeImageWithName(k));
-     }},
-    {"highlightedImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"imageName", [](plat::View& v, ZVELThemeManager& m,
+                     const std::string& k) { as<plat::ImageView>(v).setImage(m.getThemeImageWithName(k)); }},
+    {"highlightedImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::ImageView>(v).setHighlightedImage(m.getThemeImageWithName(k));
      }},
-    {"stretchableImageName", [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
+    {"stretchableImageName",
+     [](plat::View& v, ZVELThemeManager& m, const std::string& k) {
          as<plat::ImageView>(v).setImage(stretchable(m.getThemeImageWithName(k)));
      }},
     {"tintImageColorName", tintImage},
@@ -183,7 +196,8 @@ Apply rowApply(const Row* rows, std::size_t count, const std::string& property) 
 }
 
 template <std::size_t N>
-void initRow(plat::View& view, const Row (&rows)[N], const std::string& property, const std::optional<std::string>& key) {
+void initRow(plat::View& view, const Row (&rows)[N], const std::string& property,
+             const std::optional<std::string>& key) {
     init(view, property, key, rowApply(rows, N, property));
 }
 
@@ -254,7 +268,9 @@ void initHighlightedTextColor(plat::Label& label, const std::optional<std::strin
     initRow(label, kLabelRows, "highlightedTextColorName", key);
 }
 
-void initNormalTitleColor(plat::Button& b, const std::optional<std::string>& k) { initRow(b, kButtonRows, "normalTitleColorName", k); }
+void initNormalTitleColor(plat::Button& b, const std::optional<std::string>& k) {
+    initRow(b, kButtonRows, "normalTitleColorName", k);
+}
 void initHightlightedTitleColor(plat::Button& b, const std::optional<std::string>& k) {
     initRow(b, kButtonRows, "hightlightedTitleColorName", k);
 }
@@ -264,7 +280,9 @@ void initDisabledTitleColor(plat::Button& b, const std::optional<std::string>& k
 void initSelecetedTitleColor(plat::Button& b, const std::optional<std::string>& k) {
     initRow(b, kButtonRows, "selecetedTitleColorName", k);
 }
-void initNormalImage(plat::Button& b, const std::optional<std::string>& n) { initRow(b, kButtonRows, "normalImageName", n); }
+void initNormalImage(plat::Button& b, const std::optional<std::string>& n) {
+    initRow(b, kButtonRows, "normalImageName", n);
+}
 void initNormalBackgroundImage(plat::Button& b, const std::optional<std::string>& n) {
     initRow(b, kButtonRows, "normalBackgroundImageName", n);
 }
@@ -283,7 +301,7 @@ void initStretchableImage(plat::ImageView& v, const std::optional<std::string>& 
     initRow(v, kImageViewRows, "stretchableImageName", n);
 }
 void initImageTintColor(plat::ImageView& v, const std::shared_ptr<plat::Image>& image,
-                             const std::optional<std::string>& key) {
+                        const std::optional<std::string>& key) {
     if (!image || !themeManager(v)) return;
     v.setAttachment("zvel.tintOriImage", image);
     initRow(v, kImageViewRows, "tintImageColorName", key);
@@ -292,7 +310,9 @@ void initImageTintColor(plat::ImageView& v, const std::shared_ptr<plat::Image>& 
 void initHightlightedImage(plat::Button& b, const std::optional<std::string>& n) {
     initRow(b, kButtonRows, "hightlightedImageName", n);
 }
-void initDisabledImage(plat::Button& b, const std::optional<std::string>& n) { initRow(b, kButtonRows, "disabledImageName", n); }
+void initDisabledImage(plat::Button& b, const std::optional<std::string>& n) {
+    initRow(b, kButtonRows, "disabledImageName", n);
+}
 void initNormalStretchableBkImage(plat::Button& b, const std::optional<std::string>& n) {
     initRow(b, kButtonRows, "normalStretchableBkImageName", n);
 }
@@ -303,7 +323,7 @@ void initDisabledStretchableBkImage(plat::Button& b, const std::optional<std::st
     initRow(b, kButtonRows, "disabledStretchableBkImageName", n);
 }
 void initNormalImageTintColor(plat::Button& b, const std::shared_ptr<plat::Image>& image,
-                                   const std::optional<std::string>& key) {
+                              const std::optional<std::string>& key) {
     if (!image || !themeManager(b)) return;
     b.setAttachment("zvel.tintNormalOriImage", image);
     initRow(b, kButtonRows, "tintNormalImageColorName", key);

@@ -57,7 +57,7 @@ void initNormalStretchableBkImage(plat::Button& button, const std::optional<std:
 void initHightlightedStretchableBkImage(plat::Button& button, const std::optional<std::string>& name);
 void initDisabledStretchableBkImage(plat::Button& button, const std::optional<std::string>& name);
 void initNormalImageTintColor(plat::Button& button, const std::shared_ptr<plat::Image>& image,
-                                   const std::optional<std::string>& key);
+                              const std::optional<std::string>& key);
 
 // Text fields and text views (the placeholder colour is the field's placeholder label colour).
 void initTextColor(plat::TextField& field, const std::optional<std::string>& key);
@@ -71,4 +71,4 @@ void initImage(plat::ImageView& view, const std::optional<std::string>& name);
 void initHighlightedImage(plat::ImageView& view, const std::optional<std::string>& name);
 void initStretchableImage(plat::ImageView& view, const std::optional<std::string>& name);
 void initImageTintColor(plat::ImageView& view, const std::shared_ptr<plat::Image>& image,
-                             const std::optional<std::string>& key);
+                        const std::optional<std::string>& key);

@@ -27,9 +27,7 @@ std::map<std::string, ClassMaps>& classMaps() {
 
 }  // namespace
 
-void ZvApiEntity::registerClass() {
-    plat::ClassRegistry::shared().define<ZvApiEntity>("ZvApiEntity", "", nullptr);
-}
+void ZvApiEntity::registerClass() { plat::ClassRegistry::shared().define<ZvApiEntity>("ZvApiEntity", "", nullptr); }
 
 void ZvApiEntity::init() { load(); }
 
@@ -74,7 +72,8 @@ void ZvApiEntity::maptoObject(const plat::Dictionary& dict) {
     }
     auto& registry = plat::ClassRegistry::shared();
     std::map<std::string, std::string> attributesOf;
-    for (const auto& [property, attributes] : registry.declaredProperties(className())) attributesOf[property] = attributes;
+    for (const auto& [property, attributes] : registry.declaredProperties(className()))
+        attributesOf[property] = attributes;
     for (const auto& [property, dataKey] : structMap) {
         const plat::Value* value = dict.find(dataKey);
         if (value) {

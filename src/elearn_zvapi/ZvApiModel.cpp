@@ -46,9 +46,15 @@ void ZvApiModelCore::getData_NextPage_WithIsKeepOldData(bool keep) {
     getDataFromUrl();
 }
 
-void ZvApiModel::getWithSuccessBlock(Block success, Block failure) { send(Verb::Get, std::move(success), std::move(failure)); }
-void ZvApiModel::postWithSuccessBlock(Block success, Block failure) { send(Verb::Post, std::move(success), std::move(failure)); }
-void ZvApiModel::putWithSuccessBlock(Block success, Block failure) { send(Verb::Put, std::move(success), std::move(failure)); }
+void ZvApiModel::getWithSuccessBlock(Block success, Block failure) {
+    send(Verb::Get, std::move(success), std::move(failure));
+}
+void ZvApiModel::postWithSuccessBlock(Block success, Block failure) {
+    send(Verb::Post, std::move(success), std::move(failure));
+}
+void ZvApiModel::putWithSuccessBlock(Block success, Block failure) {
+    send(Verb::Put, std::move(success), std::move(failure));
+}
 void ZvApiModel::deleteWithSuccessBlock(Block success, Block failure) {
     send(Verb::Delete, std::move(success), std::move(failure));
 }
@@ -212,7 +218,9 @@ std::string ZvApiModelCore::cacheFileName(const std::string& className, const st
 
 std::string ZvApiModelCore::cacheKeyPart() const { return cacheAdditionalKey_.value_or("(null)"); }
 
-std::string ZvApiModelCore::cacheFile() const { return cacheFolder() + "/" + cacheFileName(className(), cacheKeyPart()); }
+std::string ZvApiModelCore::cacheFile() const {
+    return cacheFolder() + "/" + cacheFileName(className(), cacheKeyPart());
+}
 
 void ZvApiModelCore::setResultData(const plat::Value& answer) {
     auto dict = resultDictionaryForAnswer(answer);

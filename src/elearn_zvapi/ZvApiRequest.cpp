@@ -87,7 +87,9 @@ void ZvApiRequest::addParam_key(const std::string& key, const plat::Value& value
 
 void ZvApiRequest::delParam_key(const std::string& key) { paramDict_->erase(key); }
 
-void ZvApiRequest::addPostBodyParam(const plat::Dictionary& dict) { paramDict_ = std::make_shared<plat::Dictionary>(dict); }
+void ZvApiRequest::addPostBodyParam(const plat::Dictionary& dict) {
+    paramDict_ = std::make_shared<plat::Dictionary>(dict);
+}
 
 void ZvApiRequest::addHeader_key(const std::string& name, const std::string& value) {
     requestSerializer()->setValueForHTTPHeaderField(value, name);
@@ -119,8 +121,8 @@ bool ZvApiRequest::isUsableParamValue(const plat::Value& value) {
     return true;
 }
 
-bool ZvApiRequest::addParam_key(const std::string& key, const plat::Value& value,
-                                const std::optional<std::string>& msg, std::int32_t msgTime) {
+bool ZvApiRequest::addParam_key(const std::string& key, const plat::Value& value, const std::optional<std::string>& msg,
+                                std::int32_t msgTime) {
     if (isUsableParamValue(value)) {
         addParam_key(key, value);
         return true;
@@ -135,20 +137,17 @@ bool ZvApiRequest::addParam_key(const std::string& key, const plat::Value& value
     return false;
 }
 
-void ZvApiRequest::getPath(const std::string& path, const plat::Value& parameters, Success success,
-                           Failure failure) {
+void ZvApiRequest::getPath(const std::string& path, const plat::Value& parameters, Success success, Failure failure) {
     // An empty dictionary counts as no parameters: no "?" for GET.
     bool empty = parameters.isNil() || (parameters.isDictionary() && parameters.asDictionary().empty());
     send("GET", path, empty ? plat::Value() : parameters, std::move(success), std::move(failure));
 }
 
-void ZvApiRequest::postPath(const std::string& path, const plat::Value& parameters, Success success,
-                            Failure failure) {
+void ZvApiRequest::postPath(const std::string& path, const plat::Value& parameters, Success success, Failure failure) {
     send("POST", path, parameters, std::move(success), std::move(failure));
 }
 
-void ZvApiRequest::putPath(const std::string& path, const plat::Value& parameters, Success success,
-                           Failure failure) {
+void ZvApiRequest::putPath(const std::string& path, const plat::Value& parameters, Success success, Failure failure) {
     send("PUT", path, parameters, std::move(success), std::move(failure));
 }
 
@@ -170,7 +169,8 @@ void ZvApiRequest::send(const std::string& method, const std::string& path, cons
         [weakSelf, base, path, success = std::move(success)](const auto& operation, const plat::Value& answer) {
             auto self = weakSelf.lock();
             if (self) {
-                std::string params = self->paramDict_->empty() ? std::string() : plat::Value(*self->paramDict_).description();
+                std::string params =
+                    self->paramDict_->empty() ? std::string() : plat::Value(*self->paramDict_).description();
                 std::string message = plat::format("%@%@\n%@ results = \n%@", base, path, params, answer.description());
                 elapi_logTimed("[%@ %d]\t%@ ", sourceFileName(__FILE__), __LINE__, message);
                 self->apiState_ = kStateSuccess;
@@ -180,7 +180,8 @@ void ZvApiRequest::send(const std::string& method, const std::string& path, cons
         [weakSelf, base, path, failure = std::move(failure)](const auto& operation, const plat::Error& error) {
             auto self = weakSelf.lock();
             if (self) {
-                std::string params = self->paramDict_->empty() ? std::string() : plat::Value(*self->paramDict_).description();
+                std::string params =
+                    self->paramDict_->empty() ? std::string() : plat::Value(*self->paramDict_).description();
                 std::string message = plat::format("%@\n%@%@\n%@", error.localizedDescription(), base, path, params);
                 elapi_logTimed("[%@ %d]\t%@ ", sourceFileName(__FILE__), __LINE__, message);
                 self->apiState_ = kStateFailure;

@@ -50,7 +50,6 @@ public:
     /// A base URL with a path gets a trailing "/" so relative paths keep it.
     static std::shared_ptr<ZvApiRequest> initWithBaseURL(const std::string& baseURL);
 
-
     // Parameters and headers ------------------------------------------------------------
     const std::shared_ptr<plat::Dictionary>& paramDict() const { return paramDict_; }
     void setParamDict(std::shared_ptr<plat::Dictionary> dict);

@@ -35,8 +35,8 @@ std::mutex& stateMutex() {
 
 // The gateways, one setting per environment (https by default).
 std::map<std::int64_t, std::string> defaultGateways() {
-    return {{1, "https://elearning-gateway.dev.invalid"},   {2, "https://elearning-gateway.debug.invalid"},
-            {5, "https://elearning-gateway.beta.invalid"},  {8, "https://elearning-gateway.invalid"},
+    return {{1, "https://elearning-gateway.dev.invalid"},    {2, "https://elearning-gateway.debug.invalid"},
+            {5, "https://elearning-gateway.beta.invalid"},   {8, "https://elearning-gateway.invalid"},
             {10, "https://elearning-gateway.cloud.invalid"}, {16, "https://customer-gateway.invalid/gateapi"}};
 }
 
@@ -152,10 +152,10 @@ void ZideredirConfigManager::registerClasses() {
                               [member](ELCPackKeyEntity& self, const plat::Value& value) { self.*member = value; });
     };
     auto entity = registry.define<ELCPackKeyEntity>("ELCPackKeyEntity", "ZvApiEntity");
-    for (auto [name, member] : {std::pair{"project_id", &ELCPackKeyEntity::project_id},
-                                std::pair{"client_id", &ELCPackKeyEntity::client_id},
-                                std::pair{"client_secret", &ELCPackKeyEntity::client_secret},
-                                std::pair{"package_key", &ELCPackKeyEntity::package_key}}) {
+    for (auto [name, member] :
+         {std::pair{"project_id", &ELCPackKeyEntity::project_id}, std::pair{"client_id", &ELCPackKeyEntity::client_id},
+          std::pair{"client_secret", &ELCPackKeyEntity::client_secret},
+          std::pair{"package_key", &ELCPackKeyEntity::package_key}}) {
         auto [get, set] = text(member);
         entity.declared(name, "T@\"NSString\"", get, set);
     }
@@ -279,7 +279,8 @@ bool ZideredirConfigManager::getDataSync() {
     if (body) {
         auto parsed = plat::Json::parse(*body);
         if (parsed && parsed->isDictionary()) {
-            elapi_logTimed("[%@ %d]\t%@ ", sourceFileName(), __LINE__, plat::format("%@ results = \n%@", url, parsed->description()));
+            elapi_logTimed("[%@ %d]\t%@ ", sourceFileName(), __LINE__,
+                           plat::format("%@ results = \n%@", url, parsed->description()));
             auto result = ZvApiEntity::objFromDictionary<ELCPackKeyResult>(parsed->asDictionary());
             if (result && result->items.isArray() && !result->items.asArray().empty()) {
                 auto first = result->items.asArray()[0].asObjectOf<ELCPackKeyEntity>();

@@ -51,9 +51,15 @@ bool ZvTDWApiModel::isListRequest(const std::string& url) {
     return names.size() < pieces.size();
 }
 
-void ZvTDWApiModel::getWithSuccessBlock(Block success, Block failure) { send(Verb::Get, std::move(success), std::move(failure)); }
-void ZvTDWApiModel::postWithSuccessBlock(Block success, Block failure) { send(Verb::Post, std::move(success), std::move(failure)); }
-void ZvTDWApiModel::putWithSuccessBlock(Block success, Block failure) { send(Verb::Put, std::move(success), std::move(failure)); }
+void ZvTDWApiModel::getWithSuccessBlock(Block success, Block failure) {
+    send(Verb::Get, std::move(success), std::move(failure));
+}
+void ZvTDWApiModel::postWithSuccessBlock(Block success, Block failure) {
+    send(Verb::Post, std::move(success), std::move(failure));
+}
+void ZvTDWApiModel::putWithSuccessBlock(Block success, Block failure) {
+    send(Verb::Put, std::move(success), std::move(failure));
+}
 void ZvTDWApiModel::patchWithSuccessBlock(Block success, Block failure) {
     send(Verb::Patch, std::move(success), std::move(failure));
 }

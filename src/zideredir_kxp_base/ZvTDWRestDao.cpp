@@ -43,8 +43,8 @@ void ZvTDWRestDao::addParam_key(const std::string& key, const plat::Value& value
     paramDict_->set(key, value.isNil() ? plat::Value(std::string()) : value);
 }
 
-bool ZvTDWRestDao::addParam_key(const std::string& key, const plat::Value& value,
-                                const std::optional<std::string>& msg, std::int32_t msgTime) {
+bool ZvTDWRestDao::addParam_key(const std::string& key, const plat::Value& value, const std::optional<std::string>& msg,
+                                std::int32_t msgTime) {
     if (ZvApiRequest::isUsableParamValue(value)) {
         addParam_key(key, value);
         return true;
@@ -92,8 +92,8 @@ plat::Value ZvTDWRestDao::synchronous(bool list, const plat::Value& parameters, 
     apiState_ = 1;
     if (!list) MUPLogInfo("get:parameters:%@", parameters.description());
     plat::Error failure;
-    plat::Value result = list ? TDWRestDao::list(parameters, modelClass, &failure)
-                              : TDWRestDao::get(parameters, modelClass, &failure);
+    plat::Value result =
+        list ? TDWRestDao::list(parameters, modelClass, &failure) : TDWRestDao::get(parameters, modelClass, &failure);
     error_ = result.isNil() ? std::optional<plat::Error>(failure) : std::nullopt;
     apiState_ = result.isNil() ? 3 : 2;
     if (error) *error = failure;

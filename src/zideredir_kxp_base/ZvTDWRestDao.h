@@ -66,7 +66,8 @@ public:
     // The data layer's verbs with the request state and the log lines.
     plat::Value get(const plat::Value& parameters, const std::string& modelClass, plat::Error* error) override;
     plat::Value list(const plat::Value& parameters, const std::string& modelClass, plat::Error* error) override;
-    void getAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success, Failure failure);
+    void getAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
+                         Failure failure);
     void listAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
                           Failure failure);
     void deleteAsynchronous(const plat::Value& parameters, const std::string& modelClass, Success success,
@@ -84,7 +85,8 @@ protected:
     void prepareRequest(plat::URLRequest& request) const override;
 
 private:
-    plat::Value synchronous(bool list, const plat::Value& parameters, const std::string& modelClass, plat::Error* error);
+    plat::Value synchronous(bool list, const plat::Value& parameters, const std::string& modelClass,
+                            plat::Error* error);
     std::pair<Success, Failure> wrap(Success success, Failure failure);
 
     std::string baseURL_;

@@ -38,8 +38,7 @@ public:
 
     /// Blocks until at least `count` requests are held here. False on timeout
     /// (the timeout is a deadlock guard, never a measurement).
-    bool waitForWaiters(std::size_t count,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    bool waitForWaiters(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
     /// Called on a server thread: waits until the request may pass. Returns false when
     /// the gate was cancelled (server shutting down).

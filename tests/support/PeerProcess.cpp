@@ -50,8 +50,7 @@ int portOf(const std::string& line) {
 PeerProcess::PeerProcess(const std::string& scriptPath, const std::vector<std::string>& arguments)
     : PeerProcess(scriptPath, arguments, Options{}) {}
 
-PeerProcess::PeerProcess(const std::string& scriptPath, const std::vector<std::string>& arguments,
-                         Options options) {
+PeerProcess::PeerProcess(const std::string& scriptPath, const std::vector<std::string>& arguments, Options options) {
     int input[2];
     int output[2];
     int lifeline[2];
@@ -111,7 +110,8 @@ std::optional<std::string> PeerProcess::nextLine(std::chrono::milliseconds wait)
             return line;
         }
         if (output_ < 0) return std::nullopt;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready{output_, POLLIN, 0};
         const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
         if (polled < 0 && errno == EINTR) continue;

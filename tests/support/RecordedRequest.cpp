@@ -23,8 +23,7 @@ std::string decodeQueryComponent(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
-                   hexDigit(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
             out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
             i += 2;
         } else {
@@ -43,9 +42,7 @@ std::optional<std::string> findHeader(const HeaderList& headers, std::string_vie
     return std::nullopt;
 }
 
-bool RecordedRequest::hasHeader(std::string_view name) const {
-    return findHeader(headers, name).has_value();
-}
+bool RecordedRequest::hasHeader(std::string_view name) const { return findHeader(headers, name).has_value(); }
 
 std::string RecordedRequest::header(std::string_view name) const {
     return findHeader(headers, name).value_or(std::string());
@@ -71,8 +68,7 @@ std::vector<std::pair<std::string, std::string>> RecordedRequest::queryItems() c
         if (eq == std::string_view::npos) {
             items.emplace_back(decodeQueryComponent(item), std::string());
         } else {
-            items.emplace_back(decodeQueryComponent(item.substr(0, eq)),
-                               decodeQueryComponent(item.substr(eq + 1)));
+            items.emplace_back(decodeQueryComponent(item.substr(0, eq)), decodeQueryComponent(item.substr(eq + 1)));
         }
     }
     return items;

@@ -18,15 +18,15 @@ std::optional<std::string> findHeader(const HeaderList& headers, std::string_vie
 
 /// One request as the TestServer received it.
 struct RecordedRequest {
-    std::size_t index = 0;          ///< arrival order: 0 for the first request since start or clearRequests()
-    std::uint64_t connectionId = 0; ///< equal for requests that came over the same TCP connection (1, 2, ...)
-    std::string method{};             ///< "GET", "POST", ...
-    std::string target{};             ///< request target exactly as sent: raw path, then "?" and the query
-    std::string path{};               ///< percent-decoded path without the query
-    std::string query{};              ///< raw query text after "?", empty when there is none
-    std::string version{};            ///< "HTTP/1.1"
-    HeaderList headers{};             ///< every header field as received (duplicates kept)
-    std::string body{};               ///< body bytes as sent: chunked transfer undone, any Content-Encoding kept
+    std::size_t index = 0;           ///< arrival order: 0 for the first request since start or clearRequests()
+    std::uint64_t connectionId = 0;  ///< equal for requests that came over the same TCP connection (1, 2, ...)
+    std::string method{};            ///< "GET", "POST", ...
+    std::string target{};            ///< request target exactly as sent: raw path, then "?" and the query
+    std::string path{};              ///< percent-decoded path without the query
+    std::string query{};             ///< raw query text after "?", empty when there is none
+    std::string version{};           ///< "HTTP/1.1"
+    HeaderList headers{};            ///< every header field as received (duplicates kept)
+    std::string body{};              ///< body bytes as sent: chunked transfer undone, any Content-Encoding kept
     std::string remoteAddress{};
     int remotePort = -1;
 

@@ -17,9 +17,7 @@ Reply Reply::text(std::string body, int status, std::string contentType) {
     return reply;
 }
 
-Reply Reply::json(std::string body, int status) {
-    return text(std::move(body), status, "application/json");
-}
+Reply Reply::json(std::string body, int status) { return text(std::move(body), status, "application/json"); }
 
 Reply Reply::bytes(std::string body, std::string contentType) {
     return text(std::move(body), 200, std::move(contentType));
@@ -68,8 +66,7 @@ Reply& Reply::cutAfterBytes(std::size_t count) {
     return *this;
 }
 
-Reply& Reply::inPieces(std::vector<std::string> bodyPieces, bool chunked,
-                       std::chrono::milliseconds between) {
+Reply& Reply::inPieces(std::vector<std::string> bodyPieces, bool chunked, std::chrono::milliseconds between) {
     pieces = std::move(bodyPieces);
     chunkedEncoding = chunked;
     pieceDelay = between;
@@ -155,26 +152,24 @@ Reply Resource::answer(const RecordedRequest& request, std::size_t answerIndex) 
 
     ByteRange range;
     const auto rangeHeader = request.header("Range");
-    const RangeOutcome outcome = honourRange && request.hasHeader("Range")
-                                     ? resolveRange(rangeHeader, size, range)
-                                     : RangeOutcome::Whole;
+    const RangeOutcome outcome =
+        honourRange && request.hasHeader("Range") ? resolveRange(rangeHeader, size, range) : RangeOutcome::Whole;
     switch (outcome) {
-    case RangeOutcome::Unsatisfiable:
-        reply.status = 416;
-        reply.contentType.clear();
-        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
-        return reply;
-    case RangeOutcome::Partial:
-        reply.status = 206;
-        reply.body = bytes.substr(range.first, range.last - range.first + 1);
-        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                        std::to_string(range.last) + "/" +
-                                                        std::to_string(size));
-        break;
-    case RangeOutcome::Whole:
-        reply.status = 200;
-        reply.body = std::move(bytes);
-        break;
+        case RangeOutcome::Unsatisfiable:
+            reply.status = 416;
+            reply.contentType.clear();
+            reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+            return reply;
+        case RangeOutcome::Partial:
+            reply.status = 206;
+            reply.body = bytes.substr(range.first, range.last - range.first + 1);
+            reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                            std::to_string(range.last) + "/" + std::to_string(size));
+            break;
+        case RangeOutcome::Whole:
+            reply.status = 200;
+            reply.body = std::move(bytes);
+            break;
     }
     if (cutAfter && answerIndex < cutAnswers) reply.cutAfter = cutAfter;
     return reply;

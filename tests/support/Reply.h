@@ -22,19 +22,18 @@ class Gate;
 struct Reply {
     int status = 200;
     HeaderList headers{};
-    std::string contentType{};             ///< Content-Type, unless `headers` names one; none when empty
+    std::string contentType{};  ///< Content-Type, unless `headers` names one; none when empty
     std::string body{};
-    std::vector<std::string> pieces{};     ///< when not empty: the body, written piece by piece
-    bool chunkedEncoding = false;        ///< pieces as "Transfer-Encoding: chunked"
+    std::vector<std::string> pieces{};  ///< when not empty: the body, written piece by piece
+    bool chunkedEncoding = false;       ///< pieces as "Transfer-Encoding: chunked"
     std::chrono::milliseconds pieceDelay{0};
-    std::chrono::milliseconds delay{0};  ///< wait before answering (on the server's thread)
-    std::shared_ptr<Gate> gate{};          ///< hold the answer until the gate lets it pass
-    std::optional<std::size_t> cutAfter{}; ///< close the connection after this many body bytes (of more)
-    bool drop = false;                   ///< close the connection without answering at all
-    bool gzip = false;                   ///< gzip the body and add "Content-Encoding: gzip"
+    std::chrono::milliseconds delay{0};     ///< wait before answering (on the server's thread)
+    std::shared_ptr<Gate> gate{};           ///< hold the answer until the gate lets it pass
+    std::optional<std::size_t> cutAfter{};  ///< close the connection after this many body bytes (of more)
+    bool drop = false;                      ///< close the connection without answering at all
+    bool gzip = false;                      ///< gzip the body and add "Content-Encoding: gzip"
 
-    static Reply text(std::string body, int status = 200,
-                      std::string contentType = "text/plain; charset=utf-8");
+    static Reply text(std::string body, int status = 200, std::string contentType = "text/plain; charset=utf-8");
     static Reply json(std::string body, int status = 200);
     static Reply bytes(std::string body, std::string contentType = "application/octet-stream");
     static Reply empty(int status);
@@ -62,13 +61,13 @@ struct Reply {
 /// that cpp-httplib itself finds malformed, such as "bytes=20-10", is answered 416 by
 /// the library before the script is asked).
 struct Resource {
-    std::string content{};          ///< the bytes served, unless `file` is set
-    std::string file{};             ///< path of a file read at every request (so tests may change it)
+    std::string content{};  ///< the bytes served, unless `file` is set
+    std::string file{};     ///< path of a file read at every request (so tests may change it)
     std::string contentType = "application/octet-stream";
-    HeaderList headers{};           ///< extra header fields of every answer (ETag, ...)
-    bool honourRange = true;      ///< false: every request gets the whole resource with 200
-    std::optional<std::size_t> cutAfter{}; ///< close the connection after this many body bytes ...
-    std::size_t cutAnswers = static_cast<std::size_t>(-1); ///< ... for this many answers, the first ones
+    HeaderList headers{};                                   ///< extra header fields of every answer (ETag, ...)
+    bool honourRange = true;                                ///< false: every request gets the whole resource with 200
+    std::optional<std::size_t> cutAfter{};                  ///< close the connection after this many body bytes ...
+    std::size_t cutAnswers = static_cast<std::size_t>(-1);  ///< ... for this many answers, the first ones
 
     /// The answer to `request`; `answerIndex` counts this resource's earlier answers.
     Reply answer(const RecordedRequest& request, std::size_t answerIndex) const;

@@ -62,8 +62,7 @@ bool runUntil(const std::function<bool()>& cond, double maxSeconds) {
     while (!cond()) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= guard) {
-            ADD_FAILURE() << "runUntil: condition not met within " << maxSeconds * guardScale()
-                          << " s of real time";
+            ADD_FAILURE() << "runUntil: condition not met within " << maxSeconds * guardScale() << " s of real time";
             return false;
         }
         const double left = std::chrono::duration<double>(guard - now).count();

@@ -80,8 +80,7 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOpti
 
     // Take back a SIGPIPE raised on this thread before restoring the mask.
     timespec none{0, 0};
-    while (::sigtimedwait(&pipeSignal, nullptr, &none) > 0) {
-    }
+    while (::sigtimedwait(&pipeSignal, nullptr, &none) > 0) {}
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 
     result.exitStatus = waitForChild(pid);

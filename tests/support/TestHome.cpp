@@ -33,7 +33,7 @@ void resetProcessWideState() {
     Keychain::resetForTesting();
 }
 
-} // namespace
+}  // namespace
 
 TestHome::TestHome() {
     const char* tmp = std::getenv("TMPDIR");
@@ -56,4 +56,4 @@ TestHome::~TestHome() {
     std::filesystem::remove_all(path_, ec);
 }
 
-} // namespace plat::test
+}  // namespace plat::test

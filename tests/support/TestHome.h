@@ -36,4 +36,4 @@ private:
     TestHome home_;
 };
 
-} // namespace plat::test
+}  // namespace plat::test

@@ -101,8 +101,7 @@ void forEachAcceptedSocket(int localPort, Fn fn) {
         if (::getsockname(copy, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
             local.sin_family == AF_INET && ntohs(local.sin_port) == localPort &&
             local.sin_addr.s_addr == htonl(INADDR_LOOPBACK) &&
-            ::getpeername(copy, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 &&
-            peer.sin_family == AF_INET) {
+            ::getpeername(copy, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 && peer.sin_family == AF_INET) {
             fn(copy, static_cast<int>(ntohs(peer.sin_port)));
         }
         ::close(copy);
@@ -155,8 +154,7 @@ private:
         explicit InFlightToken(Impl& impl) : impl_(impl) {
             const std::size_t now = ++impl_.inFlight_;
             std::size_t seen = impl_.maxInFlight_.load();
-            while (now > seen && !impl_.maxInFlight_.compare_exchange_weak(seen, now)) {
-            }
+            while (now > seen && !impl_.maxInFlight_.compare_exchange_weak(seen, now)) {}
         }
         ~InFlightToken() { --impl_.inFlight_; }
         InFlightToken(const InFlightToken&) = delete;
@@ -270,9 +268,7 @@ TestServer::Impl::Impl(TestServerOptions options) : options_(options) {
     });
     server_->set_pre_routing_handler(
         [](const httplib::Request& request, httplib::Response&) { return neutralise(request); });
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        handle(request, response);
-    };
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
     server_->Get(".*", handler);
     server_->Post(".*", handler);
     server_->Put(".*", handler);
@@ -378,10 +374,9 @@ Reply TestServer::Impl::resolve(const RecordedRequest& request) const {
         for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
             const Route& route = **it;
             if (!methodMatches(route.method, request.method)) continue;
-            const bool pathMatches =
-                route.isPattern ? std::regex_match(request.path, route.regex)
-                : route.path.find('?') != std::string::npos ? route.path == request.target
-                                                            : route.path == request.path;
+            const bool pathMatches = route.isPattern ? std::regex_match(request.path, route.regex)
+                                     : route.path.find('?') != std::string::npos ? route.path == request.target
+                                                                                 : route.path == request.path;
             if (pathMatches) {
                 match = *it;
                 break;
@@ -406,8 +401,7 @@ void TestServer::Impl::handle(const httplib::Request& request, httplib::Response
     write(std::move(reply), response, std::move(token));
 }
 
-void TestServer::Impl::write(Reply reply, httplib::Response& response,
-                             std::shared_ptr<InFlightToken> token) {
+void TestServer::Impl::write(Reply reply, httplib::Response& response, std::shared_ptr<InFlightToken> token) {
     std::vector<std::string> pieces = std::move(reply.pieces);
     if (pieces.empty() && !reply.body.empty()) pieces.push_back(std::move(reply.body));
     if (reply.gzip) {
@@ -448,9 +442,9 @@ void TestServer::Impl::write(Reply reply, httplib::Response& response,
         response.set_chunked_content_provider(
             contentType, [writer](std::size_t, httplib::DataSink& sink) { return writer->writeNext(sink); });
     } else {
-        response.set_content_provider(
-            total, contentType,
-            [writer](std::size_t, std::size_t, httplib::DataSink& sink) { return writer->writeNext(sink); });
+        response.set_content_provider(total, contentType, [writer](std::size_t, std::size_t, httplib::DataSink& sink) {
+            return writer->writeNext(sink);
+        });
     }
 }
 

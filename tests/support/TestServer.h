@@ -17,8 +17,8 @@
 namespace plat::test {
 
 struct TestServerOptions {
-    bool tls = false;                  ///< serve https with a fresh self-signed certificate for 127.0.0.1
-    std::size_t threads = 32;          ///< connection threads: at most this many connections are served at once
+    bool tls = false;          ///< serve https with a fresh self-signed certificate for 127.0.0.1
+    std::size_t threads = 32;  ///< connection threads: at most this many connections are served at once
     std::chrono::seconds keepAliveTimeout{5};
     std::size_t keepAliveMaxRequests = 100000;
 };
@@ -94,8 +94,7 @@ public:
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;
     /// Blocks until at least `count` requests arrived; false on timeout (a deadlock
     /// guard, never a measurement).
-    bool waitForRequests(std::size_t count,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
     /// Forgets the recorded requests; the next request gets index 0.
     void clearRequests();
 

@@ -45,9 +45,7 @@ public:
     }
 
 private:
-    Error fail(const std::string& problem) const {
-        return propertyListReadError("binary property list: " + problem);
-    }
+    Error fail(const std::string& problem) const { return propertyListReadError("binary property list: " + problem); }
 
     Value bad(std::string problem) {
         if (problem_.empty()) problem_ = std::move(problem);
@@ -122,106 +120,106 @@ private:
         const std::uint8_t marker = byte(at);
         const std::uint8_t low = marker & 0x0F;
         switch (marker >> 4) {
-        case 0x0:
-            if (marker == 0x00) return Value::null();
-            if (marker == 0x08) return Value(false);
-            if (marker == 0x09) return Value(true);
-            break;
-        case 0x1: {  // integer of 2^low bytes: 1, 2 and 4 unsigned, 8 signed, 16 for unsigned 64-bit
-            if (low > 4) break;
-            const std::size_t size = std::size_t{1} << low;
-            if (!has(at + 1, size)) return bad("integer out of range");
-            if (size == 16) {
-                if (uint(at + 1, 8) != 0) return bad("integer beyond 64 bits");
-                return Value(uint(at + 9, 8));
+            case 0x0:
+                if (marker == 0x00) return Value::null();
+                if (marker == 0x08) return Value(false);
+                if (marker == 0x09) return Value(true);
+                break;
+            case 0x1: {  // integer of 2^low bytes: 1, 2 and 4 unsigned, 8 signed, 16 for unsigned 64-bit
+                if (low > 4) break;
+                const std::size_t size = std::size_t{1} << low;
+                if (!has(at + 1, size)) return bad("integer out of range");
+                if (size == 16) {
+                    if (uint(at + 1, 8) != 0) return bad("integer beyond 64 bits");
+                    return Value(uint(at + 9, 8));
+                }
+                const std::uint64_t u = uint(at + 1, size);
+                return size == 8 ? Value(static_cast<std::int64_t>(u)) : Value(u);
             }
-            const std::uint64_t u = uint(at + 1, size);
-            return size == 8 ? Value(static_cast<std::int64_t>(u)) : Value(u);
-        }
-        case 0x2: {  // real
-            if (low == 2 && has(at + 1, 4)) {
-                const auto bits = static_cast<std::uint32_t>(uint(at + 1, 4));
-                float f;
-                std::memcpy(&f, &bits, sizeof f);
-                return Value(static_cast<double>(f));
+            case 0x2: {  // real
+                if (low == 2 && has(at + 1, 4)) {
+                    const auto bits = static_cast<std::uint32_t>(uint(at + 1, 4));
+                    float f;
+                    std::memcpy(&f, &bits, sizeof f);
+                    return Value(static_cast<double>(f));
+                }
+                if (low == 3 && has(at + 1, 8)) return Value(doubleAt(at + 1));
+                return bad("bad real");
             }
-            if (low == 3 && has(at + 1, 8)) return Value(doubleAt(at + 1));
-            return bad("bad real");
-        }
-        case 0x3:  // date: seconds since 2001-01-01 as a double
-            if (marker == 0x33 && has(at + 1, 8)) {
-                const Date date = Date::dateWithTimeIntervalSinceReferenceDate(doubleAt(at + 1));
-                if (!date.hasFourDigitYear()) return bad("date outside the years 1 to 9999");
-                return Value(date);
+            case 0x3:  // date: seconds since 2001-01-01 as a double
+                if (marker == 0x33 && has(at + 1, 8)) {
+                    const Date date = Date::dateWithTimeIntervalSinceReferenceDate(doubleAt(at + 1));
+                    if (!date.hasFourDigitYear()) return bad("date outside the years 1 to 9999");
+                    return Value(date);
+                }
+                return bad("bad date");
+            case 0x4: {
+                auto n = length(at, marker);
+                if (!n || !has(at, *n)) return bad("data out of range");
+                *size += *n;
+                return Value(Data(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                                  bytes_.begin() + static_cast<std::ptrdiff_t>(at + *n)));
             }
-            return bad("bad date");
-        case 0x4: {
-            auto n = length(at, marker);
-            if (!n || !has(at, *n)) return bad("data out of range");
-            *size += *n;
-            return Value(Data(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
-                              bytes_.begin() + static_cast<std::ptrdiff_t>(at + *n)));
-        }
-        case 0x5: {  // ASCII string
-            auto n = length(at, marker);
-            if (!n || !has(at, *n)) return bad("string out of range");
-            *size += *n;
-            const std::string_view s = bytes_.substr(at, static_cast<std::size_t>(*n));
-            for (char c : s) {
-                if (static_cast<unsigned char>(c) >= 0x80) return bad("non-ASCII byte in an ASCII string");
+            case 0x5: {  // ASCII string
+                auto n = length(at, marker);
+                if (!n || !has(at, *n)) return bad("string out of range");
+                *size += *n;
+                const std::string_view s = bytes_.substr(at, static_cast<std::size_t>(*n));
+                for (char c : s) {
+                    if (static_cast<unsigned char>(c) >= 0x80) return bad("non-ASCII byte in an ASCII string");
+                }
+                return Value(s);
             }
-            return Value(s);
-        }
-        case 0x6: {  // UTF-16 (big-endian) string
-            auto n = length(at, marker);
-            if (!n || *n > table_ || !has(at, *n * 2)) return bad("string out of range");
-            *size += *n * 2;
-            icu::UnicodeString u;
-            for (std::uint64_t i = 0; i < *n; ++i) {
-                u.append(static_cast<char16_t>(uint(at + static_cast<std::size_t>(i) * 2, 2)));
+            case 0x6: {  // UTF-16 (big-endian) string
+                auto n = length(at, marker);
+                if (!n || *n > table_ || !has(at, *n * 2)) return bad("string out of range");
+                *size += *n * 2;
+                icu::UnicodeString u;
+                for (std::uint64_t i = 0; i < *n; ++i) {
+                    u.append(static_cast<char16_t>(uint(at + static_cast<std::size_t>(i) * 2, 2)));
+                }
+                std::string out;
+                u.toUTF8String(out);
+                return Value(std::move(out));
             }
-            std::string out;
-            u.toUTF8String(out);
-            return Value(std::move(out));
-        }
-        case 0x8: {  // keyed-archiver UID of low + 1 bytes
-            if (!has(at + 1, low + 1u) || low > 7) return bad("bad UID");
-            return Value(Dictionary{{"CF$UID", Value(uint(at + 1, low + 1u))}});
-        }
-        case 0xA:    // array
-        case 0xB:    // ordered set
-        case 0xC: {  // set
-            auto n = length(at, marker);
-            if (!n || *n > table_ || !has(at, *n * refSize_)) return bad("array out of range");
-            Array items;
-            items.reserve(static_cast<std::size_t>(*n));
-            for (std::uint64_t i = 0; i < *n; ++i) {
-                auto r = ref(at + static_cast<std::size_t>(i) * refSize_);
-                if (!r) return bad("reference out of range");
-                items.push_back(object(*r, depth + 1, size));
-                if (!problem_.empty()) return Value();
+            case 0x8: {  // keyed-archiver UID of low + 1 bytes
+                if (!has(at + 1, low + 1u) || low > 7) return bad("bad UID");
+                return Value(Dictionary{{"CF$UID", Value(uint(at + 1, low + 1u))}});
             }
-            return Value(std::move(items));
-        }
-        case 0xD: {  // dictionary: all key references, then all value references
-            auto n = length(at, marker);
-            if (!n || *n > table_ || !has(at, *n * 2 * refSize_)) return bad("dictionary out of range");
-            std::vector<Dictionary::Entry> entries;
-            entries.reserve(static_cast<std::size_t>(*n));
-            const std::size_t values = at + static_cast<std::size_t>(*n) * refSize_;
-            for (std::uint64_t i = 0; i < *n; ++i) {
-                auto k = ref(at + static_cast<std::size_t>(i) * refSize_);
-                auto v = ref(values + static_cast<std::size_t>(i) * refSize_);
-                if (!k || !v) return bad("reference out of range");
-                Value key = object(*k, depth + 1, size);
-                if (!problem_.empty()) return Value();
-                if (!key.isString()) return bad("dictionary key is not a string");
-                entries.emplace_back(*key.getString(), object(*v, depth + 1, size));
-                if (!problem_.empty()) return Value();
+            case 0xA:    // array
+            case 0xB:    // ordered set
+            case 0xC: {  // set
+                auto n = length(at, marker);
+                if (!n || *n > table_ || !has(at, *n * refSize_)) return bad("array out of range");
+                Array items;
+                items.reserve(static_cast<std::size_t>(*n));
+                for (std::uint64_t i = 0; i < *n; ++i) {
+                    auto r = ref(at + static_cast<std::size_t>(i) * refSize_);
+                    if (!r) return bad("reference out of range");
+                    items.push_back(object(*r, depth + 1, size));
+                    if (!problem_.empty()) return Value();
+                }
+                return Value(std::move(items));
             }
-            return Value(Dictionary::fromEntries(std::move(entries)));
-        }
-        default: break;
+            case 0xD: {  // dictionary: all key references, then all value references
+                auto n = length(at, marker);
+                if (!n || *n > table_ || !has(at, *n * 2 * refSize_)) return bad("dictionary out of range");
+                std::vector<Dictionary::Entry> entries;
+                entries.reserve(static_cast<std::size_t>(*n));
+                const std::size_t values = at + static_cast<std::size_t>(*n) * refSize_;
+                for (std::uint64_t i = 0; i < *n; ++i) {
+                    auto k = ref(at + static_cast<std::size_t>(i) * refSize_);
+                    auto v = ref(values + static_cast<std::size_t>(i) * refSize_);
+                    if (!k || !v) return bad("reference out of range");
+                    Value key = object(*k, depth + 1, size);
+                    if (!problem_.empty()) return Value();
+                    if (!key.isString()) return bad("dictionary key is not a string");
+                    entries.emplace_back(*key.getString(), object(*v, depth + 1, size));
+                    if (!problem_.empty()) return Value();
+                }
+                return Value(Dictionary::fromEntries(std::move(entries)));
+            }
+            default: break;
         }
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", marker);
@@ -247,10 +245,8 @@ private:
     std::string problem_;
 };
 
-} // namespace
+}  // namespace
 
-Result<Value> BinaryPropertyListReader::read(std::string_view bytes) {
-    return Reader(bytes).run();
-}
+Result<Value> BinaryPropertyListReader::read(std::string_view bytes) { return Reader(bytes).run(); }
 
-} // namespace plat
+}  // namespace plat

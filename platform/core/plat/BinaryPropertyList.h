@@ -27,4 +27,4 @@ public:
 /// The Error of a property list that cannot be read (Cocoa domain, code 3840).
 Error propertyListReadError(const std::string& problem);
 
-} // namespace plat
+}  // namespace plat

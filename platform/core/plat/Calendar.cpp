@@ -51,13 +51,11 @@ constexpr FieldMap kFields[] = {
     {Calendar::YearForWeekOfYear, UCAL_YEAR_WOY, &DateComponents::yearForWeekOfYear, 0},
 };
 
-} // namespace
+}  // namespace
 
 Calendar::Calendar(const TimeZone& zone, const Locale& locale) : prototype_(makeGregorian(zone, locale)) {}
 
-Calendar Calendar::currentCalendar() {
-    return Calendar(TimeZone::defaultTimeZone(), Locale::currentLocale());
-}
+Calendar Calendar::currentCalendar() { return Calendar(TimeZone::defaultTimeZone(), Locale::currentLocale()); }
 
 Calendar Calendar::autoupdatingCurrentCalendar() {
     Calendar c;
@@ -104,9 +102,7 @@ int Calendar::firstWeekday() const {
     return static_cast<int>(make()->getFirstDayOfWeek(status));
 }
 
-int Calendar::minimumDaysInFirstWeek() const {
-    return make()->getMinimalDaysInFirstWeek();
-}
+int Calendar::minimumDaysInFirstWeek() const { return make()->getMinimalDaysInFirstWeek(); }
 
 DateComponents Calendar::components(unsigned units, Date date) const {
     auto cal = make();
@@ -150,9 +146,15 @@ std::optional<Date> Calendar::dateByAddingComponents(const DateComponents& c, Da
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(toUDate(date), status);
     const std::pair<const std::optional<int>*, UCalendarDateFields> order[] = {
-        {&c.era, UCAL_ERA},   {&c.year, UCAL_YEAR},        {&c.month, UCAL_MONTH},
-        {&c.weekOfYear, UCAL_WEEK_OF_YEAR}, {&c.weekOfMonth, UCAL_WEEK_OF_MONTH}, {&c.day, UCAL_DATE},
-        {&c.weekday, UCAL_DAY_OF_WEEK}, {&c.hour, UCAL_HOUR_OF_DAY}, {&c.minute, UCAL_MINUTE},
+        {&c.era, UCAL_ERA},
+        {&c.year, UCAL_YEAR},
+        {&c.month, UCAL_MONTH},
+        {&c.weekOfYear, UCAL_WEEK_OF_YEAR},
+        {&c.weekOfMonth, UCAL_WEEK_OF_MONTH},
+        {&c.day, UCAL_DATE},
+        {&c.weekday, UCAL_DAY_OF_WEEK},
+        {&c.hour, UCAL_HOUR_OF_DAY},
+        {&c.minute, UCAL_MINUTE},
         {&c.second, UCAL_SECOND},
     };
     for (const auto& [value, field] : order) {
@@ -168,18 +170,18 @@ std::optional<Date> Calendar::dateByAddingComponents(const DateComponents& c, Da
 Date Calendar::dateByAddingUnit(Unit unit, int value, Date date) const {
     DateComponents c;
     switch (unit) {
-    case Era: c.era = value; break;
-    case Year: c.year = value; break;
-    case Month: c.month = value; break;
-    case WeekOfYear: c.weekOfYear = value; break;
-    case WeekOfMonth: c.weekOfMonth = value; break;
-    case Day: c.day = value; break;
-    case Weekday: c.weekday = value; break;
-    case Hour: c.hour = value; break;
-    case Minute: c.minute = value; break;
-    case Second: c.second = value; break;
-    case Nanosecond: c.nanosecond = value; break;
-    default: return date;
+        case Era: c.era = value; break;
+        case Year: c.year = value; break;
+        case Month: c.month = value; break;
+        case WeekOfYear: c.weekOfYear = value; break;
+        case WeekOfMonth: c.weekOfMonth = value; break;
+        case Day: c.day = value; break;
+        case Weekday: c.weekday = value; break;
+        case Hour: c.hour = value; break;
+        case Minute: c.minute = value; break;
+        case Second: c.second = value; break;
+        case Nanosecond: c.nanosecond = value; break;
+        default: return date;
     }
     return dateByAddingComponents(c, date).value_or(date);
 }
@@ -209,8 +211,6 @@ bool Calendar::isDateInSameDayAsDate(Date a, Date b) const {
     return components(units, a) == components(units, b);
 }
 
-bool Calendar::isDateInToday(Date date) const {
-    return isDateInSameDayAsDate(date, Date::now());
-}
+bool Calendar::isDateInToday(Date date) const { return isDateInSameDayAsDate(date, Date::now()); }
 
-} // namespace plat
+}  // namespace plat

@@ -63,9 +63,8 @@ public:
         YearForWeekOfYear = 1u << 14,
         Nanosecond = 1u << 15,
     };
-    static constexpr unsigned kAllUnits = Era | Year | Month | Day | Hour | Minute | Second | Weekday |
-                                          WeekdayOrdinal | WeekOfMonth | WeekOfYear | YearForWeekOfYear |
-                                          Nanosecond;
+    static constexpr unsigned kAllUnits = Era | Year | Month | Day | Hour | Minute | Second | Weekday | WeekdayOrdinal |
+                                          WeekOfMonth | WeekOfYear | YearForWeekOfYear | Nanosecond;
 
     /// The Gregorian calendar in the default zone and current locale, as they are now.
     static Calendar currentCalendar();
@@ -108,4 +107,4 @@ private:
     std::shared_ptr<const icu::Calendar> prototype_;  // unused when autoupdating
 };
 
-} // namespace plat
+}  // namespace plat

@@ -36,8 +36,7 @@ bool ClassRegistry::registerMethod(std::string_view className, const std::string
     return true;
 }
 
-bool ClassRegistry::registerProperty(std::string_view className, const std::string& key, Getter getter,
-                                     Setter setter) {
+bool ClassRegistry::registerProperty(std::string_view className, const std::string& key, Getter getter, Setter setter) {
     if (key.empty() || !getter) return false;
     std::unique_lock lock(mutex_);
     auto it = classes_.find(className);
@@ -113,8 +112,8 @@ std::shared_ptr<Object> ClassRegistry::create(std::string_view name) const {
 
 template <class Table>
 std::optional<typename Table::mapped_type> ClassRegistry::findMember(std::string_view className,
-                                                                      Table ClassInfo::*table,
-                                                                      std::string_view name) const {
+                                                                     Table ClassInfo::*table,
+                                                                     std::string_view name) const {
     std::optional<typename Table::mapped_type> result;
     std::shared_lock lock(mutex_);
     walkLocked(className, [&](const std::string&, const ClassInfo& info) {
@@ -126,12 +125,12 @@ std::optional<typename Table::mapped_type> ClassRegistry::findMember(std::string
 }
 
 std::optional<ClassRegistry::Method> ClassRegistry::findMethod(std::string_view className,
-                                                                std::string_view selector) const {
+                                                               std::string_view selector) const {
     return findMember(className, &ClassInfo::methods, selector);
 }
 
 std::optional<ClassRegistry::Property> ClassRegistry::findProperty(std::string_view className,
-                                                                    std::string_view key) const {
+                                                                   std::string_view key) const {
     return findMember(className, &ClassInfo::properties, key);
 }
 

@@ -66,8 +66,7 @@ public:
     // Adds or replaces a method or property of a registered class; false for
     // an unknown class or an empty selector or key.
     bool registerMethod(std::string_view className, const std::string& selector, Method method);
-    bool registerProperty(std::string_view className, const std::string& key, Getter getter,
-                          Setter setter = nullptr);
+    bool registerProperty(std::string_view className, const std::string& key, Getter getter, Setter setter = nullptr);
     // Declares a property of `className` itself with its attribute text
     // ("T@\"NSString\"", "Tq", "T@"): the declarations of a class are kept in
     // the order made (a second declaration of a key replaces its text in
@@ -165,8 +164,7 @@ public:
     // function `Value T::name(const Array&)` — answering anything a Value is
     // made from.
     template <class F>
-        requires std::is_invocable_v<F, T&, const Array&>
-    Builder& method(const std::string& selector, F function) {
+    requires std::is_invocable_v<F, T&, const Array&> Builder& method(const std::string& selector, F function) {
         registry_.registerMethod(name_, selector,
                                  [function = std::move(function)](Object& self, const Array& args) -> Value {
                                      auto* typed = dynamic_cast<T*>(&self);

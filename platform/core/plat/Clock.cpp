@@ -90,8 +90,8 @@ bool Clock::advance(double seconds) {
         std::function<void()> listener;
         {
             std::lock_guard lock(s.mutex);
-            auto it = std::find_if(s.listeners.begin(), s.listeners.end(),
-                                   [id](const auto& e) { return e.first == id; });
+            auto it =
+                std::find_if(s.listeners.begin(), s.listeners.end(), [id](const auto& e) { return e.first == id; });
             if (it == s.listeners.end()) continue;  // removed by an earlier listener
             listener = it->second;
         }
@@ -113,8 +113,7 @@ void Clock::removeListener(int id) {
     std::function<void()> removed;  // destroyed outside the lock
     {
         std::lock_guard lock(s.mutex);
-        auto it = std::find_if(s.listeners.begin(), s.listeners.end(),
-                               [id](const auto& e) { return e.first == id; });
+        auto it = std::find_if(s.listeners.begin(), s.listeners.end(), [id](const auto& e) { return e.first == id; });
         if (it == s.listeners.end()) return;
         removed = std::move(it->second);
         s.listeners.erase(it);

@@ -31,8 +31,7 @@ std::string Date::description() const {
     const hh_mm_ss<seconds> time{point - day};
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02lld:%02lld:%02lld +0000", int(ymd.year()),
                   unsigned(ymd.month()), unsigned(ymd.day()), static_cast<long long>(time.hours().count()),
-                  static_cast<long long>(time.minutes().count()),
-                  static_cast<long long>(time.seconds().count()));
+                  static_cast<long long>(time.minutes().count()), static_cast<long long>(time.seconds().count()));
     return buffer;
 }
 

@@ -10,8 +10,7 @@ namespace plat {
 struct DateFormatter::Impl {
     Impl(std::string format, TimeZone zone, Locale locale)
         : format(std::move(format)), zone(std::move(zone)), locale(std::move(locale)) {}
-    Impl(const Impl& other)
-        : format(other.format), zone(other.zone), locale(other.locale), lenient(other.lenient) {}
+    Impl(const Impl& other) : format(other.format), zone(other.zone), locale(other.locale), lenient(other.lenient) {}
 
     // The ICU formatter for the current settings, built on first use after a change.
     icu::SimpleDateFormat* formatter() {
@@ -133,4 +132,4 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     return Date(ms / 1000.0);
 }
 
-} // namespace plat
+}  // namespace plat

@@ -79,8 +79,8 @@ Error Error::withUserInfoValue(std::string key, Value value) const {
 }
 
 std::string Error::description() const {
-    std::string out = "Error Domain=" + domain_ + " Code=" + std::to_string(code_) + " \"" +
-                      localizedDescription() + "\" UserInfo={";
+    std::string out =
+        "Error Domain=" + domain_ + " Code=" + std::to_string(code_) + " \"" + localizedDescription() + "\" UserInfo={";
     bool first = true;
     for (const auto& [key, value] : userInfo_) {
         if (!first) out += ", ";

@@ -86,9 +86,10 @@ public:
     Result(const T& value) : value_(value) {}
     Result(T&& value) : value_(std::move(value)) {}
     template <class U>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Error> && !std::is_same_v<std::remove_cvref_t<U>, Result>)
-    Result(U&& value) : value_(std::in_place, std::forward<U>(value)) {}
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Error> && !std::is_same_v<std::remove_cvref_t<U>, Result>)
+        Result(U&& value)
+        : value_(std::in_place, std::forward<U>(value)) {}
     Result(Error error) : error_(std::move(error)) {}
 
     bool ok() const noexcept { return value_.has_value(); }

@@ -108,8 +108,8 @@ private:
             spec.width = starArgument(f, i);
             if (spec.width < 0) {  // a negative width means left-justified
                 if (spec.flags.find('-') == std::string::npos) spec.flags.push_back('-');
-                spec.width = spec.width == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
-                                                                           : -spec.width;
+                spec.width =
+                    spec.width == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -spec.width;
             }
         } else {
             spec.width = readNumber(f, i);
@@ -310,9 +310,7 @@ const void* FormatArg::pointer() const {
     }
 }
 
-std::string formatArgs(std::string_view format, std::span<const FormatArg> args) {
-    return Formatter(args).run(format);
-}
+std::string formatArgs(std::string_view format, std::span<const FormatArg> args) { return Formatter(args).run(format); }
 
 std::string formatValues(std::string_view format, const Array& args) {
     std::vector<FormatArg> list;

@@ -24,8 +24,7 @@ public:
 
     FormatArg() = default;
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    FormatArg(T i) : bits_(static_cast<std::uint8_t>(sizeof(T) * 8)) {
+    requires(!std::same_as<T, bool>) FormatArg(T i) : bits_(static_cast<std::uint8_t>(sizeof(T) * 8)) {
         if constexpr (std::is_signed_v<T>) {
             type_ = Type::Signed;
             i_ = i;
@@ -36,8 +35,7 @@ public:
     }
     FormatArg(bool b) : type_(Type::Signed), bits_(8), i_(b ? 1 : 0) {}
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E e) : FormatArg(static_cast<std::underlying_type_t<E>>(e)) {}
+    requires std::is_enum_v<E> FormatArg(E e) : FormatArg(static_cast<std::underlying_type_t<E>>(e)) {}
     FormatArg(double d) : type_(Type::Double), d_(d) {}
     FormatArg(float f) : type_(Type::Double), d_(f) {}
     FormatArg(long double d) : type_(Type::Double), d_(static_cast<double>(d)) {}
@@ -49,11 +47,10 @@ public:
     FormatArg(const plat::Value* v) : type_(v ? Type::Value : Type::None), value_(v) {}
     FormatArg(const plat::Object* o) : type_(o ? Type::Object : Type::None), object_(o) {}
     template <class T>
-        requires std::is_base_of_v<plat::Object, T>
-    FormatArg(const std::shared_ptr<T>& o) : FormatArg(static_cast<const plat::Object*>(o.get())) {}
+    requires std::is_base_of_v<plat::Object, T> FormatArg(const std::shared_ptr<T>& o)
+        : FormatArg(static_cast<const plat::Object*>(o.get())) {}
     template <class T>
-        requires std::is_base_of_v<plat::Object, T>
-    FormatArg(T* o) : FormatArg(static_cast<const plat::Object*>(o)) {}
+    requires std::is_base_of_v<plat::Object, T> FormatArg(T* o) : FormatArg(static_cast<const plat::Object*>(o)) {}
     // Any other pointer, for %p.
     FormatArg(const void* p) : type_(Type::Pointer), p_(p) {}
     FormatArg(std::nullptr_t) {}

@@ -74,9 +74,9 @@ bool readNumber(Source& source, Value& out) {
     od::number n;
     if (source.get_number().get(n) != simdjson::SUCCESS) return false;
     switch (n.get_number_type()) {
-    case od::number_type::signed_integer: out = Value(n.get_int64()); break;
-    case od::number_type::unsigned_integer: out = Value(static_cast<double>(n.get_uint64())); break;
-    default: out = Value(n.get_double()); break;
+        case od::number_type::signed_integer: out = Value(n.get_int64()); break;
+        case od::number_type::unsigned_integer: out = Value(static_cast<double>(n.get_uint64())); break;
+        default: out = Value(n.get_double()); break;
     }
     return true;
 }
@@ -120,30 +120,30 @@ public:
         od::json_type type;
         if (auto e = v.type().get(type)) return fail(e);
         switch (type) {
-        case od::json_type::array: return readArray(v);
-        case od::json_type::object: return readObject(v);
-        case od::json_type::number: {
-            Value number;
-            if (readNumber(v, number)) return number;
-            if (auto e = readBigNumber(v.raw_json_token(), number)) return fail(e);
-            return number;
-        }
-        case od::json_type::string: {
-            std::string_view s;
-            if (auto e = v.get_string().get(s)) return fail(e);
-            return Value(s);
-        }
-        case od::json_type::boolean: {
-            bool b = false;
-            if (auto e = v.get_bool().get(b)) return fail(e);
-            return Value(b);
-        }
-        case od::json_type::null: {
-            bool isNull = false;
-            if (auto e = v.is_null().get(isNull)) return fail(e);
-            if (!isNull) return fail(simdjson::N_ATOM_ERROR);
-            return Value::null();
-        }
+            case od::json_type::array: return readArray(v);
+            case od::json_type::object: return readObject(v);
+            case od::json_type::number: {
+                Value number;
+                if (readNumber(v, number)) return number;
+                if (auto e = readBigNumber(v.raw_json_token(), number)) return fail(e);
+                return number;
+            }
+            case od::json_type::string: {
+                std::string_view s;
+                if (auto e = v.get_string().get(s)) return fail(e);
+                return Value(s);
+            }
+            case od::json_type::boolean: {
+                bool b = false;
+                if (auto e = v.get_bool().get(b)) return fail(e);
+                return Value(b);
+            }
+            case od::json_type::null: {
+                bool isNull = false;
+                if (auto e = v.is_null().get(isNull)) return fail(e);
+                if (!isNull) return fail(simdjson::N_ATOM_ERROR);
+                return Value::null();
+            }
         }
         return fail(simdjson::TAPE_ERROR);
     }
@@ -246,14 +246,14 @@ private:
 
     Value value(Element e, int depth) {
         switch (e.type()) {
-        case Type::ARRAY: return array(e, depth + 1);
-        case Type::OBJECT: return object(e, depth + 1);
-        case Type::INT64: return Value(e.get_int64().value_unsafe());
-        case Type::UINT64: return Value(static_cast<double>(e.get_uint64().value_unsafe()));
-        case Type::DOUBLE: return Value(e.get_double().value_unsafe());
-        case Type::STRING: return Value(e.get_string().value_unsafe());
-        case Type::BOOL: return Value(e.get_bool().value_unsafe());
-        case Type::NULL_VALUE: return Value::null();
+            case Type::ARRAY: return array(e, depth + 1);
+            case Type::OBJECT: return object(e, depth + 1);
+            case Type::INT64: return Value(e.get_int64().value_unsafe());
+            case Type::UINT64: return Value(static_cast<double>(e.get_uint64().value_unsafe()));
+            case Type::DOUBLE: return Value(e.get_double().value_unsafe());
+            case Type::STRING: return Value(e.get_string().value_unsafe());
+            case Type::BOOL: return Value(e.get_bool().value_unsafe());
+            case Type::NULL_VALUE: return Value::null();
         }
         return Value::null();
     }
@@ -352,44 +352,44 @@ error_code readScalarDocument(od::document& doc, std::string_view text, Value& o
     od::json_type type;
     if (auto e = doc.type().get(type)) return e;
     switch (type) {
-    case od::json_type::number: {
-        if (readNumber(doc, out)) return simdjson::SUCCESS;
-        std::string_view raw;
-        if (auto e = doc.raw_json_token().get(raw)) return e;
-        // Everything from the token to the end must be the one number.
-        const char* textEnd = text.data() + text.size();
-        if (raw.data() < text.data() || raw.data() > textEnd) return simdjson::NUMBER_ERROR;
-        return readBigNumber(std::string_view(raw.data(), static_cast<std::size_t>(textEnd - raw.data())), out);
-    }
-    case od::json_type::string: {
-        std::string_view raw;
-        if (auto e = doc.raw_json_token().get(raw)) return e;
-        std::string_view s;
-        if (auto e = doc.get_string().get(s)) return e;
-        // simdjson does not look past a top-level string: only blanks may follow it.
-        const char* textEnd = text.data() + text.size();
-        const char* p = raw.data() + 1;
-        while (p < textEnd && *p != '"') p += *p == '\\' ? 2 : 1;
-        for (++p; p < textEnd; ++p) {
-            if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') return simdjson::TRAILING_CONTENT;
+        case od::json_type::number: {
+            if (readNumber(doc, out)) return simdjson::SUCCESS;
+            std::string_view raw;
+            if (auto e = doc.raw_json_token().get(raw)) return e;
+            // Everything from the token to the end must be the one number.
+            const char* textEnd = text.data() + text.size();
+            if (raw.data() < text.data() || raw.data() > textEnd) return simdjson::NUMBER_ERROR;
+            return readBigNumber(std::string_view(raw.data(), static_cast<std::size_t>(textEnd - raw.data())), out);
         }
-        out = Value(s);
-        return simdjson::SUCCESS;
-    }
-    case od::json_type::boolean: {
-        bool b = false;
-        if (auto e = doc.get_bool().get(b)) return e;
-        out = Value(b);
-        return simdjson::SUCCESS;
-    }
-    case od::json_type::null: {
-        bool isNull = false;
-        if (auto e = doc.is_null().get(isNull)) return e;
-        if (!isNull) return simdjson::N_ATOM_ERROR;
-        out = Value::null();
-        return simdjson::SUCCESS;
-    }
-    default: return simdjson::TAPE_ERROR;
+        case od::json_type::string: {
+            std::string_view raw;
+            if (auto e = doc.raw_json_token().get(raw)) return e;
+            std::string_view s;
+            if (auto e = doc.get_string().get(s)) return e;
+            // simdjson does not look past a top-level string: only blanks may follow it.
+            const char* textEnd = text.data() + text.size();
+            const char* p = raw.data() + 1;
+            while (p < textEnd && *p != '"') p += *p == '\\' ? 2 : 1;
+            for (++p; p < textEnd; ++p) {
+                if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') return simdjson::TRAILING_CONTENT;
+            }
+            out = Value(s);
+            return simdjson::SUCCESS;
+        }
+        case od::json_type::boolean: {
+            bool b = false;
+            if (auto e = doc.get_bool().get(b)) return e;
+            out = Value(b);
+            return simdjson::SUCCESS;
+        }
+        case od::json_type::null: {
+            bool isNull = false;
+            if (auto e = doc.is_null().get(isNull)) return e;
+            if (!isNull) return simdjson::N_ATOM_ERROR;
+            out = Value::null();
+            return simdjson::SUCCESS;
+        }
+        default: return simdjson::TAPE_ERROR;
     }
 }
 
@@ -414,14 +414,14 @@ Error readError(std::string_view problem, std::string_view text, std::optional<s
 
 std::string problemText(error_code e) {
     switch (e) {
-    case simdjson::EMPTY: return "no value";
-    case simdjson::TRAILING_CONTENT: return "unexpected text after the value";
-    case simdjson::UTF8_ERROR: return "the text is not valid UTF-8";
-    case simdjson::DEPTH_ERROR: return "nesting is deeper than 1000 levels";
-    case simdjson::NUMBER_OUT_OF_RANGE: return "number out of range";
-    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "unterminated array or object";
-    case simdjson::UNCLOSED_STRING: return "unterminated string";
-    default: return simdjson::error_message(e);
+        case simdjson::EMPTY: return "no value";
+        case simdjson::TRAILING_CONTENT: return "unexpected text after the value";
+        case simdjson::UTF8_ERROR: return "the text is not valid UTF-8";
+        case simdjson::DEPTH_ERROR: return "nesting is deeper than 1000 levels";
+        case simdjson::NUMBER_OUT_OF_RANGE: return "number out of range";
+        case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "unterminated array or object";
+        case simdjson::UNCLOSED_STRING: return "unterminated string";
+        default: return simdjson::error_message(e);
     }
 }
 
@@ -434,18 +434,18 @@ public:
 
     bool write(const Value& v, int level) {
         switch (v.kind()) {
-        case Value::Kind::Nil:
-        case Value::Kind::Null: out_ += "null"; return true;
-        case Value::Kind::Bool: out_ += *v.getBool() ? "true" : "false"; return true;
-        case Value::Kind::Integer: return writeInteger(*v.getInteger());
-        case Value::Kind::Double: return writeDouble(*v.getDouble());
-        case Value::Kind::String: return writeString(*v.getString());
-        case Value::Kind::Array: return writeArray(*v.getArray(), level);
-        case Value::Kind::Dictionary: return writeDictionary(*v.getDictionary(), level);
-        case Value::Kind::Data:
-        case Value::Kind::Date:
-        case Value::Kind::Object:
-            return fail(std::string("Invalid type in JSON write (") + Value::kindName(v.kind()) + ")");
+            case Value::Kind::Nil:
+            case Value::Kind::Null: out_ += "null"; return true;
+            case Value::Kind::Bool: out_ += *v.getBool() ? "true" : "false"; return true;
+            case Value::Kind::Integer: return writeInteger(*v.getInteger());
+            case Value::Kind::Double: return writeDouble(*v.getDouble());
+            case Value::Kind::String: return writeString(*v.getString());
+            case Value::Kind::Array: return writeArray(*v.getArray(), level);
+            case Value::Kind::Dictionary: return writeDictionary(*v.getDictionary(), level);
+            case Value::Kind::Data:
+            case Value::Kind::Date:
+            case Value::Kind::Object:
+                return fail(std::string("Invalid type in JSON write (") + Value::kindName(v.kind()) + ")");
         }
         return fail("Invalid type in JSON write");
     }
@@ -472,8 +472,9 @@ private:
     }
 
     bool writeDouble(double d) {
-        if (!std::isfinite(d)) return fail(std::isnan(d) ? "Invalid number value (NaN) in JSON write"
-                                                         : "Invalid number value (infinite) in JSON write");
+        if (!std::isfinite(d))
+            return fail(std::isnan(d) ? "Invalid number value (NaN) in JSON write"
+                                      : "Invalid number value (infinite) in JSON write");
         char buffer[32];
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, d);
         out_.append(buffer, r.ptr);
@@ -489,15 +490,15 @@ private:
             const auto c = static_cast<unsigned char>(s[i]);
             const char* escape = nullptr;
             switch (c) {
-            case '"': escape = "\\\""; break;
-            case '\\': escape = "\\\\"; break;
-            case '/': escape = options_.withoutEscapingSlashes ? nullptr : "\\/"; break;
-            case '\b': escape = "\\b"; break;
-            case '\f': escape = "\\f"; break;
-            case '\n': escape = "\\n"; break;
-            case '\r': escape = "\\r"; break;
-            case '\t': escape = "\\t"; break;
-            default: break;
+                case '"': escape = "\\\""; break;
+                case '\\': escape = "\\\\"; break;
+                case '/': escape = options_.withoutEscapingSlashes ? nullptr : "\\/"; break;
+                case '\b': escape = "\\b"; break;
+                case '\f': escape = "\\f"; break;
+                case '\n': escape = "\\n"; break;
+                case '\r': escape = "\\r"; break;
+                case '\t': escape = "\\t"; break;
+                default: break;
             }
             if (!escape && c >= 0x20) continue;
             out_.append(s.data() + run, i - run);
@@ -548,9 +549,8 @@ private:
             std::vector<const Dictionary::Entry*> entries;
             entries.reserve(dict.size());
             for (const auto& e : dict) entries.push_back(&e);
-            std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
-                return utf16Compare(a->first, b->first) < 0;
-            });
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const auto* a, const auto* b) { return utf16Compare(a->first, b->first) < 0; });
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 if (!writeEntry(*entries[i], i == 0, level)) return false;
             }
@@ -573,12 +573,13 @@ private:
 
 Error writeError(const std::string& problem) {
     Dictionary info;
-    info.set(kLocalizedDescriptionKey, Value("The data couldn\u2019t be written because it isn\u2019t a valid JSON object: " + problem + "."));
+    info.set(kLocalizedDescriptionKey,
+             Value("The data couldn\u2019t be written because it isn\u2019t a valid JSON object: " + problem + "."));
     info.set("NSDebugDescription", Value(problem));
     return Error(kCocoaErrorDomain, kWriteInvalidCode, std::move(info));
 }
 
-} // namespace
+}  // namespace
 
 Result<Value> Json::parse(std::string_view text, JsonReadOptions options) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -635,9 +636,7 @@ Result<Value> Json::parse(std::string_view text, JsonReadOptions options) {
     return out;
 }
 
-Result<Value> Json::parse(const Data& data, JsonReadOptions options) {
-    return parse(stringViewOfData(data), options);
-}
+Result<Value> Json::parse(const Data& data, JsonReadOptions options) { return parse(stringViewOfData(data), options); }
 
 Result<std::string> Json::write(const Value& value, JsonWriteOptions options) {
     if (!options.fragmentsAllowed && !value.isArray() && !value.isDictionary()) {
@@ -648,8 +647,6 @@ Result<std::string> Json::write(const Value& value, JsonWriteOptions options) {
     return std::move(writer.text());
 }
 
-bool Json::isValidJSONObject(const Value& value) {
-    return write(value).ok();
-}
+bool Json::isValidJSONObject(const Value& value) { return write(value).ok(); }
 
-} // namespace plat
+}  // namespace plat

@@ -64,4 +64,4 @@ public:
     static bool isValidJSONObject(const Value& value);
 };
 
-} // namespace plat
+}  // namespace plat

@@ -12,7 +12,7 @@ ProcessOverride<Locale>& current() {
     return locale;
 }
 
-} // namespace
+}  // namespace
 
 Locale::Locale(std::string_view identifier)
     : identifier_(identifier),
@@ -23,16 +23,12 @@ Locale Locale::currentLocale() {
     return current().get([] { return Locale(icu::Locale::getDefault().getName()); });
 }
 
-void Locale::setCurrentLocale(const Locale& locale) {
-    current().set(locale);
-}
+void Locale::setCurrentLocale(const Locale& locale) { current().set(locale); }
 
-void Locale::resetCurrentLocale() {
-    current().reset();
-}
+void Locale::resetCurrentLocale() { current().reset(); }
 
 std::string Locale::languageCode() const { return locale_->getLanguage(); }
 std::string Locale::countryCode() const { return locale_->getCountry(); }
 std::string Locale::scriptCode() const { return locale_->getScript(); }
 
-} // namespace plat
+}  // namespace plat

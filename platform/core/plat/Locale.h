@@ -48,4 +48,4 @@ private:
     std::shared_ptr<const icu::Locale> locale_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -34,4 +34,4 @@ private:
     std::optional<T> value_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -53,14 +53,23 @@ std::optional<Data> base64Decode(std::string_view text) {
     int padding = 0;
     for (char c : text) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else if (c == '=') { ++padding; continue; }
-        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        else return std::nullopt;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=') {
+            ++padding;
+            continue;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        else
+            return std::nullopt;
         if (padding) return std::nullopt;  // data after padding
         acc = acc << 6 | static_cast<std::uint32_t>(v);
         bits += 6;
@@ -125,62 +134,57 @@ public:
             return false;
         }
         switch (v.kind()) {
-        case Value::Kind::String:
-            return text("string", *v.getString(), level);
-        case Value::Kind::Integer:
-            line(level, "<integer>" + std::to_string(*v.getInteger()) + "</integer>");
-            return true;
-        case Value::Kind::Double:
-            line(level, "<real>" + realText(*v.getDouble()) + "</real>");
-            return true;
-        case Value::Kind::Bool:
-            line(level, *v.getBool() ? "<true/>" : "<false/>");
-            return true;
-        case Value::Kind::Date:
-            if (!v.getDate()->hasFourDigitYear()) {
-                problem_ = "a date is outside the years 1 to 9999";
+            case Value::Kind::String: return text("string", *v.getString(), level);
+            case Value::Kind::Integer:
+                line(level, "<integer>" + std::to_string(*v.getInteger()) + "</integer>");
+                return true;
+            case Value::Kind::Double: line(level, "<real>" + realText(*v.getDouble()) + "</real>"); return true;
+            case Value::Kind::Bool: line(level, *v.getBool() ? "<true/>" : "<false/>"); return true;
+            case Value::Kind::Date:
+                if (!v.getDate()->hasFourDigitYear()) {
+                    problem_ = "a date is outside the years 1 to 9999";
+                    return false;
+                }
+                line(level, "<date>" + isoDate(*v.getDate()) + "</date>");
+                return true;
+            case Value::Kind::Data: {
+                line(level, "<data>");
+                const std::string encoded = base64Encode(*v.getData());
+                for (std::size_t i = 0; i < encoded.size(); i += 68) line(level, encoded.substr(i, 68));
+                line(level, "</data>");
+                return true;
+            }
+            case Value::Kind::Array: {
+                const Array& items = *v.getArray();
+                if (items.empty()) {
+                    line(level, "<array/>");
+                    return true;
+                }
+                line(level, "<array>");
+                for (const auto& item : items) {
+                    if (!write(item, level + 1)) return false;
+                }
+                line(level, "</array>");
+                return true;
+            }
+            case Value::Kind::Dictionary: {
+                const Dictionary& dict = *v.getDictionary();
+                if (dict.empty()) {
+                    line(level, "<dict/>");
+                    return true;
+                }
+                line(level, "<dict>");
+                for (const auto& [key, value] : dict) {
+                    if (!text("key", key, level + 1) || !write(value, level + 1)) return false;
+                }
+                line(level, "</dict>");
+                return true;
+            }
+            case Value::Kind::Nil:
+            case Value::Kind::Null:
+            case Value::Kind::Object:
+                problem_ = std::string("property lists cannot contain objects of kind ") + Value::kindName(v.kind());
                 return false;
-            }
-            line(level, "<date>" + isoDate(*v.getDate()) + "</date>");
-            return true;
-        case Value::Kind::Data: {
-            line(level, "<data>");
-            const std::string encoded = base64Encode(*v.getData());
-            for (std::size_t i = 0; i < encoded.size(); i += 68) line(level, encoded.substr(i, 68));
-            line(level, "</data>");
-            return true;
-        }
-        case Value::Kind::Array: {
-            const Array& items = *v.getArray();
-            if (items.empty()) {
-                line(level, "<array/>");
-                return true;
-            }
-            line(level, "<array>");
-            for (const auto& item : items) {
-                if (!write(item, level + 1)) return false;
-            }
-            line(level, "</array>");
-            return true;
-        }
-        case Value::Kind::Dictionary: {
-            const Dictionary& dict = *v.getDictionary();
-            if (dict.empty()) {
-                line(level, "<dict/>");
-                return true;
-            }
-            line(level, "<dict>");
-            for (const auto& [key, value] : dict) {
-                if (!text("key", key, level + 1) || !write(value, level + 1)) return false;
-            }
-            line(level, "</dict>");
-            return true;
-        }
-        case Value::Kind::Nil:
-        case Value::Kind::Null:
-        case Value::Kind::Object:
-            problem_ = std::string("property lists cannot contain objects of kind ") + Value::kindName(v.kind());
-            return false;
         }
         return false;
     }
@@ -222,11 +226,11 @@ private:
                 return false;
             }
             switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '\r': escaped += "&#13;"; break;
-            default: escaped.append(s.data() + start, static_cast<std::size_t>(i - start));
+                case '&': escaped += "&amp;"; break;
+                case '<': escaped += "&lt;"; break;
+                case '>': escaped += "&gt;"; break;
+                case '\r': escaped += "&#13;"; break;
+                default: escaped.append(s.data() + start, static_cast<std::size_t>(i - start));
             }
         }
         out_.append(static_cast<std::size_t>(level), '\t');
@@ -373,10 +377,9 @@ Result<Value> readXML(std::string_view bytes) {
     initLibxml();
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
     if (!ctxt) return propertyListReadError("out of memory");
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                                           nullptr, nullptr,
-                                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                                               XML_PARSE_NOCDATA));
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
     if (!doc) {
         const xmlError* e = xmlCtxtGetLastError(ctxt.get());
         std::string message(e && e->message ? trimmed(e->message) : std::string_view("malformed XML"));
@@ -389,7 +392,8 @@ Result<Value> readXML(std::string_view bytes) {
     if (named(root, "plist")) {
         top = nextElement(root->children);
         if (!top) return propertyListReadError("XML property list: <plist> is empty");
-        if (nextElement(top->next)) return propertyListReadError("XML property list: <plist> holds more than one value");
+        if (nextElement(top->next))
+            return propertyListReadError("XML property list: <plist> holds more than one value");
     }
     XmlReader reader;
     Value v = reader.read(top, 0);
@@ -397,7 +401,7 @@ Result<Value> readXML(std::string_view bytes) {
     return v;
 }
 
-} // namespace
+}  // namespace
 
 Error propertyListReadError(const std::string& problem) {
     Dictionary info;
@@ -436,8 +440,6 @@ Result<std::string> PropertyList::writeXML(const Value& value) {
     return std::move(writer.out());
 }
 
-bool PropertyList::isValidPropertyList(const Value& value) {
-    return writeXML(value).ok();
-}
+bool PropertyList::isValidPropertyList(const Value& value) { return writeXML(value).ok(); }
 
-} // namespace plat
+}  // namespace plat

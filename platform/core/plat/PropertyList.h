@@ -50,4 +50,4 @@ public:
     static bool isValidPropertyList(const Value& value);
 };
 
-} // namespace plat
+}  // namespace plat

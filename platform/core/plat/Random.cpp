@@ -48,7 +48,7 @@ std::uint64_t bounded(std::uint64_t range, Next&& next) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void Random::seed(std::uint64_t seed) {
     auto& s = state();
@@ -91,9 +91,7 @@ std::uint64_t Random::next64() {
     return v;
 }
 
-std::uint32_t Random::next32() {
-    return static_cast<std::uint32_t>(next64() >> 32);
-}
+std::uint32_t Random::next32() { return static_cast<std::uint32_t>(next64() >> 32); }
 
 std::uint32_t Random::uniform(std::uint32_t upperBound) {
     if (upperBound == 0) return 0;
@@ -106,9 +104,7 @@ std::int64_t Random::inRange(std::int64_t low, std::int64_t high) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + bounded(span, next64));
 }
 
-double Random::nextDouble() {
-    return static_cast<double>(next64() >> 11) * 0x1.0p-53;
-}
+double Random::nextDouble() { return static_cast<double>(next64() >> 11) * 0x1.0p-53; }
 
 std::vector<std::uint8_t> Random::bytes(std::size_t length) {
     std::vector<std::uint8_t> out(length);
@@ -116,4 +112,4 @@ std::vector<std::uint8_t> Random::bytes(std::size_t length) {
     return out;
 }
 
-} // namespace plat
+}  // namespace plat

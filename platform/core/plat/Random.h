@@ -39,4 +39,4 @@ public:
     static std::vector<std::uint8_t> bytes(std::size_t length);
 };
 
-} // namespace plat
+}  // namespace plat

@@ -77,7 +77,7 @@ void scan(const icu::RegexPattern& pattern, const icu::UnicodeString& input, uns
     if (timedOut) *timedOut = status == U_REGEX_TIME_OUT;
 }
 
-} // namespace
+}  // namespace
 
 Range RegexMatch::rangeAtIndex(std::size_t index) const {
     return index < ranges_.size() ? ranges_[index] : Range{kNotFound, 0};
@@ -116,7 +116,8 @@ std::optional<std::size_t> Regex::groupIndex(std::string_view name) const {
     return static_cast<std::size_t>(n);
 }
 
-std::optional<RegexMatch> Regex::firstMatch(std::string_view text, unsigned matching, std::optional<Range> range) const {
+std::optional<RegexMatch> Regex::firstMatch(std::string_view text, unsigned matching,
+                                            std::optional<Range> range) const {
     std::optional<RegexMatch> found;
     const icu::UnicodeString input = toUnicode(text);
     scan(*compiled_, input, matching, range, [&](const icu::RegexMatcher& m) {
@@ -235,4 +236,4 @@ std::string Regex::escapedTemplate(std::string_view text) {
     return out;
 }
 
-} // namespace plat
+}  // namespace plat

@@ -125,4 +125,4 @@ private:
     std::shared_ptr<const icu::RegexPattern> compiled_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -108,8 +108,7 @@ std::string utf8FromCodePoint(char32_t c) {
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t start = i;
-        if (decodeUtf8(text, i) == kReplacement && i - start == 1 &&
-            static_cast<unsigned char>(text[start]) >= 0x80) {
+        if (decodeUtf8(text, i) == kReplacement && i - start == 1 && static_cast<unsigned char>(text[start]) >= 0x80) {
             return false;
         }
     }
@@ -228,9 +227,7 @@ std::string utf16SubstringFrom(std::string_view text, std::size_t index) {
     return std::string(text.substr(utf8OffsetForUtf16Index(text, index)));
 }
 
-std::string utf16SubstringTo(std::string_view text, std::size_t index) {
-    return utf16Substring(text, 0, index);
-}
+std::string utf16SubstringTo(std::string_view text, std::size_t index) { return utf16Substring(text, 0, index); }
 
 char16_t utf16CharacterAt(std::string_view text, std::size_t index) {
     std::size_t units = 0;
@@ -341,13 +338,9 @@ int caseInsensitiveCompare(std::string_view a, std::string_view b) {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) { return caseInsensitiveCompare(a, b) == 0; }
 
-bool hasPrefix(std::string_view text, std::string_view prefix) {
-    return !prefix.empty() && text.starts_with(prefix);
-}
+bool hasPrefix(std::string_view text, std::string_view prefix) { return !prefix.empty() && text.starts_with(prefix); }
 
-bool hasSuffix(std::string_view text, std::string_view suffix) {
-    return !suffix.empty() && text.ends_with(suffix);
-}
+bool hasSuffix(std::string_view text, std::string_view suffix) { return !suffix.empty() && text.ends_with(suffix); }
 
 bool containsString(std::string_view text, std::string_view part) {
     return !part.empty() && text.find(part) != std::string_view::npos;

@@ -26,13 +26,14 @@ ProcessOverride<TimeZone>& defaultZone() {
     return zone;
 }
 
-} // namespace
+}  // namespace
 
 TimeZone::TimeZone(std::string name, std::shared_ptr<const icu::TimeZone> zone)
     : name_(std::move(name)), zone_(std::move(zone)) {}
 
 std::optional<TimeZone> TimeZone::timeZoneWithName(std::string_view name) {
-    const icu::UnicodeString id = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    const icu::UnicodeString id =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
     std::shared_ptr<const icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
     if (!zone || *zone == icu::TimeZone::getUnknown()) return std::nullopt;
     return TimeZone(std::string(name), std::move(zone));
@@ -69,17 +70,11 @@ TimeZone TimeZone::systemTimeZone() {
     return zone;
 }
 
-TimeZone TimeZone::defaultTimeZone() {
-    return defaultZone().get(systemTimeZone);
-}
+TimeZone TimeZone::defaultTimeZone() { return defaultZone().get(systemTimeZone); }
 
-void TimeZone::setDefaultTimeZone(const TimeZone& zone) {
-    defaultZone().set(zone);
-}
+void TimeZone::setDefaultTimeZone(const TimeZone& zone) { defaultZone().set(zone); }
 
-void TimeZone::resetDefaultTimeZone() {
-    defaultZone().reset();
-}
+void TimeZone::resetDefaultTimeZone() { defaultZone().reset(); }
 
 int TimeZone::secondsFromGMT(Date date) const {
     int32_t raw = 0;
@@ -104,8 +99,6 @@ std::string TimeZone::abbreviation(Date date) const {
     return toUTF8(out);
 }
 
-bool operator==(const TimeZone& a, const TimeZone& b) {
-    return a.name_ == b.name_ && *a.zone_ == *b.zone_;
-}
+bool operator==(const TimeZone& a, const TimeZone& b) { return a.name_ == b.name_ && *a.zone_ == *b.zone_; }
 
-} // namespace plat
+}  // namespace plat

@@ -58,4 +58,4 @@ private:
     std::shared_ptr<const icu::TimeZone> zone_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -98,7 +98,7 @@ bool isExistingDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-} // namespace
+}  // namespace
 
 URL URL::fromParts(URLComponents parts) {
     URL url;
@@ -167,9 +167,7 @@ std::optional<std::string> URL::host() const {
     return host;
 }
 
-std::string URL::path() const {
-    return std::string(withoutTrailingSlash(parts_.path()));
-}
+std::string URL::path() const { return std::string(withoutTrailingSlash(parts_.path())); }
 
 std::vector<std::string> URL::pathComponents() const {
     std::vector<std::string> out;
@@ -199,9 +197,7 @@ std::string URL::pathExtension() const {
     return dot == std::string::npos ? std::string() : last.substr(dot + 1);
 }
 
-bool URL::hasDirectoryPath() const {
-    return parts_.percentEncodedPath().ends_with('/');
-}
+bool URL::hasDirectoryPath() const { return parts_.percentEncodedPath().ends_with('/'); }
 
 bool URL::isFileURL() const {
     const auto& scheme = parts_.scheme();
@@ -266,8 +262,6 @@ URL URL::URLByDeletingPathExtension() const {
     return withPath(std::move(out));
 }
 
-URL URL::standardizedURL() const {
-    return withPath(removeDotSegments(parts_.percentEncodedPath()));
-}
+URL URL::standardizedURL() const { return withPath(removeDotSegments(parts_.percentEncodedPath())); }
 
-} // namespace plat
+}  // namespace plat

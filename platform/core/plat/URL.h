@@ -88,9 +88,7 @@ public:
 
     std::string description() const { return absolute_; }
 
-    friend bool operator==(const URL& a, const URL& b) {
-        return a.absolute_ == b.absolute_;
-    }
+    friend bool operator==(const URL& a, const URL& b) { return a.absolute_ == b.absolute_; }
 
 private:
     URL() = default;
@@ -103,4 +101,4 @@ private:
     URLComponents parts_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -5,12 +5,9 @@
 namespace plat {
 namespace {
 
-constexpr std::string_view kAlphanumerics =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kAlphanumerics = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-URLCharacterSet withAlphanumerics(std::string_view extra) {
-    return URLCharacterSet(kAlphanumerics).adding(extra);
-}
+URLCharacterSet withAlphanumerics(std::string_view extra) { return URLCharacterSet(kAlphanumerics).adding(extra); }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -19,7 +16,7 @@ int hexValue(char c) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 URLCharacterSet::URLCharacterSet(std::string_view characters) {
     for (char c : characters) {
@@ -116,4 +113,4 @@ std::optional<std::string> stringByRemovingPercentEncoding(std::string_view text
     return out;
 }
 
-} // namespace plat
+}  // namespace plat

@@ -54,4 +54,4 @@ std::string stringByAddingPercentEncoding(std::string_view text, const URLCharac
 /// two hexadecimal digits or the decoded bytes are not valid UTF-8.
 std::optional<std::string> stringByRemovingPercentEncoding(std::string_view text);
 
-} // namespace plat
+}  // namespace plat

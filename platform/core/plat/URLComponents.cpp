@@ -28,9 +28,7 @@ const URLCharacterSet& queryChars() {
     return set;
 }
 
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // True when `s` holds only characters of `allowed` and well-formed "%XX" escapes.
 bool isEncoded(std::string_view s, const URLCharacterSet& allowed) {
@@ -59,8 +57,7 @@ bool isValidScheme(std::string_view s) {
 
 bool isValidHost(std::string_view host) {
     if (!host.empty() && host.front() == '[') {
-        return host.size() >= 2 && host.back() == ']' &&
-               isEncoded(host.substr(1, host.size() - 2), ipLiteralChars());
+        return host.size() >= 2 && host.back() == ']' && isEncoded(host.substr(1, host.size() - 2), ipLiteralChars());
     }
     return isEncoded(host, regNameChars());
 }
@@ -112,7 +109,7 @@ std::vector<URLQueryItem> splitQuery(std::string_view query) {
     return items;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<URLComponents> URLComponents::componentsWithString(std::string_view text) {
     URLComponents c;
@@ -193,9 +190,7 @@ std::optional<URLComponents> URLComponents::componentsWithString(std::string_vie
     return c;
 }
 
-URLComponents URLComponents::componentsWithURL(const URL& url) {
-    return url.components();
-}
+URLComponents URLComponents::componentsWithURL(const URL& url) { return url.components(); }
 
 std::optional<std::string> URLComponents::user() const { return decoded(user_); }
 std::optional<std::string> URLComponents::password() const { return decoded(password_); }
@@ -357,4 +352,4 @@ std::optional<URL> URLComponents::urlRelativeTo(const URL& base) const {
     return URL::URLWithString(*text, base);
 }
 
-} // namespace plat
+}  // namespace plat

@@ -109,4 +109,4 @@ private:
     std::optional<std::string> fragment_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -12,7 +12,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 // Byte index after which a hyphen follows in the printed form.
 constexpr bool hyphenAfter(std::size_t i) { return i == 3 || i == 5 || i == 7 || i == 9; }
 
-} // namespace
+}  // namespace
 
 Uuid Uuid::random() {
     Bytes b;
@@ -22,9 +22,7 @@ Uuid Uuid::random() {
     return Uuid(b);
 }
 
-std::string Uuid::randomString() {
-    return random().UUIDString();
-}
+std::string Uuid::randomString() { return random().UUIDString(); }
 
 std::optional<Uuid> Uuid::fromString(std::string_view text) {
     if (text.size() != 36) return std::nullopt;
@@ -58,4 +56,4 @@ bool Uuid::isNil() const {
     return std::all_of(bytes_.begin(), bytes_.end(), [](std::uint8_t v) { return v == 0; });
 }
 
-} // namespace plat
+}  // namespace plat

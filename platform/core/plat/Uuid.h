@@ -41,4 +41,4 @@ private:
     Bytes bytes_{};
 };
 
-} // namespace plat
+}  // namespace plat

@@ -173,8 +173,7 @@ void Value::release() noexcept {
     // The sole owner frees without a read-modify-write: no other holder
     // exists that could take a new reference meanwhile. The acquire load pairs
     // with the release of every earlier owner's decrement.
-    if (p_->refs.load(std::memory_order_acquire) != 1 &&
-        p_->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    if (p_->refs.load(std::memory_order_acquire) != 1 && p_->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
         return;
     }
     switch (kind_) {
@@ -477,8 +476,7 @@ namespace {
 bool entryKeyLess(const Dictionary::Entry& a, const Dictionary::Entry& b) noexcept { return a.first < b.first; }
 }  // namespace
 
-Dictionary::Dictionary(std::initializer_list<Entry> entries)
-    : Dictionary(fromEntries(std::vector<Entry>(entries))) {}
+Dictionary::Dictionary(std::initializer_list<Entry> entries) : Dictionary(fromEntries(std::vector<Entry>(entries))) {}
 
 Dictionary Dictionary::fromEntries(std::vector<Entry> entries) {
     Dictionary d;
@@ -531,9 +529,7 @@ const Value* Dictionary::find(std::string_view key) const noexcept {
     return it != entries_.end() && it->first == key ? &it->second : nullptr;
 }
 
-Value* Dictionary::find(std::string_view key) noexcept {
-    return const_cast<Value*>(std::as_const(*this).find(key));
-}
+Value* Dictionary::find(std::string_view key) noexcept { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
 const Value& Dictionary::get(std::string_view key) const noexcept {
     const Value* v = find(key);

@@ -66,19 +66,7 @@ struct Box : BoxHeader {
 //    Object::isEqual (identity unless a class says otherwise).
 class Value {
 public:
-    enum class Kind : std::uint8_t {
-        Nil,
-        Null,
-        Bool,
-        Integer,
-        Double,
-        String,
-        Data,
-        Date,
-        Array,
-        Dictionary,
-        Object
-    };
+    enum class Kind : std::uint8_t { Nil, Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, Object };
 
     // Construction -----------------------------------------------------------
     Value() noexcept : i_(0), kind_(Kind::Nil) {}
@@ -93,8 +81,8 @@ public:
     // Every integer type but bool. An unsigned value above INT64_MAX is kept
     // as a Double (the nearest one).
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T i) noexcept : i_(0), kind_(Kind::Integer) {
+    requires(!std::same_as<T, bool>) Value(T i)
+    noexcept : i_(0), kind_(Kind::Integer) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
             if (i > static_cast<T>(INT64_MAX)) {
                 d_ = static_cast<double>(i);
@@ -116,8 +104,8 @@ public:
     Value(plat::Dictionary dictionary);
     Value(std::shared_ptr<plat::Object> object);  // null pointer: Nil
     template <class T>
-        requires(std::is_base_of_v<plat::Object, T> && !std::is_same_v<T, plat::Object>)
-    Value(std::shared_ptr<T> object) : Value(std::shared_ptr<plat::Object>(std::move(object))) {}
+    requires(std::is_base_of_v<plat::Object, T> && !std::is_same_v<T, plat::Object>) Value(std::shared_ptr<T> object)
+        : Value(std::shared_ptr<plat::Object>(std::move(object))) {}
 
     // Builders for literals: Value::array({1, "two", 3.0}),
     // Value::dictionary({{"a", 1}, {"b", Value::array({})}}).
@@ -149,9 +137,7 @@ public:
     bool isInteger() const noexcept { return kind_ == Kind::Integer; }
     bool isDouble() const noexcept { return kind_ == Kind::Double; }
     // Bool, Integer or Double (the platform's boxed numbers).
-    bool isNumber() const noexcept {
-        return kind_ == Kind::Bool || kind_ == Kind::Integer || kind_ == Kind::Double;
-    }
+    bool isNumber() const noexcept { return kind_ == Kind::Bool || kind_ == Kind::Integer || kind_ == Kind::Double; }
     bool isString() const noexcept { return kind_ == Kind::String; }
     bool isData() const noexcept { return kind_ == Kind::Data; }
     bool isDate() const noexcept { return kind_ == Kind::Date; }

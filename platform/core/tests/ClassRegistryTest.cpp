@@ -57,10 +57,13 @@ protected:
             .method("fetch:", &Dog::fetch)
             .method("speak", [](Dog&, const Array&) { return "woof"; })
             .method("receive_event:param:",
-                    [](Dog&, const Array& args) { return Value::array({args[0], args[1]["k"]}); })
+                    [](Dog&, const Array& args) {
+                        return Value::array({args[0], args[1]["k"]});
+                    })
             .property("owner", [](const Dog& d) { return d.owner; })
-            .property("weight", [](const Dog& d) { return d.weight; },
-                      [](Dog& d, const Value& v) { d.weight = v.asDouble(); });
+            .property(
+                "weight", [](const Dog& d) { return d.weight; },
+                [](Dog& d, const Value& v) { d.weight = v.asDouble(); });
         registry.define<AbstractThing>("CRTAbstract");
     }
     void TearDown() override {

@@ -143,8 +143,9 @@ TEST_F(DateFormatterTest, TimeZonesAndLocales) {
         const char* script;
     };
     const LocaleCase locales[] = {
-        {"en_US_POSIX", "en", "US", ""}, {"zh_Hans_CN", "zh", "CN", "Hans"}, {"zh-Hans-CN", "zh", "CN", "Hans"},
-        {"th", "th", "", ""}, {"id_ID", "id", "ID", ""},
+        {"en_US_POSIX", "en", "US", ""},    {"zh_Hans_CN", "zh", "CN", "Hans"},
+        {"zh-Hans-CN", "zh", "CN", "Hans"}, {"th", "th", "", ""},
+        {"id_ID", "id", "ID", ""},
     };
     for (const auto& c : locales) {
         const Locale l(c.id);
@@ -224,10 +225,10 @@ TEST_F(DateFormatterTest, AutoupdatingCalendarFollowsTheDefaults) {
     EXPECT_EQ(snapshot.timeZone().name(), "UTC");
 
     Clock::useVirtual(kSample);
-    EXPECT_TRUE(current.isDateInToday(Date(1704124800)));          // 00:00 Shanghai
-    EXPECT_FALSE(current.isDateInToday(Date(1704124800 - 1)));     // the day before
+    EXPECT_TRUE(current.isDateInToday(Date(1704124800)));       // 00:00 Shanghai
+    EXPECT_FALSE(current.isDateInToday(Date(1704124800 - 1)));  // the day before
     EXPECT_TRUE(current.isDateInSameDayAsDate(Date(kSample), Date(1704124800 + 86399)));
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -65,7 +65,8 @@ TEST(JsonTest, LongFractionsReadAsTheNearestDouble) {
         fragments.fragmentsAllowed = true;
         const Value alone = parsed(token, fragments);
         const Value inArray = parsed(std::string("[") + token + "]");
-        const Value withBigInteger = parsed(std::string(R"({"big": 123456789012345678901234567890, "x": )") + token + "}");
+        const Value withBigInteger =
+            parsed(std::string(R"({"big": 123456789012345678901234567890, "x": )") + token + "}");
         for (const Value* v : {&alone, &inArray[0], &withBigInteger["x"]}) {
             ASSERT_TRUE(v->isDouble());
             EXPECT_EQ(*v->getDouble(), expected);
@@ -97,8 +98,12 @@ TEST(JsonTest, FragmentsNeedTheOption) {
         Value expected;
     };
     const Case cases[] = {
-        {"12", Value(12)}, {" -3.5 ", Value(-3.5)}, {"\"x\"", Value("x")},
-        {"true", Value(true)}, {"null", Value::null()}, {"99999999999999999999", Value(1e20)},
+        {"12", Value(12)},
+        {" -3.5 ", Value(-3.5)},
+        {"\"x\"", Value("x")},
+        {"true", Value(true)},
+        {"null", Value::null()},
+        {"99999999999999999999", Value(1e20)},
         {" \"a\\\"b\\\\\" \n", Value("a\"b\\")},
     };
     for (const auto& c : cases) {
@@ -114,9 +119,30 @@ TEST(JsonTest, FragmentsNeedTheOption) {
 
 TEST(JsonTest, InvalidInputGivesAnErrorWithItsPlace) {
     const char* cases[] = {
-        "", "   ", "[1,", "[1 2]", "{\"a\":}", "{\"a\" 1}", "{'a':1}", "[1]]", "[1] [2]", "[tru]",
-        "[nul]", "[01]", "[1.]", "[.5]", "[+1]", "[NaN]", "[\"\\x\"]", "[\"\\ud800\"]", "[\"a\nb\"]",
-        "[\"unterminated]", "[\"\xC3\x28\"]", "{\"a\":1,}", "[1,]", "[1e999]",
+        "",
+        "   ",
+        "[1,",
+        "[1 2]",
+        "{\"a\":}",
+        "{\"a\" 1}",
+        "{'a':1}",
+        "[1]]",
+        "[1] [2]",
+        "[tru]",
+        "[nul]",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[+1]",
+        "[NaN]",
+        "[\"\\x\"]",
+        "[\"\\ud800\"]",
+        "[\"a\nb\"]",
+        "[\"unterminated]",
+        "[\"\xC3\x28\"]",
+        "{\"a\":1,}",
+        "[1,]",
+        "[1e999]",
     };
     for (const char* text : cases) {
         auto r = Json::parse(text);
@@ -183,7 +209,8 @@ TEST(JsonTest, WritesCompactAndPrettyForms) {
 }
 
 TEST(JsonTest, EscapesAsThePlatformWriterDoes) {
-    const Value v = Value::array({std::string("q\"b\\s/n\nr\rt\tb\bf\f\x01\x1f\x7f é中😀\u2028") + std::string(1, '\0')});
+    const Value v =
+        Value::array({std::string("q\"b\\s/n\nr\rt\tb\bf\f\x01\x1f\x7f é中😀\u2028") + std::string(1, '\0')});
     EXPECT_EQ(written(v), "[\"q\\\"b\\\\s\\/n\\nr\\rt\\tb\\bf\\f\\u0001\\u001f\x7f é中😀\u2028\\u0000\"]");
     EXPECT_EQ(written(Value::array({"a/b"}), {.withoutEscapingSlashes = true}), "[\"a/b\"]");
     // Keys are escaped too.
@@ -256,7 +283,8 @@ Value sampleDocument() {
         {"doubles", Value::array({0.1, -2.5, 1e300, 5e-324, 3.141592653589793})},
         {"bools", Value::array({true, false})},
         {"nothing", Value::null()},
-        {"nested", Value::array({Value::array({Value::array({1, "deep"})}), Value::dictionary({{"k", Value(Array{})}})})},
+        {"nested",
+         Value::array({Value::array({Value::array({1, "deep"})}), Value::dictionary({{"k", Value(Array{})}})})},
         {"text", "héllo 中文 😀 \"quoted\" back\\slash / tab\t nl\n"},
         {"名前", "キー"},
     });
@@ -378,5 +406,5 @@ TEST(JsonTest, ReadsAfterALargeDocumentStartFromFreshBuffers) {
     }
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -46,8 +46,9 @@ Value sampleList() {
         {"when", Value(Date(kSampleTime))},
         {"bytes", Value(allBytes())},
         {"nothing", Value(Data{})},
-        {"nested", Value::dictionary({{"list", Value(Array{})}, {"map", Value(Dictionary{})},
-                                      {"deep", Value::array({Value::array({"x"})})}})},
+        {"nested",
+         Value::dictionary(
+             {{"list", Value(Array{})}, {"map", Value(Dictionary{})}, {"deep", Value::array({Value::array({"x"})})}})},
     });
 }
 
@@ -220,15 +221,15 @@ TEST(PropertyListTest, ReadsBinaryListsAndRefusesBrokenOnes) {
     using namespace std::string_literals;
     // {"k": [1, "é", true, null-marker]} with UTF-16 text, shared and UID objects.
     const std::string good = binaryList({
-        "\xD2\x01\x02\x03\x04"s,                  // 0: dict, 2 entries: keys 1, 2; values 3, 4
-        "\x51k"s,                                 // 1: "k"
-        "\x51u"s,                                 // 2: "u"
-        "\xA4\x05\x06\x07\x08"s,                  // 3: array of 5, 6, 7, 8
-        "\x80\x2A"s,                              // 4: UID 42
-        "\x10\x01"s,                              // 5: 1
-        "\x61\x00\xE9"s,                          // 6: "é" in UTF-16
-        "\x09"s,                                  // 7: true
-        "\x00"s,                                  // 8: null
+        "\xD2\x01\x02\x03\x04"s,  // 0: dict, 2 entries: keys 1, 2; values 3, 4
+        "\x51k"s,                 // 1: "k"
+        "\x51u"s,                 // 2: "u"
+        "\xA4\x05\x06\x07\x08"s,  // 3: array of 5, 6, 7, 8
+        "\x80\x2A"s,              // 4: UID 42
+        "\x10\x01"s,              // 5: 1
+        "\x61\x00\xE9"s,          // 6: "é" in UTF-16
+        "\x09"s,                  // 7: true
+        "\x00"s,                  // 8: null
     });
     PropertyListFormat format = PropertyListFormat::XML;
     EXPECT_EQ(read(good, &format), Value::dictionary({
@@ -238,14 +239,14 @@ TEST(PropertyListTest, ReadsBinaryListsAndRefusesBrokenOnes) {
     EXPECT_EQ(format, PropertyListFormat::Binary);
 
     const std::string cases[] = {
-        "bplist00"s,                                       // no trailer
-        good.substr(0, good.size() - 1),                   // cut short
-        binaryList({"\xA1\x00"s}),                         // an array holding itself
-        binaryList({"\xA1\x05"s}),                         // reference beyond the objects
-        binaryList({"\x5F\x10\x7F"s}),                     // string longer than the data
-        binaryList({"\x70"s}),                             // unknown marker
-        binaryList({"\xD1\x01\x01"s, "\x10\x01"s}),        // key that is not a string
-        binaryList({"\x10\x01"s}, 3),                      // top object out of range
+        "bplist00"s,                                 // no trailer
+        good.substr(0, good.size() - 1),             // cut short
+        binaryList({"\xA1\x00"s}),                   // an array holding itself
+        binaryList({"\xA1\x05"s}),                   // reference beyond the objects
+        binaryList({"\x5F\x10\x7F"s}),               // string longer than the data
+        binaryList({"\x70"s}),                       // unknown marker
+        binaryList({"\xD1\x01\x01"s, "\x10\x01"s}),  // key that is not a string
+        binaryList({"\x10\x01"s}, 3),                // top object out of range
     };
     for (const auto& bytes : cases) {
         auto r = PropertyList::read(bytes);
@@ -267,7 +268,8 @@ TEST(PropertyListTest, RefusesDocumentsPastTheLimits) {
         {test::readFuzzRegression("plist_binary", "shared-objects-expand-to-terabytes.plist"), "objects expand past"},
         {test::readFuzzRegression("plist_binary", "nesting-600-deep.plist"), "nesting too deep"},
         {test::readFuzzRegression("plist_xml", "nesting-3000-deep.plist"), "Excessive depth in document"},
-        {test::readFuzzRegression("plist_xml", "date-year-beyond-9999.plist"), "date \"99999-01-01T00:00:00Z\" does not parse"},
+        {test::readFuzzRegression("plist_xml", "date-year-beyond-9999.plist"),
+         "date \"99999-01-01T00:00:00Z\" does not parse"},
         {binaryList({"\x33\x7F\xF8\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // NaN
         {binaryList({"\x33\x42\x70\0\0\0\0\0\0"s}), "date outside the years 1 to 9999"},  // 2^40 s
     };
@@ -382,5 +384,5 @@ print("ok")
     EXPECT_EQ(format, PropertyListFormat::Binary);
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

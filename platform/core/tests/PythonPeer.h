@@ -65,4 +65,4 @@ inline PythonRun runPython(const TempFolder& folder, const std::string& script) 
     return run;
 }
 
-} // namespace plat::test
+}  // namespace plat::test

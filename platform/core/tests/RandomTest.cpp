@@ -39,8 +39,10 @@ TEST_F(RandomTest, SeedingRepeatsTheSequence) {
 
 TEST_F(RandomTest, BoundedDrawsStayInRangeAndCoverIt) {
     for (bool seeded : {true, false}) {
-        if (seeded) Random::seed(1);
-        else Random::unseed();
+        if (seeded)
+            Random::seed(1);
+        else
+            Random::unseed();
         std::vector<int> counts(6, 0);
         for (int i = 0; i < 6000; ++i) {
             const std::uint32_t v = Random::uniform(6);
@@ -112,5 +114,5 @@ TEST_F(RandomTest, UuidTextIsCheckedWhenRead) {
     EXPECT_EQ(Uuid().UUIDString(), "00000000-0000-0000-0000-000000000000");
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -153,8 +153,8 @@ TEST(RegexTest, OneExpressionServesManyThreads) {
     EXPECT_EQ(good.load(), 800);
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat
 
 TEST(RegexTimeLimit, MatchesWithinTheLimitAndGivesUpWhenItRunsOut) {
     auto simple = plat::Regex::make("ab+");

@@ -8,7 +8,9 @@ namespace plat {
 namespace {
 
 // "a", U+1F600 (two UTF-16 units, four bytes), "b", "é" (two bytes), "中" (three bytes)
-const std::string kMixed = "a\xF0\x9F\x98\x80" "b\xC3\xA9\xE4\xB8\xAD";
+const std::string kMixed =
+    "a\xF0\x9F\x98\x80"
+    "b\xC3\xA9\xE4\xB8\xAD";
 
 TEST(StringUtilsTest, LengthsCountUtf16Units) {
     EXPECT_EQ(utf16Length(""), 0u);
@@ -29,11 +31,13 @@ TEST(StringUtilsTest, IndexConversionsBothWays) {
     };
     // Index 2 is between the halves of the emoji: it maps to the emoji's start.
     const Case toBytes[] = {{0, 0}, {1, 1}, {2, 1}, {3, 5}, {4, 6}, {5, 8}, {6, 11}, {99, 11}};
-    for (const auto& c : toBytes) EXPECT_EQ(utf8OffsetForUtf16Index(kMixed, c.utf16Index), c.byteOffset) << c.utf16Index;
+    for (const auto& c : toBytes)
+        EXPECT_EQ(utf8OffsetForUtf16Index(kMixed, c.utf16Index), c.byteOffset) << c.utf16Index;
 
     // Offsets inside a character map to that character's index.
     const Case toUnits[] = {{0, 0}, {1, 1}, {1, 3}, {3, 5}, {4, 6}, {4, 7}, {5, 8}, {5, 10}, {6, 11}, {6, 50}};
-    for (const auto& c : toUnits) EXPECT_EQ(utf16IndexForUtf8Offset(kMixed, c.byteOffset), c.utf16Index) << c.byteOffset;
+    for (const auto& c : toUnits)
+        EXPECT_EQ(utf16IndexForUtf8Offset(kMixed, c.byteOffset), c.utf16Index) << c.byteOffset;
 
     EXPECT_EQ(utf16CharacterAt(kMixed, 0), u'a');
     EXPECT_EQ(utf16CharacterAt(kMixed, 1), 0xD83D);
@@ -57,7 +61,9 @@ TEST(StringUtilsTest, SubstringsNeverSplitSurrogatePairs) {
         {6, 1, ""},
         {50, 1, ""},
         {0, 0, ""},
-        {2, kNotFound, "\xF0\x9F\x98\x80" "b\xC3\xA9\xE4\xB8\xAD"},
+        {2, kNotFound,
+         "\xF0\x9F\x98\x80"
+         "b\xC3\xA9\xE4\xB8\xAD"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(utf16Substring(kMixed, c.location, c.length), c.expected) << c.location << "," << c.length;
@@ -82,18 +88,36 @@ TEST(StringUtilsTest, RangeOfStringInUtf16Units) {
 TEST(StringUtilsTest, TrimmingUsesThePlatformsCharacterSets) {
     struct Case {
         std::string input;
-        std::string both;   // white space and new lines
-        std::string blanks; // white space only
+        std::string both;    // white space and new lines
+        std::string blanks;  // white space only
     };
     const Case cases[] = {
         {"  hello  ", "hello", "hello"},
         {"\n\t hi there \r\n", "hi there", "\n\t hi there \r\n"},
-        {"\xE3\x80\x80" "x" "\xC2\xA0", "x", "x"},            // ideographic space, no-break space
-        {"\xE2\x80\xA8" "x" "\xC2\x85", "x", "\xE2\x80\xA8" "x" "\xC2\x85"},  // line separator, NEL
-        {"\x0B\x0C" "v", "v", "\x0B\x0C" "v"},                 // vertical tab and form feed are line ends here
+        {"\xE3\x80\x80"
+         "x"
+         "\xC2\xA0",
+         "x", "x"},  // ideographic space, no-break space
+        {"\xE2\x80\xA8"
+         "x"
+         "\xC2\x85",
+         "x",
+         "\xE2\x80\xA8"
+         "x"
+         "\xC2\x85"},  // line separator, NEL
+        {"\x0B\x0C"
+         "v",
+         "v",
+         "\x0B\x0C"
+         "v"},  // vertical tab and form feed are line ends here
         {"   ", "", ""},
         {"", "", ""},
-        {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},  // zero-width space is not white space
+        {"\xE2\x80\x8B"
+         "x",
+         "\xE2\x80\x8B"
+         "x",
+         "\xE2\x80\x8B"
+         "x"},  // zero-width space is not white space
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trimWhitespaceAndNewlines(c.input), c.both);
@@ -107,7 +131,10 @@ TEST(StringUtilsTest, TrimmingUsesThePlatformsCharacterSets) {
 
 TEST(StringUtilsTest, Comparisons) {
     EXPECT_EQ(caseInsensitiveCompare("HELLO", "hello"), 0);
-    EXPECT_EQ(caseInsensitiveCompare("Stra\xC3\x9F" "e", "STRASSE"), 0);  // full folding of sharp s
+    EXPECT_EQ(caseInsensitiveCompare("Stra\xC3\x9F"
+                                     "e",
+                                     "STRASSE"),
+              0);  // full folding of sharp s
     EXPECT_EQ(caseInsensitiveCompare("apple", "Banana"), -1);
     EXPECT_EQ(caseInsensitiveCompare("b", "A"), 1);
     EXPECT_TRUE(equalsIgnoringCase("\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"));
@@ -130,7 +157,9 @@ TEST(StringUtilsTest, Comparisons) {
 
 TEST(StringUtilsTest, CaseMapping) {
     EXPECT_EQ(lowercase("HeLLo \xC3\x89"), "hello \xC3\xA9");
-    EXPECT_EQ(uppercase("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(uppercase("stra\xC3\x9F"
+                        "e"),
+              "STRASSE");
     EXPECT_EQ(uppercase(""), "");
 }
 
@@ -152,9 +181,9 @@ TEST(StringUtilsTest, SplitJoinReplace) {
 
 TEST(StringUtilsTest, Utf8Validation) {
     EXPECT_TRUE(isValidUtf8(kMixed));
-    EXPECT_TRUE(isValidUtf8("\xEF\xBF\xBD"));  // U+FFFD itself is valid
-    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));     // overlong
-    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80")); // encoded surrogate
+    EXPECT_TRUE(isValidUtf8("\xEF\xBF\xBD"));       // U+FFFD itself is valid
+    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));      // encoded surrogate
     EXPECT_FALSE(isValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
     EXPECT_EQ(utf8FromCodePoint(0x1F600), "\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8FromCodePoint(0xD800), "\xEF\xBF\xBD");
@@ -179,8 +208,8 @@ TEST(StringUtilsTest, DecodingWithAndWithoutSurrogates) {
         {"\xC0\xAF", 0xFFFD, 0xFFFD, 1, 1},          // overlong
         {"\xF4\x90\x80\x80", 0xFFFD, 0xFFFD, 1, 1},  // above U+10FFFF
         {"\xF5\x80\x80\x80", 0xFFFD, 0xFFFD, 1, 1},
-        {"\xE2\x82", 0xFFFD, 0xFFFD, 1, 1},          // cut short
-        {"\xE2\x41\x41", 0xFFFD, 0xFFFD, 1, 1},      // not a continuation byte
+        {"\xE2\x82", 0xFFFD, 0xFFFD, 1, 1},      // cut short
+        {"\xE2\x41\x41", 0xFFFD, 0xFFFD, 1, 1},  // not a continuation byte
         {"\x80", 0xFFFD, 0xFFFD, 1, 1},
     };
     for (const auto& c : cases) {
@@ -188,8 +217,7 @@ TEST(StringUtilsTest, DecodingWithAndWithoutSurrogates) {
         std::size_t allowingOffset = 0;
         EXPECT_EQ(decodeUtf8(c.bytes, strictOffset), c.strict) << testing::PrintToString(c.bytes);
         EXPECT_EQ(strictOffset, c.strictOffset) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(decodeUtf8AllowingSurrogates(c.bytes, allowingOffset), c.allowing)
-            << testing::PrintToString(c.bytes);
+        EXPECT_EQ(decodeUtf8AllowingSurrogates(c.bytes, allowingOffset), c.allowing) << testing::PrintToString(c.bytes);
         EXPECT_EQ(allowingOffset, c.allowingOffset) << testing::PrintToString(c.bytes);
     }
 }

@@ -25,8 +25,8 @@ TEST(URLTest, ParsesEveryPart) {
         std::optional<std::string> query, fragment;
     };
     const Case cases[] = {
-        {"https://user:pa%20ss@Example.com:8080/a/b%20c/?q=1&r=%E4%B8%AD#frag", "https", "user", "pa ss",
-         "Example.com", 8080, "/a/b c", "q=1&r=%E4%B8%AD", "frag"},
+        {"https://user:pa%20ss@Example.com:8080/a/b%20c/?q=1&r=%E4%B8%AD#frag", "https", "user", "pa ss", "Example.com",
+         8080, "/a/b c", "q=1&r=%E4%B8%AD", "frag"},
         {"http://[::1]:80/x", "http", {}, {}, "::1", 80, "/x", {}, {}},
         {"file:///tmp/a%20b.txt", "file", {}, {}, {}, {}, "/tmp/a b.txt", {}, {}},
         {"mailto:someone@example.com", "mailto", {}, {}, {}, {}, "someone@example.com", {}, {}},
@@ -55,10 +55,30 @@ TEST(URLTest, ParsesEveryPart) {
 
 TEST(URLTest, RefusesInvalidText) {
     const char* cases[] = {
-        "", "http://exa mple.com", "http://h/a b", " http://h/", "http://h/<x>", "http://h/\"q\"",
-        "http://h/%zz", "http://h/%4", "http://h/a%", "http://h:99999/", "http://h:12a/", "http://h:-1/",
-        "http://h/#a#b", "http://[::1/", "http://[::1]x/", "http://h/中", "http://h/a|b", "http://h/a{b}",
-        "http://h/?a[]=1", "http://h/a\\b", "http://h/^", "http://h/`", "http://a@b@c/", "http://h/\n",
+        "",
+        "http://exa mple.com",
+        "http://h/a b",
+        " http://h/",
+        "http://h/<x>",
+        "http://h/\"q\"",
+        "http://h/%zz",
+        "http://h/%4",
+        "http://h/a%",
+        "http://h:99999/",
+        "http://h:12a/",
+        "http://h:-1/",
+        "http://h/#a#b",
+        "http://[::1/",
+        "http://[::1]x/",
+        "http://h/中",
+        "http://h/a|b",
+        "http://h/a{b}",
+        "http://h/?a[]=1",
+        "http://h/a\\b",
+        "http://h/^",
+        "http://h/`",
+        "http://a@b@c/",
+        "http://h/\n",
     };
     for (const char* text : cases) {
         EXPECT_FALSE(URL::URLWithString(text).has_value()) << text;
@@ -69,19 +89,46 @@ TEST(URLTest, ResolvesReferencesAsRFC3986Says) {
     // The reference resolution examples of RFC 3986, section 5.4.
     const URL base = url("http://a/b/c/d;p?q");
     const std::pair<const char*, const char*> cases[] = {
-        {"g:h", "g:h"}, {"g", "http://a/b/c/g"}, {"./g", "http://a/b/c/g"}, {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"}, {"//g", "http://g"}, {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"},
-        {"#s", "http://a/b/c/d;p?q#s"}, {"g#s", "http://a/b/c/g#s"}, {"g?y#s", "http://a/b/c/g?y#s"},
-        {";x", "http://a/b/c/;x"}, {"g;x", "http://a/b/c/g;x"}, {"g;x?y#s", "http://a/b/c/g;x?y#s"},
-        {"", "http://a/b/c/d;p?q"}, {".", "http://a/b/c/"}, {"./", "http://a/b/c/"}, {"..", "http://a/b/"},
-        {"../", "http://a/b/"}, {"../g", "http://a/b/g"}, {"../..", "http://a/"}, {"../../", "http://a/"},
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
         {"../../g", "http://a/g"},
         // Abnormal examples (5.4.2).
-        {"../../../g", "http://a/g"}, {"../../../../g", "http://a/g"}, {"/./g", "http://a/g"},
-        {"/../g", "http://a/g"}, {"g.", "http://a/b/c/g."}, {".g", "http://a/b/c/.g"}, {"g..", "http://a/b/c/g.."},
-        {"..g", "http://a/b/c/..g"}, {"./../g", "http://a/b/g"}, {"./g/.", "http://a/b/c/g/"},
-        {"g/./h", "http://a/b/c/g/h"}, {"g/../h", "http://a/b/c/h"}, {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
-        {"g;x=1/../y", "http://a/b/c/y"}, {"g?y/./x", "http://a/b/c/g?y/./x"}, {"g#s/../x", "http://a/b/c/g#s/../x"},
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
         {"http:g", "http:g"},
     };
     for (const auto& [reference, expected] : cases) {
@@ -199,8 +246,8 @@ TEST(URLTest, ComponentsBuildAndSplitQueries) {
 
     auto parsed = URLComponents::componentsWithString("http://h/p?a=1&a=2&b&=v&c=x%3Dy+z&");
     ASSERT_TRUE(parsed);
-    const std::vector<URLQueryItem> expected{{"a", "1"}, {"a", "2"}, {"b", std::nullopt}, {"", "v"},
-                                             {"c", "x=y+z"}, {"", std::nullopt}};
+    const std::vector<URLQueryItem> expected{{"a", "1"}, {"a", "2"},     {"b", std::nullopt},
+                                             {"", "v"},  {"c", "x=y+z"}, {"", std::nullopt}};
     EXPECT_EQ(parsed->queryItems(), expected);
     EXPECT_EQ(URLComponents::componentsWithString("http://h/")->queryItems(), std::nullopt);
 
@@ -238,14 +285,10 @@ TEST(URLTest, PercentEncodingWithCharacterSets) {
         const char* expected;
     };
     const Case cases[] = {
-        {URLCharacterSet::queryAllowed(),
-         "%20!%22%23$%25&'()*+,-./:;%3C=%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~%E4%B8%AD"},
-        {URLCharacterSet::fragmentAllowed(),
-         "%20!%22%23$%25&'()*+,-./:;%3C=%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~%E4%B8%AD"},
-        {URLCharacterSet::pathAllowed(),
-         "%20!%22%23$%25&'()*+,-./:%3B%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~%E4%B8%AD"},
-        {URLCharacterSet::hostAllowed(),
-         "%20!%22%23$%25&'()*+,-.%2F:;%3C=%3E%3F%40[%5C]%5E_%60%7B%7C%7D~%E4%B8%AD"},
+        {URLCharacterSet::queryAllowed(), "%20!%22%23$%25&'()*+,-./:;%3C=%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~%E4%B8%AD"},
+        {URLCharacterSet::fragmentAllowed(), "%20!%22%23$%25&'()*+,-./:;%3C=%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~%E4%B8%AD"},
+        {URLCharacterSet::pathAllowed(), "%20!%22%23$%25&'()*+,-./:%3B%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~%E4%B8%AD"},
+        {URLCharacterSet::hostAllowed(), "%20!%22%23$%25&'()*+,-.%2F:;%3C=%3E%3F%40[%5C]%5E_%60%7B%7C%7D~%E4%B8%AD"},
         {URLCharacterSet::userAllowed(),
          "%20!%22%23$%25&'()*+,-.%2F%3A;%3C=%3E%3F%40%5B%5C%5D%5E_%60%7B%7C%7D~%E4%B8%AD"},
         {URLCharacterSet::passwordAllowed(),
@@ -267,5 +310,5 @@ TEST(URLTest, PercentEncodingWithCharacterSets) {
     }
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -95,10 +95,10 @@ TEST(ValueTest, ConversionsToBoolFollowThePlatformTextRule) {
         bool expected;
     };
     const Case cases[] = {
-        {Value("YES"), true},   {Value("yes"), true},  {Value("true"), true}, {Value("  T"), true},
-        {Value("0001"), true},  {Value("-5"), true},   {Value("9"), true},    {Value("NO"), false},
-        {Value("0"), false},    {Value(""), false},    {Value("false"), false}, {Value("  +00"), false},
-        {Value(2), true},       {Value(0.0), false},   {Value(0.1), true},    {Value(false), false},
+        {Value("YES"), true},  {Value("yes"), true}, {Value("true"), true},   {Value("  T"), true},
+        {Value("0001"), true}, {Value("-5"), true},  {Value("9"), true},      {Value("NO"), false},
+        {Value("0"), false},   {Value(""), false},   {Value("false"), false}, {Value("  +00"), false},
+        {Value(2), true},      {Value(0.0), false},  {Value(0.1), true},      {Value(false), false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.asBool(), c.expected) << c.value.description();
     EXPECT_TRUE(Value().asBool(true));
@@ -134,16 +134,11 @@ TEST(ValueTest, ConversionsToTextAndOthers) {
         std::string text;
     };
     const Case cases[] = {
-        {Value(5), "5"},
-        {Value(INT64_MIN), "-9223372036854775808"},
-        {Value(0.1), "0.1"},
-        {Value(1.0), "1"},
-        {Value(1e20), "1e+20"},
-        {Value(0.1 + 0.2), "0.30000000000000004"},
-        {Value(-2.5), "-2.5"},
-        {Value(true), "1"},
-        {Value("text"), "text"},
-        {Value(Date(0)), "1970-01-01 00:00:00 +0000"},
+        {Value(5), "5"},         {Value(INT64_MIN), "-9223372036854775808"},
+        {Value(0.1), "0.1"},     {Value(1.0), "1"},
+        {Value(1e20), "1e+20"},  {Value(0.1 + 0.2), "0.30000000000000004"},
+        {Value(-2.5), "-2.5"},   {Value(true), "1"},
+        {Value("text"), "text"}, {Value(Date(0)), "1970-01-01 00:00:00 +0000"},
         {Value::null(), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.asString(), c.text);

@@ -14,19 +14,19 @@ enum class BlockMode { CBC, ECB };
 
 const EVP_CIPHER* blockCipher(BlockMode mode, std::size_t keyLength) {
     switch (keyLength) {
-    case 16: return mode == BlockMode::CBC ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 24: return mode == BlockMode::CBC ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 32: return mode == BlockMode::CBC ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-    default: return nullptr;
+        case 16: return mode == BlockMode::CBC ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+        case 24: return mode == BlockMode::CBC ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+        case 32: return mode == BlockMode::CBC ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+        default: return nullptr;
     }
 }
 
 const EVP_CIPHER* gcmCipher(std::size_t keyLength) {
     switch (keyLength) {
-    case 16: return EVP_aes_128_gcm();
-    case 24: return EVP_aes_192_gcm();
-    case 32: return EVP_aes_256_gcm();
-    default: return nullptr;
+        case 16: return EVP_aes_128_gcm();
+        case 24: return EVP_aes_192_gcm();
+        case 32: return EVP_aes_256_gcm();
+        default: return nullptr;
     }
 }
 
@@ -72,8 +72,7 @@ bool feedAad(EVP_CIPHER_CTX* context, ByteView aad) {
 }
 
 // CBC (with an IV) or ECB (iv empty and unused).
-Result<Data> runBlockMode(BlockMode mode, bool encrypt, ByteView key, ByteView iv, ByteView input,
-                          AesPadding padding) {
+Result<Data> runBlockMode(BlockMode mode, bool encrypt, ByteView key, ByteView iv, ByteView input, AesPadding padding) {
     const char* name = mode == BlockMode::CBC ? "AES-CBC" : "AES-ECB";
     const EVP_CIPHER* cipher = blockCipher(mode, key.size());
     if (cipher == nullptr) return keyLengthError(key.size());
@@ -82,9 +81,9 @@ Result<Data> runBlockMode(BlockMode mode, bool encrypt, ByteView key, ByteView i
                                "AES-CBC needs a 16-byte IV, got " + std::to_string(iv.size()) + " bytes");
     }
     if ((padding == AesPadding::None || !encrypt) && input.size() % Aes::kBlockSize != 0) {
-        return makeCryptoError(CryptoErrorCode::InvalidInput,
-                               std::string(name) + " input of " + std::to_string(input.size()) +
-                                   " bytes is not a whole number of 16-byte blocks");
+        return makeCryptoError(CryptoErrorCode::InvalidInput, std::string(name) + " input of " +
+                                                                  std::to_string(input.size()) +
+                                                                  " bytes is not a whole number of 16-byte blocks");
     }
     if (!encrypt && padding == AesPadding::PKCS7 && input.empty()) {
         return makeCryptoError(CryptoErrorCode::InvalidInput,
@@ -174,9 +173,9 @@ Result<Data> Aes::decryptGCM(ByteView key, ByteView iv, ByteView ciphertext, Byt
                              std::size_t tagLength) {
     if (!validTagLength(tagLength)) return tagLengthError(tagLength);
     if (tag.size() != tagLength) {
-        return makeCryptoError(CryptoErrorCode::AuthenticationFailed,
-                               "AES-GCM tag of " + std::to_string(tag.size()) + " bytes where " +
-                                   std::to_string(tagLength) + " are expected");
+        return makeCryptoError(CryptoErrorCode::AuthenticationFailed, "AES-GCM tag of " + std::to_string(tag.size()) +
+                                                                          " bytes where " + std::to_string(tagLength) +
+                                                                          " are expected");
     }
     auto context = startGCM(false, key, iv);
     if (!context) return context.error();

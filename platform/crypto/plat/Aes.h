@@ -38,8 +38,8 @@ public:
     /// Gives the plaintext only when `tag` is `tagLength` bytes long and authenticates
     /// ciphertext and aad under key and iv. A tag of another length fails authentication:
     /// accepting a shortened tag would let a forger guess fewer bits.
-    static Result<Data> decryptGCM(ByteView key, ByteView iv, ByteView ciphertext, ByteView tag,
-                                   ByteView aad = {}, std::size_t tagLength = 16);
+    static Result<Data> decryptGCM(ByteView key, ByteView iv, ByteView ciphertext, ByteView tag, ByteView aad = {},
+                                   std::size_t tagLength = 16);
 
     /// ECB: every 16-byte block enciphered alone, so equal blocks give equal ciphertext.
     /// Only for peers that require it; never for data this system protects itself.

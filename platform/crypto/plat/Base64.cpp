@@ -98,9 +98,9 @@ Result<Data> base64Decode(std::string_view text, const Base64DecodeOptions& opti
     std::size_t written = 0;
     for (std::size_t offset = 0; offset < digits.size(); offset += kCharsPerPiece) {
         const std::size_t length = std::min(kCharsPerPiece, digits.size() - offset);
-        const int decoded = EVP_DecodeBlock(bytes.data() + written,
-                                            reinterpret_cast<const unsigned char*>(digits.data() + offset),
-                                            static_cast<int>(length));
+        const int decoded =
+            EVP_DecodeBlock(bytes.data() + written, reinterpret_cast<const unsigned char*>(digits.data() + offset),
+                            static_cast<int>(length));
         if (decoded < 0) return invalid("rejected by the decoder");
         written += static_cast<std::size_t>(decoded);
     }

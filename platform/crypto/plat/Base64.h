@@ -19,9 +19,9 @@ enum class LineEnding { CRLF, LF };
 
 struct Base64EncodeOptions {
     Base64Alphabet alphabet = Base64Alphabet::Standard;
-    bool padding = true;               ///< end with "=" to a multiple of 4 characters
-    std::size_t lineLength = 0;        ///< 0: one line; else a line ending after every this many characters
-                                       ///< (64, 76), rounded down to a multiple of 4 (at least 4)
+    bool padding = true;         ///< end with "=" to a multiple of 4 characters
+    std::size_t lineLength = 0;  ///< 0: one line; else a line ending after every this many characters
+                                 ///< (64, 76), rounded down to a multiple of 4 (at least 4)
     LineEnding lineEnding = LineEnding::CRLF;
 };
 

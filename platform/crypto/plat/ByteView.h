@@ -18,8 +18,7 @@ public:
     constexpr ByteView() = default;
     ByteView(const Data& data) : data_(data.data()), size_(data.size()) {}
     ByteView(std::span<const std::uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
-    ByteView(std::string_view text)
-        : data_(reinterpret_cast<const std::uint8_t*>(text.data())), size_(text.size()) {}
+    ByteView(std::string_view text) : data_(reinterpret_cast<const std::uint8_t*>(text.data())), size_(text.size()) {}
     ByteView(const std::string& text) : ByteView(std::string_view(text)) {}
     ByteView(const char* text) : ByteView(std::string_view(text)) {}
     ByteView(const void* bytes, std::size_t size) : data_(static_cast<const std::uint8_t*>(bytes)), size_(size) {}

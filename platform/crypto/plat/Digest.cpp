@@ -17,12 +17,12 @@ std::size_t digestLength(DigestAlgorithm algorithm) {
 
 std::string_view digestName(DigestAlgorithm algorithm) {
     switch (algorithm) {
-    case DigestAlgorithm::MD5: return "MD5";
-    case DigestAlgorithm::SHA1: return "SHA1";
-    case DigestAlgorithm::SHA224: return "SHA224";
-    case DigestAlgorithm::SHA256: return "SHA256";
-    case DigestAlgorithm::SHA384: return "SHA384";
-    case DigestAlgorithm::SHA512: return "SHA512";
+        case DigestAlgorithm::MD5: return "MD5";
+        case DigestAlgorithm::SHA1: return "SHA1";
+        case DigestAlgorithm::SHA224: return "SHA224";
+        case DigestAlgorithm::SHA256: return "SHA256";
+        case DigestAlgorithm::SHA384: return "SHA384";
+        case DigestAlgorithm::SHA512: return "SHA512";
     }
     return "SHA256";
 }
@@ -63,8 +63,8 @@ Data Digest::finish() {
 Data Digest::compute(DigestAlgorithm algorithm, ByteView bytes) {
     Data digest(EVP_MAX_MD_SIZE);
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, openssl::messageDigest(algorithm),
-                   nullptr) != 1) {
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, openssl::messageDigest(algorithm), nullptr) !=
+        1) {
         openssl::outOfMemory();
     }
     digest.resize(length);

@@ -8,12 +8,12 @@ namespace plat::openssl {
 
 const EVP_MD* messageDigest(DigestAlgorithm algorithm) {
     switch (algorithm) {
-    case DigestAlgorithm::MD5: return EVP_md5();
-    case DigestAlgorithm::SHA1: return EVP_sha1();
-    case DigestAlgorithm::SHA224: return EVP_sha224();
-    case DigestAlgorithm::SHA256: return EVP_sha256();
-    case DigestAlgorithm::SHA384: return EVP_sha384();
-    case DigestAlgorithm::SHA512: return EVP_sha512();
+        case DigestAlgorithm::MD5: return EVP_md5();
+        case DigestAlgorithm::SHA1: return EVP_sha1();
+        case DigestAlgorithm::SHA224: return EVP_sha224();
+        case DigestAlgorithm::SHA256: return EVP_sha256();
+        case DigestAlgorithm::SHA384: return EVP_sha384();
+        case DigestAlgorithm::SHA512: return EVP_sha512();
     }
     return EVP_sha256();
 }

@@ -19,11 +19,11 @@ Result<Data> pbkdf2(DigestAlgorithm algorithm, ByteView password, ByteView salt,
     }
     static const unsigned char nothing = 0;
     Data key(keyLength);
-    if (PKCS5_PBKDF2_HMAC(password.empty() ? reinterpret_cast<const char*>(&nothing)
-                                           : reinterpret_cast<const char*>(password.data()),
-                          static_cast<int>(password.size()), salt.empty() ? &nothing : salt.data(),
-                          static_cast<int>(salt.size()), static_cast<int>(iterations),
-                          openssl::messageDigest(algorithm), static_cast<int>(keyLength), key.data()) != 1) {
+    if (PKCS5_PBKDF2_HMAC(
+            password.empty() ? reinterpret_cast<const char*>(&nothing) : reinterpret_cast<const char*>(password.data()),
+            static_cast<int>(password.size()), salt.empty() ? &nothing : salt.data(), static_cast<int>(salt.size()),
+            static_cast<int>(iterations), openssl::messageDigest(algorithm), static_cast<int>(keyLength),
+            key.data()) != 1) {
         return openssl::failure(CryptoErrorCode::LibraryFailure, "PBKDF2 failed");
     }
     return key;

@@ -32,8 +32,7 @@ int supplyPassphrase(char* buffer, int size, int, void* user) {
 Result<EVP_PKEY*> decodeKey(const char* inputType, ByteView bytes, std::string_view passphrase,
                             const char* keyType = nullptr) {
     EVP_PKEY* key = nullptr;
-    OSSL_DECODER_CTX* decoder =
-        OSSL_DECODER_CTX_new_for_pkey(&key, inputType, nullptr, keyType, 0, nullptr, nullptr);
+    OSSL_DECODER_CTX* decoder = OSSL_DECODER_CTX_new_for_pkey(&key, inputType, nullptr, keyType, 0, nullptr, nullptr);
     if (decoder == nullptr) return openssl::failure(CryptoErrorCode::LibraryFailure, "No key decoder");
     Passphrase supplied{passphrase};
     OSSL_DECODER_CTX_set_pem_password_cb(decoder, &supplyPassphrase, &supplied);
@@ -43,9 +42,9 @@ Result<EVP_PKEY*> decodeKey(const char* inputType, ByteView bytes, std::string_v
     OSSL_DECODER_CTX_free(decoder);
     if (decoded != 1 || key == nullptr) {
         EVP_PKEY_free(key);
-        return openssl::failure(CryptoErrorCode::InvalidKey,
-                                passphrase.empty() ? "The key cannot be read"
-                                                   : "The key cannot be read with this passphrase");
+        return openssl::failure(CryptoErrorCode::InvalidKey, passphrase.empty()
+                                                                 ? "The key cannot be read"
+                                                                 : "The key cannot be read with this passphrase");
     }
     ERR_clear_error();
     return key;
@@ -132,15 +131,14 @@ Result<RsaKey> RsaKey::fromDecimalModulus(std::string_view modulusDigits, unsign
     std::unique_ptr<BIGNUM, decltype(&BN_free)> ownedModulus(modulus, &BN_free);
     if (BN_num_bits(modulus) < 512) return makeCryptoError(CryptoErrorCode::InvalidKey, "The modulus is too short");
     std::unique_ptr<BIGNUM, decltype(&BN_free)> publicExponent(BN_new(), &BN_free);
-    std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> builder(OSSL_PARAM_BLD_new(),
-                                                                           &OSSL_PARAM_BLD_free);
+    std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> builder(OSSL_PARAM_BLD_new(), &OSSL_PARAM_BLD_free);
     if (!publicExponent || !builder || BN_set_word(publicExponent.get(), exponent) != 1 ||
         OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, modulus) != 1 ||
         OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_E, publicExponent.get()) != 1) {
         return openssl::failure(CryptoErrorCode::LibraryFailure, "The key parameters could not be prepared");
     }
     std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(builder.get()),
-                                                                  &OSSL_PARAM_free);
+                                                                   &OSSL_PARAM_free);
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
         EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr), &EVP_PKEY_CTX_free);
     EVP_PKEY* key = nullptr;
@@ -189,9 +187,9 @@ Result<std::string> RsaKey::privateKeyPEM(RsaPrivateKeyFormat format) const {
 }
 
 Data RsaKey::publicKeyDER(RsaPublicKeyFormat format) const {
-    const std::string der = encodeKey(key_.get(), EVP_PKEY_PUBLIC_KEY,
-                                      format == RsaPublicKeyFormat::PKCS1 ? "type-specific" : "SubjectPublicKeyInfo",
-                                      "DER");
+    const std::string der =
+        encodeKey(key_.get(), EVP_PKEY_PUBLIC_KEY,
+                  format == RsaPublicKeyFormat::PKCS1 ? "type-specific" : "SubjectPublicKeyInfo", "DER");
     return Data(der.begin(), der.end());
 }
 
@@ -228,9 +226,9 @@ Result<Data> RsaKey::encrypt(ByteView plaintext) const {
 Result<Data> RsaKey::decrypt(ByteView ciphertext) const {
     if (!isPrivate_) return privateKeyRequired("RSA decryption");
     if (ciphertext.size() != modulusLength()) {
-        return makeCryptoError(CryptoErrorCode::InvalidInput,
-                               "RSA ciphertext of " + std::to_string(ciphertext.size()) + " bytes; this key needs " +
-                                   std::to_string(modulusLength()));
+        return makeCryptoError(CryptoErrorCode::InvalidInput, "RSA ciphertext of " + std::to_string(ciphertext.size()) +
+                                                                  " bytes; this key needs " +
+                                                                  std::to_string(modulusLength()));
     }
     auto context = operationContext(key_.get());
     std::size_t length = 0;

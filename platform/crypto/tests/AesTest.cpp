@@ -69,10 +69,8 @@ TEST(AesTest, EcbNistVectors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(hexEncode(Aes::encryptECB(hex(c.key), hex(kNistPlaintext), AesPadding::None).value()),
-                  c.ciphertext);
-        EXPECT_EQ(hexEncode(Aes::decryptECB(hex(c.key), hex(c.ciphertext), AesPadding::None).value()),
-                  kNistPlaintext);
+        EXPECT_EQ(hexEncode(Aes::encryptECB(hex(c.key), hex(kNistPlaintext), AesPadding::None).value()), c.ciphertext);
+        EXPECT_EQ(hexEncode(Aes::decryptECB(hex(c.key), hex(c.ciphertext), AesPadding::None).value()), kNistPlaintext);
     }
 }
 
@@ -130,8 +128,8 @@ TEST(AesTest, CbcRejectsBadArguments) {
         {"empty padded ciphertext", Aes::decryptCBC(key, iv, Data()), CryptoErrorCode::InvalidInput},
         {"ECB key of 20 bytes", Aes::encryptECB(sampleBytes(20, 1), block), CryptoErrorCode::InvalidKey},
         {"ECB ciphertext of 15 bytes", Aes::decryptECB(key, sampleBytes(15, 3)), CryptoErrorCode::InvalidInput},
-        {"last block without valid padding", Aes::decryptCBC(key, iv, Aes::encryptCBC(key, iv, block,
-                                                                                       AesPadding::None).value()),
+        {"last block without valid padding",
+         Aes::decryptCBC(key, iv, Aes::encryptCBC(key, iv, block, AesPadding::None).value()),
          CryptoErrorCode::DecryptionFailed},
     };
     for (const auto& c : cases) {
@@ -187,8 +185,8 @@ const GcmVector kGcmVectors[] = {
      "8ce24998625615b603a033aca13fb894be9112a5c3a211a8ba262a3cca7e2ca701e4a9a4fba43c90ccdcb281d48c7c6f"
      "d62875d2aca417034c34aee5",
      "619cc5aefffe0bfa462af43c1699d050"},
-    {"case 13", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "",
-     "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
+    {"case 13", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "", "",
+     "", "530f8afbc74536b9a963b4f1c4cb738b"},
     {"case 14", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000",
      "00000000000000000000000000000000", "", "cea7403d4d606b6e074ec5d3baf39d18", "d0d1c8a799996bf0265b98b5d48ab919"},
     {"case 15", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
@@ -219,8 +217,7 @@ TEST(AesTest, GcmNistVectors) {
 
 TEST(AesTest, GcmDetectsEveryChange) {
     const auto& v = kGcmVectors[3];  // has plaintext and additional data
-    const Data key = hex(v.key), iv = hex(v.iv), ciphertext = hex(v.ciphertext), tag = hex(v.tag),
-               aad = hex(v.aad);
+    const Data key = hex(v.key), iv = hex(v.iv), ciphertext = hex(v.ciphertext), tag = hex(v.tag), aad = hex(v.aad);
     auto flipped = [](Data bytes, std::size_t index) {
         bytes[index] ^= 0x80;
         return bytes;

@@ -33,8 +33,13 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 // RFC 4648, section 10.
 TEST(Base64Test, Rfc4648Vectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
         SCOPED_TRACE(plain);
@@ -85,9 +90,9 @@ TEST(Base64Test, EncodingAgreesWithPythonAndOpenssl) {
         // Everything written decodes back, wrapped text in the tolerant modes.
         EXPECT_EQ(base64Decode(orEmpty(standard)).value(), bytes);
         EXPECT_EQ(base64Decode(orEmpty(urlSafeBare), {.alphabet = Base64Alphabet::URLSafe}).value(), bytes);
-        EXPECT_EQ(base64Decode(base64Encode(bytes, {.lineLength = 64}), {.mode = Base64DecodeMode::IgnoreWhitespace})
-                      .value(),
-                  bytes);
+        EXPECT_EQ(
+            base64Decode(base64Encode(bytes, {.lineLength = 64}), {.mode = Base64DecodeMode::IgnoreWhitespace}).value(),
+            bytes);
     }
 }
 
@@ -145,8 +150,8 @@ TEST(Base64Test, EveryLengthRoundTripsWithEveryOption) {
         for (const auto alphabet : {Base64Alphabet::Standard, Base64Alphabet::URLSafe}) {
             for (const bool padding : {true, false}) {
                 for (const std::size_t lineLength : {std::size_t{0}, std::size_t{64}, std::size_t{76}}) {
-                    const std::string text = base64Encode(
-                        bytes, {.alphabet = alphabet, .padding = padding, .lineLength = lineLength});
+                    const std::string text =
+                        base64Encode(bytes, {.alphabet = alphabet, .padding = padding, .lineLength = lineLength});
                     auto decoded =
                         base64Decode(text, {.alphabet = alphabet, .mode = Base64DecodeMode::IgnoreWhitespace});
                     ASSERT_TRUE(decoded) << size << " bytes: " << text;

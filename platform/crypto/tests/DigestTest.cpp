@@ -14,9 +14,8 @@ namespace {
 using test::PeerFolder;
 using test::runCommand;
 
-constexpr DigestAlgorithm kAlgorithms[] = {DigestAlgorithm::MD5,    DigestAlgorithm::SHA1,
-                                           DigestAlgorithm::SHA224, DigestAlgorithm::SHA256,
-                                           DigestAlgorithm::SHA384, DigestAlgorithm::SHA512};
+constexpr DigestAlgorithm kAlgorithms[] = {DigestAlgorithm::MD5,    DigestAlgorithm::SHA1,   DigestAlgorithm::SHA224,
+                                           DigestAlgorithm::SHA256, DigestAlgorithm::SHA384, DigestAlgorithm::SHA512};
 
 Data sampleBytes(std::size_t size, unsigned seed) {
     Data bytes(size);
@@ -83,7 +82,8 @@ TEST(DigestTest, AgreesWithPythonHashlibOnFiles) {
         "python3 -c 'import hashlib,sys\n"
         "for f in sys.argv[1:]:\n"
         "  d=open(f,\"rb\").read()\n"
-        "  print(\" \".join(hashlib.new(a,d).hexdigest() for a in (\"md5\",\"sha1\",\"sha224\",\"sha256\",\"sha384\",\"sha512\")))'" +
+        "  print(\" \".join(hashlib.new(a,d).hexdigest() for a in "
+        "(\"md5\",\"sha1\",\"sha224\",\"sha256\",\"sha384\",\"sha512\")))'" +
         files);
     ASSERT_EQ(peer.exitCode, 0);
     std::istringstream lines(peer.output);
@@ -107,8 +107,8 @@ TEST(DigestTest, StreamingEqualsOneShotWhateverTheSplits) {
     for (const DigestAlgorithm algorithm : kAlgorithms) {
         SCOPED_TRACE(digestName(algorithm));
         const Data expected = Digest::compute(algorithm, bytes);
-        for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{127},
-                                       std::size_t{4096}}) {
+        for (const std::size_t step :
+             {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{127}, std::size_t{4096}}) {
             Digest digest(algorithm);
             for (std::size_t offset = 0; offset < bytes.size(); offset += step) {
                 digest.update(ByteView(bytes.data() + offset, std::min(step, bytes.size() - offset)));

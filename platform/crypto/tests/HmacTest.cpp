@@ -106,15 +106,16 @@ TEST(HmacTest, AgreesWithPythonHmacForEveryAlgorithmAndKeyLength) {
     const auto messageFile = folder.write("message", message);
     std::string keyFiles;
     for (std::size_t i = 0; i < std::size(keyLengths); ++i) {
-        keyFiles += " " + folder.write("key" + std::to_string(i),
-                                       Data(keyLengths[i], static_cast<std::uint8_t>(0x30 + i)));
+        keyFiles +=
+            " " + folder.write("key" + std::to_string(i), Data(keyLengths[i], static_cast<std::uint8_t>(0x30 + i)));
     }
     const auto peer = runCommand(
         "python3 -c 'import hmac,sys\n"
         "m=open(sys.argv[1],\"rb\").read()\n"
         "for f in sys.argv[2:]:\n"
         "  k=open(f,\"rb\").read()\n"
-        "  print(\" \".join(hmac.new(k,m,a).hexdigest() for a in (\"md5\",\"sha1\",\"sha224\",\"sha256\",\"sha384\",\"sha512\")))' " +
+        "  print(\" \".join(hmac.new(k,m,a).hexdigest() for a in "
+        "(\"md5\",\"sha1\",\"sha224\",\"sha256\",\"sha384\",\"sha512\")))' " +
         messageFile + keyFiles);
     ASSERT_EQ(peer.exitCode, 0);
     std::istringstream lines(peer.output);

@@ -52,11 +52,12 @@ TEST(Pbkdf2Test, Sha256AgreesWithPythonHashlib) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " bytes");
-        const auto peer = runCommand("python3 -c 'import hashlib,sys; print(hashlib.pbkdf2_hmac(\"sha256\", "
-                                     "bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2]), int(sys.argv[3]), "
-                                     "int(sys.argv[4])).hex())' '" +
-                                     hexEncode(c.password) + "' '" + hexEncode(c.salt) + "' " +
-                                     std::to_string(c.iterations) + " " + std::to_string(c.length));
+        const auto peer = runCommand(
+            "python3 -c 'import hashlib,sys; print(hashlib.pbkdf2_hmac(\"sha256\", "
+            "bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2]), int(sys.argv[3]), "
+            "int(sys.argv[4])).hex())' '" +
+            hexEncode(c.password) + "' '" + hexEncode(c.salt) + "' " + std::to_string(c.iterations) + " " +
+            std::to_string(c.length));
         ASSERT_EQ(peer.exitCode, 0);
         auto key = pbkdf2(DigestAlgorithm::SHA256, c.password, c.salt, c.iterations, c.length);
         ASSERT_TRUE(key);
@@ -65,10 +66,10 @@ TEST(Pbkdf2Test, Sha256AgreesWithPythonHashlib) {
 }
 
 TEST(Pbkdf2Test, RejectsZeroRoundsAndZeroLength) {
-    EXPECT_TRUE(isCryptoError(pbkdf2(DigestAlgorithm::SHA256, "p", "s", 0, 32).error(),
-                              CryptoErrorCode::InvalidParameter));
-    EXPECT_TRUE(isCryptoError(pbkdf2(DigestAlgorithm::SHA256, "p", "s", 10, 0).error(),
-                              CryptoErrorCode::InvalidParameter));
+    EXPECT_TRUE(
+        isCryptoError(pbkdf2(DigestAlgorithm::SHA256, "p", "s", 0, 32).error(), CryptoErrorCode::InvalidParameter));
+    EXPECT_TRUE(
+        isCryptoError(pbkdf2(DigestAlgorithm::SHA256, "p", "s", 10, 0).error(), CryptoErrorCode::InvalidParameter));
 }
 
 }  // namespace

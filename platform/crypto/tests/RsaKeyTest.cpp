@@ -21,7 +21,8 @@ protected:
         folder_ = std::make_unique<PeerFolder>();
         const std::string dir = folder_->path("");
         const std::string script =
-            "cd " + dir + " && openssl genrsa -out private8.pem 2048 2>/dev/null"
+            "cd " + dir +
+            " && openssl genrsa -out private8.pem 2048 2>/dev/null"
             " && openssl rsa -in private8.pem -traditional -out private1.pem 2>/dev/null"
             " && openssl rsa -in private8.pem -pubout -out spki.pem 2>/dev/null"
             " && openssl rsa -in private8.pem -RSAPublicKey_out -out public1.pem 2>/dev/null"
@@ -129,8 +130,8 @@ TEST_F(RsaKeyTest, SignaturesInteroperateWithOpensslDgst) {
         EXPECT_EQ(verified.exitCode, 0);
         EXPECT_EQ(verified.output, "Verified OK\n");
 
-        const auto theirs = runCommand(std::string("openssl dgst ") + option + " -sign " + path("private8.pem") +
-                                       " " + messageFile);
+        const auto theirs =
+            runCommand(std::string("openssl dgst ") + option + " -sign " + path("private8.pem") + " " + messageFile);
         ASSERT_EQ(theirs.exitCode, 0);
         EXPECT_EQ(theirs.output, stringFromData(*signature)) << "PKCS#1 v1.5 signatures are deterministic";
         EXPECT_TRUE(publicKey.verify(algorithm, message, theirs.output));

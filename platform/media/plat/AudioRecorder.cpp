@@ -56,7 +56,8 @@ std::shared_ptr<AudioRecorder> AudioRecorder::initWithURL(const std::string& pat
     const Value depth = settings.get(kAVLinearPCMBitDepthKey);
     if (!depth.isNil() && depth.asInt() != 16) return fail("Recordings are 16-bit.");
 
-    auto recorder = std::make_shared<AudioRecorder>(PrivateTag{}, path, settings, sampleRate, static_cast<int>(channels));
+    auto recorder =
+        std::make_shared<AudioRecorder>(PrivateTag{}, path, settings, sampleRate, static_cast<int>(channels));
     std::weak_ptr<AudioRecorder> weak = recorder;
     recorder->interruptionToken_ = NotificationCenter::defaultCenter().addObserver(
         kAudioSessionInterruptionNotification, nullptr, [weak](const Notification& notification) {
@@ -89,7 +90,8 @@ bool AudioRecorder::prepareToRecord() {
 }
 
 bool AudioRecorder::prepareLocked() {
-    auto writer = WavWriter::create(path_, static_cast<std::uint32_t>(sampleRate_), static_cast<std::uint16_t>(channels_));
+    auto writer =
+        WavWriter::create(path_, static_cast<std::uint32_t>(sampleRate_), static_cast<std::uint16_t>(channels_));
     if (!writer) return false;
     writer_ = std::move(*writer);
     state_ = State::Prepared;

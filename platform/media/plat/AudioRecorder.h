@@ -127,9 +127,9 @@ private:
     std::unique_ptr<AudioSampleSource> source_;
     bool silent_ = false;
     std::shared_ptr<Timer> timer_;
-    double limit_ = 0;          // seconds of recording; 0: none
-    double accumulated_ = 0;    // seconds recorded in earlier segments
-    double segmentStart_ = 0;   // Clock::monotonic() when the running segment began
+    double limit_ = 0;         // seconds of recording; 0: none
+    double accumulated_ = 0;   // seconds recorded in earlier segments
+    double segmentStart_ = 0;  // Clock::monotonic() when the running segment began
     bool metering_ = false;
     double meterSumSquares_ = 0;
     std::uint64_t meterCount_ = 0;

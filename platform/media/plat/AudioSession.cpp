@@ -10,9 +10,9 @@
 namespace plat {
 namespace {
 
-constexpr std::array<std::string_view, 5> kCategories = {
-    kAudioSessionCategoryAmbient, kAudioSessionCategorySoloAmbient, kAudioSessionCategoryPlayback,
-    kAudioSessionCategoryRecord, kAudioSessionCategoryPlayAndRecord};
+constexpr std::array<std::string_view, 5> kCategories = {kAudioSessionCategoryAmbient, kAudioSessionCategorySoloAmbient,
+                                                         kAudioSessionCategoryPlayback, kAudioSessionCategoryRecord,
+                                                         kAudioSessionCategoryPlayAndRecord};
 
 std::mutex& sharedMutex() {
     static std::mutex mutex;
@@ -96,8 +96,7 @@ Status AudioSession::overrideOutputAudioPort(AudioSessionPortOverride portOverri
     std::lock_guard lock(mutex_);
     if (auto failure = take(overrideFailure_)) return *failure;
     if (portOverride == AudioSessionPortOverride::Speaker && category_ != kAudioSessionCategoryPlayAndRecord) {
-        return mediaError(MediaStatus::InvalidCategory,
-                          "The loudspeaker override needs the play-and-record category.");
+        return mediaError(MediaStatus::InvalidCategory, "The loudspeaker override needs the play-and-record category.");
     }
     override_ = portOverride;
     return {};

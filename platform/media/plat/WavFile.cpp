@@ -98,7 +98,7 @@ WavWriter::WavWriter(std::string path, int fd, std::uint16_t channels)
 WavWriter::~WavWriter() { (void)finish(); }
 
 Result<std::unique_ptr<WavWriter>> WavWriter::create(const std::string& path, std::uint32_t sampleRate,
-                                                      std::uint16_t channels) {
+                                                     std::uint16_t channels) {
     if (channels == 0 || sampleRate == 0) {
         return mediaError(MediaStatus::UnsupportedFormat, "A WAV file needs channels and a sample rate.");
     }
@@ -131,7 +131,8 @@ Result<std::unique_ptr<WavWriter>> WavWriter::create(const std::string& path, st
 Status WavWriter::append(std::span<const std::int16_t> samples) {
     if (fd_ < 0) return mediaError(MediaStatus::InvalidFile, "The WAV file is closed.");
     Data bytes(samples.size() * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) putLE16(bytes.data() + 2 * i, static_cast<std::uint16_t>(samples[i]));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        putLE16(bytes.data() + 2 * i, static_cast<std::uint16_t>(samples[i]));
     if (!writeAll(fd_, bytes.data(), bytes.size())) return Error::posix(errno, "write", path_);
     frames_ += samples.size() / channels_;
     return {};
@@ -140,13 +141,16 @@ Status WavWriter::append(std::span<const std::int16_t> samples) {
 Status WavWriter::finish() {
     if (fd_ < 0) return {};
     const std::uint64_t dataBytes = frames_ * channels_ * 2;
-    const auto clamp32 = [](std::uint64_t v) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, 0xFFFFFFFFu)); };
+    const auto clamp32 = [](std::uint64_t v) {
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, 0xFFFFFFFFu));
+    };
     std::uint8_t riffSize[4];
     std::uint8_t dataSize[4];
     putLE32(riffSize, clamp32(dataBytes + 36));
     putLE32(dataSize, clamp32(dataBytes));
     Status status;
-    if (!writeAllAt(fd_, riffSize, 4, 4) || !writeAllAt(fd_, dataSize, 4, 40)) status = Error::posix(errno, "write", path_);
+    if (!writeAllAt(fd_, riffSize, 4, 4) || !writeAllAt(fd_, dataSize, 4, 40))
+        status = Error::posix(errno, "write", path_);
     if (::close(fd_) != 0 && status.ok()) status = Error::posix(errno, "close", path_);
     fd_ = -1;
     return status;

@@ -34,9 +34,7 @@ struct WavAudio {
         const auto align = format.blockAlign();
         return align ? samples.size() / align : 0;
     }
-    double duration() const {
-        return format.sampleRate ? static_cast<double>(frameCount()) / format.sampleRate : 0.0;
-    }
+    double duration() const { return format.sampleRate ? static_cast<double>(frameCount()) / format.sampleRate : 0.0; }
 };
 
 // Reads PCM WAV files. Stateless and thread safe.

@@ -17,13 +17,22 @@ class AudioPlayerTest : public MediaFixture {
 protected:
     // A WAV written by python3's wave module.
     std::string writeWave(const std::string& name, int channels, int rate, int frames) {
-        const auto run = runPython(folder_, "import wave\n"
-                                            "w = wave.open('" + name + "', 'wb')\n"
-                                            "w.setnchannels(" + std::to_string(channels) + ")\n"
-                                            "w.setsampwidth(2)\n"
-                                            "w.setframerate(" + std::to_string(rate) + ")\n"
-                                            "w.writeframes(bytes(" + std::to_string(frames * channels * 2) + "))\n"
-                                            "w.close()\n");
+        const auto run = runPython(folder_,
+                                   "import wave\n"
+                                   "w = wave.open('" +
+                                       name +
+                                       "', 'wb')\n"
+                                       "w.setnchannels(" +
+                                       std::to_string(channels) +
+                                       ")\n"
+                                       "w.setsampwidth(2)\n"
+                                       "w.setframerate(" +
+                                       std::to_string(rate) +
+                                       ")\n"
+                                       "w.writeframes(bytes(" +
+                                       std::to_string(frames * channels * 2) +
+                                       "))\n"
+                                       "w.close()\n");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return folder_.file(name);
     }

@@ -15,8 +15,12 @@ namespace {
 struct FinishLog : AudioRecorderDelegate {
     std::vector<bool> finishes;
     std::vector<Error> encodeErrors;
-    void audioRecorderDidFinishRecording(AudioRecorder&, bool successfully) override { finishes.push_back(successfully); }
-    void audioRecorderEncodeErrorDidOccur(AudioRecorder&, const Error& error) override { encodeErrors.push_back(error); }
+    void audioRecorderDidFinishRecording(AudioRecorder&, bool successfully) override {
+        finishes.push_back(successfully);
+    }
+    void audioRecorderEncodeErrorDidOccur(AudioRecorder&, const Error& error) override {
+        encodeErrors.push_back(error);
+    }
 };
 
 // Counts up from 0, one step per sample: shows that no sample is lost or repeated.
@@ -52,9 +56,12 @@ protected:
 
     // What python3's wave module reads: "channels width rate frames".
     std::string waveSummary(const std::string& name) {
-        const auto run = runPython(folder_, "import wave\n"
-                                            "w = wave.open('" + name + "', 'rb')\n"
-                                            "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n");
+        const auto run = runPython(folder_,
+                                   "import wave\n"
+                                   "w = wave.open('" +
+                                       name +
+                                       "', 'rb')\n"
+                                       "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return run.output.substr(0, run.output.find('\n'));
     }
@@ -77,11 +84,12 @@ TEST_F(AudioRecorderTest, RecordsTheToneForTheTimeThatPassed) {
     EXPECT_EQ(waveSummary("voice.wav"), "1 2 8000 16000");
 
     // The samples are the default tone: 440 Hz at half of full scale.
-    const auto run = runPython(folder_, "import wave, struct, math\n"
-                                        "w = wave.open('voice.wav', 'rb')\n"
-                                        "s = struct.unpack('<16000h', w.readframes(16000))\n"
-                                        "e = [round(math.sin(2*math.pi*440*i/8000)*0.5*32767) for i in range(16000)]\n"
-                                        "print(max(abs(a-b) for a, b in zip(s, e)))\n");
+    const auto run = runPython(folder_,
+                               "import wave, struct, math\n"
+                               "w = wave.open('voice.wav', 'rb')\n"
+                               "s = struct.unpack('<16000h', w.readframes(16000))\n"
+                               "e = [round(math.sin(2*math.pi*440*i/8000)*0.5*32767) for i in range(16000)]\n"
+                               "print(max(abs(a-b) for a, b in zip(s, e)))\n");
     EXPECT_EQ(run.output, "0\n");
 }
 
@@ -94,11 +102,12 @@ TEST_F(AudioRecorderTest, SamplesAreOnDiskWhileRecording) {
     EXPECT_EQ(recorder->framesWritten(), 4000u);
     advance(0.25);
     recorder->stop();
-    const auto run = runPython(folder_, "import wave, struct\n"
-                                        "w = wave.open('voice.wav', 'rb')\n"
-                                        "n = w.getnframes()\n"
-                                        "s = struct.unpack('<%dh' % n, w.readframes(n))\n"
-                                        "print(n, s == tuple(range(n)))\n");
+    const auto run = runPython(folder_,
+                               "import wave, struct\n"
+                               "w = wave.open('voice.wav', 'rb')\n"
+                               "n = w.getnframes()\n"
+                               "s = struct.unpack('<%dh' % n, w.readframes(n))\n"
+                               "print(n, s == tuple(range(n)))\n");
     EXPECT_EQ(run.output, "6000 True\n");
 }
 
@@ -129,10 +138,11 @@ TEST_F(AudioRecorderTest, PauseDoesNotCountAndResumeContinues) {
     ASSERT_TRUE(recorder->record());
     advance(0.5);
     recorder->stop();
-    const auto run = runPython(folder_, "import wave, struct\n"
-                                        "w = wave.open('voice.wav', 'rb')\n"
-                                        "n = w.getnframes()\n"
-                                        "print(n, struct.unpack('<%dh' % n, w.readframes(n)) == tuple(range(n)))\n");
+    const auto run = runPython(folder_,
+                               "import wave, struct\n"
+                               "w = wave.open('voice.wav', 'rb')\n"
+                               "n = w.getnframes()\n"
+                               "print(n, struct.unpack('<%dh' % n, w.readframes(n)) == tuple(range(n)))\n");
     EXPECT_EQ(run.output, "8000 True\n");
 }
 
@@ -186,8 +196,10 @@ TEST_F(AudioRecorderTest, RefusalsAndFailures) {
     const Dictionary compressed{{kAVFormatIDKey, Value(std::int64_t{0x61616320})}};  // 'aac '
     EXPECT_FALSE(AudioRecorder::initWithURL(folder_.file("a.wav"), compressed, &error));
     EXPECT_EQ(error.code(), static_cast<std::int64_t>(MediaStatus::UnsupportedFormat));
-    EXPECT_FALSE(AudioRecorder::initWithURL(folder_.file("a.wav"), Dictionary{{kAVLinearPCMBitDepthKey, Value(8)}}, nullptr));
-    EXPECT_FALSE(AudioRecorder::initWithURL(folder_.file("a.wav"), Dictionary{{kAVNumberOfChannelsKey, Value(3)}}, nullptr));
+    EXPECT_FALSE(
+        AudioRecorder::initWithURL(folder_.file("a.wav"), Dictionary{{kAVLinearPCMBitDepthKey, Value(8)}}, nullptr));
+    EXPECT_FALSE(
+        AudioRecorder::initWithURL(folder_.file("a.wav"), Dictionary{{kAVNumberOfChannelsKey, Value(3)}}, nullptr));
 
     auto nowhere = makeRecorder("missing-folder/voice.wav");
     EXPECT_FALSE(nowhere->prepareToRecord());

@@ -96,10 +96,9 @@ TEST_F(AudioSessionTest, InterruptionAndRouteChangeAreBroadcast) {
     std::vector<std::int64_t> types;
     int routeChanges = 0;
     auto& center = NotificationCenter::defaultCenter();
-    auto interruption = center.observe(kAudioSessionInterruptionNotification, nullptr, nullptr,
-                                       [&](const Notification& n) {
-                                           types.push_back(n.userInfo[kAudioSessionInterruptionTypeKey].asInt());
-                                       });
+    auto interruption = center.observe(
+        kAudioSessionInterruptionNotification, nullptr, nullptr,
+        [&](const Notification& n) { types.push_back(n.userInfo[kAudioSessionInterruptionTypeKey].asInt()); });
     auto route = center.observe(kAudioSessionRouteChangeNotification, nullptr, nullptr,
                                 [&](const Notification&) { ++routeChanges; });
     session()->postInterruption(AudioSessionInterruptionType::Began);

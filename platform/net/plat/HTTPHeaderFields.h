@@ -10,8 +10,8 @@
 namespace plat {
 
 struct CaseInsensitiveLess {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept;
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 
 using HTTPHeaderFields = std::map<std::string, std::string, CaseInsensitiveLess>;

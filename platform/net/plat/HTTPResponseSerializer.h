@@ -26,38 +26,38 @@ inline constexpr const char* kResponseSerializationErrorResponseKey = "plat.net.
 inline constexpr const char* kResponseSerializationErrorDataKey = "plat.net.response.data";
 
 class HTTPResponseSerializer {
- public:
-  static std::shared_ptr<HTTPResponseSerializer> serializer();
-  HTTPResponseSerializer();
-  virtual ~HTTPResponseSerializer() = default;
+public:
+    static std::shared_ptr<HTTPResponseSerializer> serializer();
+    HTTPResponseSerializer();
+    virtual ~HTTPResponseSerializer() = default;
 
-  virtual std::string className() const { return "HTTPResponseSerializer"; }
+    virtual std::string className() const { return "HTTPResponseSerializer"; }
 
-  /// Accepted status codes as inclusive ranges (200-299 by default).
-  using StatusCodeRanges = std::vector<std::pair<int, int>>;
-  const StatusCodeRanges& acceptableStatusCodes() const { return statusCodes_; }
-  void setAcceptableStatusCodes(StatusCodeRanges ranges) { statusCodes_ = std::move(ranges); }
-  bool acceptsStatusCode(int code) const;
-  /// Nullopt accepts every MIME type.
-  const std::optional<std::set<std::string>>& acceptableContentTypes() const { return contentTypes_; }
-  void setAcceptableContentTypes(std::optional<std::set<std::string>> types) { contentTypes_ = std::move(types); }
+    /// Accepted status codes as inclusive ranges (200-299 by default).
+    using StatusCodeRanges = std::vector<std::pair<int, int>>;
+    const StatusCodeRanges& acceptableStatusCodes() const { return statusCodes_; }
+    void setAcceptableStatusCodes(StatusCodeRanges ranges) { statusCodes_ = std::move(ranges); }
+    bool acceptsStatusCode(int code) const;
+    /// Nullopt accepts every MIME type.
+    const std::optional<std::set<std::string>>& acceptableContentTypes() const { return contentTypes_; }
+    void setAcceptableContentTypes(std::optional<std::set<std::string>> types) { contentTypes_ = std::move(types); }
 
-  /// False when the status code or MIME type is not acceptable; `error`
-  /// receives why (an unacceptable type is an error only for a non-empty body).
-  virtual bool validateResponse(const URLResponse* response, const Data& data, Error* error) const;
+    /// False when the status code or MIME type is not acceptable; `error`
+    /// receives why (an unacceptable type is an error only for a non-empty body).
+    virtual bool validateResponse(const URLResponse* response, const Data& data, Error* error) const;
 
-  /// The response object: here the body itself (Nil when the check failed).
-  virtual Value responseObjectForResponse(const std::shared_ptr<URLResponse>& response, const Data& data,
-                                          Error* error) const;
+    /// The response object: here the body itself (Nil when the check failed).
+    virtual Value responseObjectForResponse(const std::shared_ptr<URLResponse>& response, const Data& data,
+                                            Error* error) const;
 
-  virtual std::shared_ptr<HTTPResponseSerializer> copy() const;
+    virtual std::shared_ptr<HTTPResponseSerializer> copy() const;
 
- protected:
-  void copySettingsTo(HTTPResponseSerializer& other) const;
+protected:
+    void copySettingsTo(HTTPResponseSerializer& other) const;
 
- private:
-  StatusCodeRanges statusCodes_{{200, 299}};
-  std::optional<std::set<std::string>> contentTypes_;
+private:
+    StatusCodeRanges statusCodes_{{200, 299}};
+    std::optional<std::set<std::string>> contentTypes_;
 };
 
 }  // namespace plat

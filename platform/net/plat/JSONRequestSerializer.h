@@ -8,12 +8,12 @@
 namespace plat {
 
 class JSONRequestSerializer : public HTTPRequestSerializer {
- public:
-  static std::shared_ptr<JSONRequestSerializer> serializer();
+public:
+    static std::shared_ptr<JSONRequestSerializer> serializer();
 
-  std::string className() const override { return "JSONRequestSerializer"; }
-  URLRequest requestBySerializingRequest(const URLRequest& request, const Value& parameters, Error* error) override;
-  std::shared_ptr<HTTPRequestSerializer> copy() const override;
+    std::string className() const override { return "JSONRequestSerializer"; }
+    URLRequest requestBySerializingRequest(const URLRequest& request, const Value& parameters, Error* error) override;
+    std::shared_ptr<HTTPRequestSerializer> copy() const override;
 };
 
 }  // namespace plat

@@ -10,14 +10,14 @@
 namespace plat {
 
 class JSONResponseSerializer : public HTTPResponseSerializer {
- public:
-  static std::shared_ptr<JSONResponseSerializer> serializer();
-  JSONResponseSerializer();
+public:
+    static std::shared_ptr<JSONResponseSerializer> serializer();
+    JSONResponseSerializer();
 
-  std::string className() const override { return "JSONResponseSerializer"; }
-  Value responseObjectForResponse(const std::shared_ptr<URLResponse>& response, const Data& data,
-                                  Error* error) const override;
-  std::shared_ptr<HTTPResponseSerializer> copy() const override;
+    std::string className() const override { return "JSONResponseSerializer"; }
+    Value responseObjectForResponse(const std::shared_ptr<URLResponse>& response, const Data& data,
+                                    Error* error) const override;
+    std::shared_ptr<HTTPResponseSerializer> copy() const override;
 };
 
 }  // namespace plat

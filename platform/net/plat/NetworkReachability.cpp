@@ -160,8 +160,8 @@ void ReachabilityNotifier::attach(std::weak_ptr<Object> sender) {
     sender_ = std::move(sender);
     // The listener holds copies only: a report under way on the monitor's
     // thread never reaches into a notifier that is going away.
-    poster_ = monitor_->addListener(
-        [sender = sender_, name = name_, key = key_, heard = heard_](ReachabilityStatus status) {
+    poster_ =
+        monitor_->addListener([sender = sender_, name = name_, key = key_, heard = heard_](ReachabilityStatus status) {
             heard->store(true);
             post(sender, name, key, status);
         });

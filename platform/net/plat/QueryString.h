@@ -21,10 +21,10 @@ std::string queryTextForm(const Value& value);
 
 /// One key and value of a query.
 struct QueryStringPair {
-  Value field;
-  Value value;  // Nil or Null: the key stands alone
-  /// "key=value", or "key" when the value is absent or null.
-  std::string URLEncodedStringValue() const;
+    Value field;
+    Value value;  // Nil or Null: the key stands alone
+    /// "key=value", or "key" when the value is absent or null.
+    std::string URLEncodedStringValue() const;
 };
 
 /// The pairs of a parameter value under an outer key (Nil at the top level):

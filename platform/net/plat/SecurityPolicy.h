@@ -9,15 +9,15 @@
 namespace plat {
 
 class SecurityPolicy {
- public:
-  static std::shared_ptr<SecurityPolicy> defaultPolicy() { return std::make_shared<SecurityPolicy>(); }
+public:
+    static std::shared_ptr<SecurityPolicy> defaultPolicy() { return std::make_shared<SecurityPolicy>(); }
 
-  /// PEM file of CA certificates trusted besides the system's; empty for none.
-  const std::string& additionalTrustedCAFile() const { return caFile_; }
-  void setAdditionalTrustedCAFile(std::string path) { caFile_ = std::move(path); }
+    /// PEM file of CA certificates trusted besides the system's; empty for none.
+    const std::string& additionalTrustedCAFile() const { return caFile_; }
+    void setAdditionalTrustedCAFile(std::string path) { caFile_ = std::move(path); }
 
- private:
-  std::string caFile_;
+private:
+    std::string caFile_;
 };
 
 }  // namespace plat

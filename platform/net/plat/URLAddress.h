@@ -10,22 +10,22 @@
 namespace plat {
 
 struct URLAddress {
-  std::string scheme;  // lower-cased
-  std::string host;    // as written (IPv6 without brackets)
-  std::optional<int> port;  // only when written
-  std::string path;    // as written; may be empty
-  std::string query;   // without "?"; empty when absent
-  bool hasQuery = false;
+    std::string scheme;       // lower-cased
+    std::string host;         // as written (IPv6 without brackets)
+    std::optional<int> port;  // only when written
+    std::string path;         // as written; may be empty
+    std::string query;        // without "?"; empty when absent
+    bool hasQuery = false;
 
-  /// Parses an absolute address; nullopt for a relative or malformed text.
-  static std::optional<URLAddress> parse(std::string_view text);
+    /// Parses an absolute address; nullopt for a relative or malformed text.
+    static std::optional<URLAddress> parse(std::string_view text);
 
-  /// Resolves `reference` against the absolute `base` (or returns `reference`
-  /// when it is absolute itself); nullopt when no address can be formed.
-  static std::optional<std::string> resolve(std::string_view reference, std::string_view base);
+    /// Resolves `reference` against the absolute `base` (or returns `reference`
+    /// when it is absolute itself); nullopt when no address can be formed.
+    static std::optional<std::string> resolve(std::string_view reference, std::string_view base);
 
-  /// The address with its scheme replaced; nullopt when `text` is not absolute.
-  static std::optional<std::string> withScheme(std::string_view text, std::string_view scheme);
+    /// The address with its scheme replaced; nullopt when `text` is not absolute.
+    static std::optional<std::string> withScheme(std::string_view text, std::string_view scheme);
 };
 
 }  // namespace plat

@@ -11,14 +11,14 @@
 namespace plat {
 
 struct URLSessionConfiguration {
-  static URLSessionConfiguration defaultSessionConfiguration() { return {}; }
+    static URLSessionConfiguration defaultSessionConfiguration() { return {}; }
 
-  std::vector<URLProtocolClass> protocolClasses;
-  HTTPHeaderFields HTTPAdditionalHeaders;
-  /// Used for requests that keep the default time-out.
-  double timeoutIntervalForRequest = 60.0;
-  /// Most redirects one task follows before it fails.
-  int maximumRedirects = 16;
+    std::vector<URLProtocolClass> protocolClasses;
+    HTTPHeaderFields HTTPAdditionalHeaders;
+    /// Used for requests that keep the default time-out.
+    double timeoutIntervalForRequest = 60.0;
+    /// Most redirects one task follows before it fails.
+    int maximumRedirects = 16;
 };
 
 }  // namespace plat

@@ -58,8 +58,7 @@ void UrlImageLoader::loadBackgroundImage(const std::shared_ptr<Button>& button, 
         if (completion) completion(image, true);
         return;
     }
-    setBackgroundImageWithURL(*button, url, state, std::move(placeholder), kLoadOptions,
-                              adapt(std::move(completion)));
+    setBackgroundImageWithURL(*button, url, state, std::move(placeholder), kLoadOptions, adapt(std::move(completion)));
 }
 
 std::shared_ptr<Image> UrlImageLoader::cachedImage(const std::string& url) const {

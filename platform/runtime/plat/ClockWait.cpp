@@ -67,8 +67,8 @@ ClockWait::RealTime ClockWait::realAfter(double seconds) {
     if (!(seconds < 1e9)) return realNever();
     const auto now = std::chrono::steady_clock::now();
     if (seconds <= 0) return now;
-    return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(seconds));
+    return now +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 bool ClockWait::reached(double deadline) { return Clock::monotonic() >= deadline - kSlack; }

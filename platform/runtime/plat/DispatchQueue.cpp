@@ -32,11 +32,11 @@ const std::shared_ptr<DispatchQueue>& DispatchQueue::main() {
 }
 
 const std::shared_ptr<DispatchQueue>& DispatchQueue::global(QueuePriority priority) {
-    static auto* queues = new std::shared_ptr<DispatchQueue>[4]{
+    static auto* queues = new std::shared_ptr<DispatchQueue>[4] {
         std::make_shared<GlobalDispatchQueue>(QueuePriority::High),
-        std::make_shared<GlobalDispatchQueue>(QueuePriority::Default),
-        std::make_shared<GlobalDispatchQueue>(QueuePriority::Low),
-        std::make_shared<GlobalDispatchQueue>(QueuePriority::Background),
+            std::make_shared<GlobalDispatchQueue>(QueuePriority::Default),
+            std::make_shared<GlobalDispatchQueue>(QueuePriority::Low),
+            std::make_shared<GlobalDispatchQueue>(QueuePriority::Background),
     };
     return queues[static_cast<int>(priority)];
 }
@@ -78,8 +78,8 @@ void DispatchQueue::abortDeadlock(const char* operation) const {
 
 void DispatchQueue::asyncAfter(double seconds, Block block) {
     auto self = shared_from_this();
-    auto timer = Timer::make(seconds, false,
-                             [self = std::move(self), block = std::move(block)](Timer&) { self->async(block); });
+    auto timer =
+        Timer::make(seconds, false, [self = std::move(self), block = std::move(block)](Timer&) { self->async(block); });
     afterLoop().addTimer(timer);
 }
 

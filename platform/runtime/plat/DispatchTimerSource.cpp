@@ -1,6 +1,5 @@
 #include "plat/DispatchTimerSource.h"
 
-
 #include "plat/Date.h"
 #include "plat/DispatchQueue.h"
 #include "plat/RunLoop.h"
@@ -30,8 +29,8 @@ std::shared_ptr<DispatchTimerSource> DispatchTimerSource::make(std::shared_ptr<D
         new DispatchTimerSource(std::move(queue), delay, interval, std::move(handler)));
 }
 
-std::shared_ptr<DispatchTimerSource> DispatchTimerSource::scheduled(std::shared_ptr<DispatchQueue> queue,
-                                                                    double delay, double interval, Handler handler) {
+std::shared_ptr<DispatchTimerSource> DispatchTimerSource::scheduled(std::shared_ptr<DispatchQueue> queue, double delay,
+                                                                    double interval, Handler handler) {
     auto source = make(std::move(queue), delay, interval, std::move(handler));
     source->start();
     return source;
@@ -45,17 +44,18 @@ void DispatchTimerSource::start() {
     // Each firing hands one run of the handler to the queue.
     std::weak_ptr<State> weak = state_;
     const bool onMain = state_->queue == DispatchQueue::main();
-    auto timer = Timer::make(Date::dateWithTimeIntervalSinceNow(delay_), interval_, interval_ > 0, [weak, onMain](Timer&) {
-        auto state = weak.lock();
-        if (!state) return;
-        if (onMain) {
-            runHandler(state);
-        } else {
-            state->queue->async([weak] {
-                if (auto state = weak.lock()) runHandler(state);
-            });
-        }
-    });
+    auto timer =
+        Timer::make(Date::dateWithTimeIntervalSinceNow(delay_), interval_, interval_ > 0, [weak, onMain](Timer&) {
+            auto state = weak.lock();
+            if (!state) return;
+            if (onMain) {
+                runHandler(state);
+            } else {
+                state->queue->async([weak] {
+                    if (auto state = weak.lock()) runHandler(state);
+                });
+            }
+        });
     {
         std::lock_guard lock(state_->mutex);
         if (state_->started || state_->cancelled) return;

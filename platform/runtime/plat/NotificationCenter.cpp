@@ -43,8 +43,7 @@ NotificationCenter::Token NotificationCenter::add(const void* owner, std::string
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, const std::shared_ptr<Object>& sender,
-                                                          std::shared_ptr<OperationQueue> queue,
-                                                          Callback callback) {
+                                                          std::shared_ptr<OperationQueue> queue, Callback callback) {
     return add(nullptr, std::move(name), sender, std::move(queue), std::move(callback));
 }
 
@@ -54,8 +53,7 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name, cons
 }
 
 NotificationCenter::Token NotificationCenter::addObserverFor(const void* owner, std::string name,
-                                                             const std::shared_ptr<Object>& sender,
-                                                             Callback callback) {
+                                                             const std::shared_ptr<Object>& sender, Callback callback) {
     return add(owner, std::move(name), sender, nullptr, std::move(callback));
 }
 

@@ -60,15 +60,14 @@ public:
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
     // Registers a callback; `queue` may be null (see above).
-    Token addObserver(std::string name, const std::shared_ptr<Object>& sender,
-                      std::shared_ptr<OperationQueue> queue, Callback callback);
+    Token addObserver(std::string name, const std::shared_ptr<Object>& sender, std::shared_ptr<OperationQueue> queue,
+                      Callback callback);
     // The same with no queue.
     Token addObserver(std::string name, const std::shared_ptr<Object>& sender, Callback callback);
     // A registration on behalf of `owner` (compared by address, never
     // dereferenced), delivered on the posting thread; end it with
     // removeObserver(owner, ...).
-    Token addObserverFor(const void* owner, std::string name, const std::shared_ptr<Object>& sender,
-                         Callback callback);
+    Token addObserverFor(const void* owner, std::string name, const std::shared_ptr<Object>& sender, Callback callback);
     // addObserver() owned by the answer: it ends when the answer is destroyed
     // (which must happen before this centre is destroyed).
     [[nodiscard]] Subscription observe(std::string name, const std::shared_ptr<Object>& sender,

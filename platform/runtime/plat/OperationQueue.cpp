@@ -25,7 +25,8 @@ std::shared_ptr<OperationQueue> OperationQueue::make(std::string name) {
 }
 
 const std::shared_ptr<OperationQueue>& OperationQueue::main() {
-    static auto* queue = new std::shared_ptr<OperationQueue>(std::make_shared<OperationQueue>(PrivateTag{}, "main", true));
+    static auto* queue =
+        new std::shared_ptr<OperationQueue>(std::make_shared<OperationQueue>(PrivateTag{}, "main", true));
     return *queue;
 }
 
@@ -71,8 +72,7 @@ std::shared_ptr<BlockOperation> OperationQueue::addOperation(std::function<void(
     return operation;
 }
 
-void OperationQueue::addOperations(const std::vector<std::shared_ptr<Operation>>& operations,
-                                   bool waitUntilFinished) {
+void OperationQueue::addOperations(const std::vector<std::shared_ptr<Operation>>& operations, bool waitUntilFinished) {
     for (const auto& operation : operations) addOperation(operation);
     if (!waitUntilFinished) return;
     for (const auto& operation : operations) {

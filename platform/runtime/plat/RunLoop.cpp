@@ -46,9 +46,7 @@ RunLoop::RunLoop(PrivateTag, std::thread::id owner, bool isMain)
 
 RunLoop::~RunLoop() = default;
 
-bool RunLoop::isCurrent() const {
-    return isMain_ ? MainThread::isCurrent() : owner_ == std::this_thread::get_id();
-}
+bool RunLoop::isCurrent() const { return isMain_ ? MainThread::isCurrent() : owner_ == std::this_thread::get_id(); }
 
 void RunLoop::requireCurrent(const char* what) const {
     if (isMain_ && !MainThread::isAdopted()) MainThread::adoptCurrentThread();

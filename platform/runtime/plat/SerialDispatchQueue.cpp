@@ -80,7 +80,7 @@ void SerialDispatchQueue::sync(const Block& block) {
             owned = true;
         } else {
             items_.push_back(Item{nullptr, &handoff});
-            }
+        }
     }
     if (!owned) handoff.wait();
     ScopeExit done([this] { resume(); });

@@ -27,8 +27,7 @@ std::shared_ptr<Timer> Timer::make(double interval, bool repeats, Callback callb
 
 std::shared_ptr<Timer> Timer::make(Date fireDate, double interval, bool repeats, Callback callback, Value userInfo) {
     const double deadline = Clock::monotonic() + (fireDate.timeIntervalSince1970() - Clock::now());
-    return std::make_shared<Timer>(PrivateTag{}, deadline, interval, repeats, std::move(callback),
-                                   std::move(userInfo));
+    return std::make_shared<Timer>(PrivateTag{}, deadline, interval, repeats, std::move(callback), std::move(userInfo));
 }
 
 std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback callback, Value userInfo) {

@@ -80,9 +80,9 @@ private:
 
     mutable std::mutex mutex_;  // guards the fields below
     std::shared_ptr<const Callback> callback_;
-    double deadline_;                     // Clock::monotonic() seconds
-    std::weak_ptr<RunLoop> loop_;         // set once when scheduled
-    bool scheduled_ = false;              // present in the loop's timer set
+    double deadline_;                         // Clock::monotonic() seconds
+    std::weak_ptr<RunLoop> loop_;             // set once when scheduled
+    bool scheduled_ = false;                  // present in the loop's timer set
     std::pair<double, std::uint64_t> key_{};  // its key there, while scheduled
 };
 

@@ -12,8 +12,7 @@ struct ConcurrencyMeter {
     void enter() {
         const int n = ++now;
         int seen = most.load();
-        while (n > seen && !most.compare_exchange_weak(seen, n)) {
-        }
+        while (n > seen && !most.compare_exchange_weak(seen, n)) {}
     }
     void leave() { --now; }
 };

@@ -69,9 +69,15 @@ TEST_F(DispatchAfterTest, DelayedBlocksFireInTimeOrderAcrossOneAdvance) {
     };
     const double start = Clock::now();
     std::vector<double> firedAt;
-    mainQueue()->asyncAfter(3, [&] { firedAt.push_back(Clock::now() - start); record("main 3"); });
+    mainQueue()->asyncAfter(3, [&] {
+        firedAt.push_back(Clock::now() - start);
+        record("main 3");
+    });
     queue->asyncAfter(2, [&] { record("serial 2"); });
-    mainQueue()->asyncAfter(1, [&] { firedAt.push_back(Clock::now() - start); record("main 1"); });
+    mainQueue()->asyncAfter(1, [&] {
+        firedAt.push_back(Clock::now() - start);
+        record("main 1");
+    });
     queue->asyncAfter(4, [&] { record("serial 4"); });
 
     test::advance(10);

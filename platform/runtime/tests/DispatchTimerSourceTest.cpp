@@ -20,7 +20,9 @@ namespace {
 class DispatchTimerSourceTest : public ::testing::Test {
 protected:
     // Lets every block handed to the queue by advance() run.
-    void settle() { queue_->sync([] {}); }
+    void settle() {
+        queue_->sync([] {});
+    }
 
     test::VirtualClockScope clock_;
     std::shared_ptr<DispatchQueue> queue_ = DispatchQueue::makeSerial("test.timer.source");
@@ -117,11 +119,11 @@ TEST(SystemClockMonitorTest, ClockDidChangePostsTheNotificationOnTheCallingThrea
     SystemClockMonitor::start();
     SystemClockMonitor::start();
     int received = 0;
-    auto subscription = NotificationCenter::defaultCenter().observe(
-        kSystemClockDidChangeNotification, nullptr, nullptr, [&](const Notification& n) {
-            EXPECT_EQ(n.object, nullptr);
-            ++received;
-        });
+    auto subscription = NotificationCenter::defaultCenter().observe(kSystemClockDidChangeNotification, nullptr, nullptr,
+                                                                    [&](const Notification& n) {
+                                                                        EXPECT_EQ(n.object, nullptr);
+                                                                        ++received;
+                                                                    });
     SystemClockMonitor::clockDidChange();
     EXPECT_EQ(received, 1);
 }

@@ -31,10 +31,8 @@ TEST_F(NotificationCenterTest, ObserversAreFilteredByNameAndSender) {
         std::shared_ptr<Object> sender;
     };
     const std::vector<Case> observers = {
-        {"any name, any sender", "", nullptr},
-        {"ping, any sender", "ping", nullptr},
-        {"ping from alice", "ping", alice_},
-        {"pong from alice", "pong", alice_},
+        {"any name, any sender", "", nullptr}, {"ping, any sender", "ping", nullptr},
+        {"ping from alice", "ping", alice_},   {"pong from alice", "pong", alice_},
         {"any name from bob", "", bob_},
     };
     std::vector<std::string> heard;
@@ -139,9 +137,8 @@ TEST_F(NotificationCenterTest, SenderIsHeldWeaklyAndComparedByIdentity) {
 TEST_F(NotificationCenterTest, MainQueueObserverRunsOnMainAndThePosterWaits) {
     std::atomic<bool> ranOnMain{false};
     std::atomic<bool> posterSawIt{false};
-    center_.addObserver("bg", nullptr, OperationQueue::main(), [&](const Notification&) {
-        ranOnMain = isMainThread();
-    });
+    center_.addObserver("bg", nullptr, OperationQueue::main(),
+                        [&](const Notification&) { ranOnMain = isMainThread(); });
     std::atomic<bool> posted{false};
     std::thread poster([&] {
         center_.post("bg");

@@ -105,8 +105,7 @@ TEST(ConditionTest, TimedWaitsCountOnTheVirtualClock) {
     std::thread untilDate([&] {
         std::lock_guard lock(condition);
         // No one signals: only the clock ends this wait.
-        while (condition.waitUntil(deadline)) {
-        }
+        while (condition.waitUntil(deadline)) {}
         result = 0;
     });
     EXPECT_TRUE(advanceUntil(result, 0.5));

@@ -118,8 +118,9 @@ TEST_F(TimerTest, InvalidationReleasesTheCallbackAndWeakTargetsAreNotKeptAlive) 
 
 TEST_F(TimerTest, UserInfoAndUnscheduledTimers) {
     int fired = 0;
-    auto timer = Timer::make(1.0, false, [&](Timer& t) { fired += static_cast<int>(t.userInfo()["n"].asInt()); },
-                             Value::dictionary({{"n", Value(7)}}));
+    auto timer = Timer::make(
+        1.0, false, [&](Timer& t) { fired += static_cast<int>(t.userInfo()["n"].asInt()); },
+        Value::dictionary({{"n", Value(7)}}));
     test::advance(2);
     EXPECT_EQ(fired, 0) << "not scheduled on any loop";
     RunLoop::main().addTimer(timer);  // overdue: fires on the next turn

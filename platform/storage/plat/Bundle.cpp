@@ -100,8 +100,10 @@ std::vector<std::string> fallbackChain(std::string_view language) {
         std::string script = hasScript ? parts[1] : "";
         if (script.empty()) script = (region == "tw" || region == "hk" || region == "mo") ? "hant" : "hans";
         add("zh-" + script);
-        if (!region.empty()) add("zh-" + region);
-        else add(script == "hant" ? "zh-tw" : "zh-cn");
+        if (!region.empty())
+            add("zh-" + region);
+        else
+            add(script == "hant" ? "zh-tw" : "zh-cn");
     }
     for (size_t n = parts.size(); n > 1; --n) {
         std::string shorter;
@@ -160,7 +162,7 @@ std::string joinRelative(std::string_view a, std::string_view b) {
     return std::string(a) + "/" + std::string(b);
 }
 
-} // namespace
+}  // namespace
 
 Bundle::Bundle(Private, std::string path) : path_(std::move(path)) {}
 
@@ -316,8 +318,7 @@ std::optional<std::string> Bundle::existingResource(std::string_view relative) c
 }
 
 std::optional<std::string> Bundle::pathForResource(std::string_view name, std::string_view type,
-                                                   std::string_view subdirectory,
-                                                   std::string_view localization) const {
+                                                   std::string_view subdirectory, std::string_view localization) const {
     if (name.empty()) return std::nullopt;
     std::string fileName(name);
     if (std::string ext = withoutLeadingDot(type); !ext.empty()) fileName += "." + ext;
@@ -352,17 +353,17 @@ std::vector<std::string> Bundle::pathsForResourcesOfType(std::string_view type, 
 }
 
 Bundle::TablePtr Bundle::stringTable(std::string_view localization, std::string_view table) const {
-    std::string relative = localization.empty()
-                               ? std::string(table) + ".strings"
-                               : std::string(localization) + std::string(kLprojSuffix) + "/" + std::string(table) +
-                                     ".strings";
+    std::string relative = localization.empty() ? std::string(table) + ".strings"
+                                                : std::string(localization) + std::string(kLprojSuffix) + "/" +
+                                                      std::string(table) + ".strings";
     {
         std::lock_guard lock(mutex_);
         if (auto it = tables_.find(relative); it != tables_.end()) return it->second;
     }
     TablePtr loaded;
     if (auto path = existingResource(relative)) {
-        if (auto parsed = StringsFile::load(*path)) loaded = std::make_shared<const StringsFile::Table>(std::move(*parsed));
+        if (auto parsed = StringsFile::load(*path))
+            loaded = std::make_shared<const StringsFile::Table>(std::move(*parsed));
     }
     std::lock_guard lock(mutex_);
     return tables_.try_emplace(relative, loaded).first->second;
@@ -376,8 +377,8 @@ const std::string* Bundle::lookUp(std::string_view localization, std::string_vie
     return it == keepAlive->end() ? nullptr : &it->second;
 }
 
-std::string Bundle::localizedStringForLocalization(std::string_view key, std::string_view value,
-                                                   std::string_view table, std::string_view localization) const {
+std::string Bundle::localizedStringForLocalization(std::string_view key, std::string_view value, std::string_view table,
+                                                   std::string_view localization) const {
     std::string_view tableName = table.empty() ? kDefaultTable : table;
     std::vector<std::string> order;
     if (!localization.empty()) order.emplace_back(localization);
@@ -398,4 +399,4 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
 
 std::string Bundle::description() const { return "NSBundle <" + path_ + ">"; }
 
-} // namespace plat
+}  // namespace plat

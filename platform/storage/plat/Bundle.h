@@ -97,11 +97,10 @@ public:
     /// Looked up in the first preferred localisation, then the development
     /// localisation, then a non-localised table at the bundle's top level;
     /// when none has the key: `value`, or the key itself when `value` is empty.
-    std::string localizedString(std::string_view key, std::string_view value = {},
-                                std::string_view table = {}) const;
+    std::string localizedString(std::string_view key, std::string_view value = {}, std::string_view table = {}) const;
     /// The same with a chosen localisation in place of the preferred one.
-    std::string localizedStringForLocalization(std::string_view key, std::string_view value,
-                                               std::string_view table, std::string_view localization) const;
+    std::string localizedStringForLocalization(std::string_view key, std::string_view value, std::string_view table,
+                                               std::string_view localization) const;
 
     std::string description() const override;
 
@@ -122,4 +121,4 @@ private:
     mutable std::map<std::string, TablePtr, std::less<>> tables_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -18,8 +18,8 @@ std::string qualified(std::string_view name) { return std::string(kUserPrefix) +
 Error failure(int err, std::string_view action, std::string_view name, const std::string& path) {
     if (err == ENOTSUP)
         return storage_error::fileError(err, "use extended attributes (not supported by this file system) on", path);
-    return storage_error::fileError(err, std::string(action) + " the extended attribute \"" + std::string(name) + "\" of",
-                                path);
+    return storage_error::fileError(
+        err, std::string(action) + " the extended attribute \"" + std::string(name) + "\" of", path);
 }
 
 std::optional<Error> checkName(std::string_view name, const std::string& path) {
@@ -28,7 +28,7 @@ std::optional<Error> checkName(std::string_view name, const std::string& path) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 Result<Data> ExtendedAttributes::get(const std::string& path, std::string_view name) {
     if (auto e = checkName(name, path)) return *e;
@@ -85,4 +85,4 @@ Result<std::vector<std::string>> ExtendedAttributes::list(const std::string& pat
     }
 }
 
-} // namespace plat
+}  // namespace plat

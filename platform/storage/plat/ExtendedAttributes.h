@@ -27,4 +27,4 @@ public:
     static Result<std::vector<std::string>> list(const std::string& path);
 };
 
-} // namespace plat
+}  // namespace plat

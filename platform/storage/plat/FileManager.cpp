@@ -72,7 +72,7 @@ Result<void> writeAtomically(const std::string& path, std::string_view bytes, mo
     return {};
 }
 
-} // namespace
+}  // namespace
 
 bool FileManager::exists(const std::string& path) {
     struct stat st {};
@@ -210,4 +210,4 @@ Result<void> FileManager::appendToFile(const std::string& path, std::string_view
     return {};
 }
 
-} // namespace plat
+}  // namespace plat

@@ -78,4 +78,4 @@ public:
     static Result<void> appendToFile(const std::string& path, std::string_view bytes);
 };
 
-} // namespace plat
+}  // namespace plat

@@ -44,7 +44,7 @@ std::string withoutTrailingSlashes(std::string path) {
     return path;
 }
 
-} // namespace
+}  // namespace
 
 struct FileWatcher::State {
     std::string path;
@@ -92,8 +92,7 @@ struct FileWatcher::State {
                 (*callback)(change);
                 continue;
             }
-            executor([weak = std::weak_ptr<const Callback>(callback), change = std::move(change),
-                      stopped = stopped]() {
+            executor([weak = std::weak_ptr<const Callback>(callback), change = std::move(change), stopped = stopped]() {
                 if (stopped->load()) return;
                 if (auto cb = weak.lock()) (*cb)(change);
             });
@@ -158,8 +157,7 @@ struct FileWatcher::State {
     }
 };
 
-Result<std::shared_ptr<FileWatcher>> FileWatcher::watch(const std::string& path, Callback callback,
-                                                        Executor executor) {
+Result<std::shared_ptr<FileWatcher>> FileWatcher::watch(const std::string& path, Callback callback, Executor executor) {
     if (!callback) return storage_error::invalidArgument("A file watcher needs a callback.");
     auto state = std::make_shared<State>();
     state->path = withoutTrailingSlashes(path);
@@ -222,4 +220,4 @@ const char* FileWatcher::eventName(Event event) {
     return "unknown";
 }
 
-} // namespace plat
+}  // namespace plat

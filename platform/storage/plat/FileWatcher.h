@@ -50,11 +50,11 @@ public:
     /// Starts watching `path`, which must exist. Errors: the POSIX error of
     /// inotify (for example ENOENT, or ENOSPC when the watch limit is reached).
     static Result<std::shared_ptr<FileWatcher>> watch(const std::string& path, Callback callback,
-                                                       Executor executor = {});
+                                                      Executor executor = {});
 
     /// The same, delivering on `queue` (asynchronously, in order for a serial queue).
     static Result<std::shared_ptr<FileWatcher>> watch(const std::string& path, Callback callback,
-                                                       std::shared_ptr<DispatchQueue> queue);
+                                                      std::shared_ptr<DispatchQueue> queue);
 
     ~FileWatcher();
     FileWatcher(const FileWatcher&) = delete;
@@ -76,4 +76,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -131,7 +131,7 @@ Error keyNotFound() {
     return keychainError(Keychain::kItemNotFound, "The keychain has no key item with these attributes.");
 }
 
-} // namespace
+}  // namespace
 
 /// One locked use of the files: the key loaded (or made), the items decrypted.
 struct Keychain::Session {
@@ -153,10 +153,10 @@ struct Keychain::Session {
         std::string temp = keyPath + ".new-XXXXXX";
         UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
         if (!fd) return storage_error::fileError(errno, "create", keyPath);
-        bool ok = ::fchmod(fd.get(), 0600) == 0 &&
-                  ::write(fd.get(), wiped.bytes.data(), wiped.bytes.size()) ==
-                      static_cast<ssize_t>(wiped.bytes.size()) &&
-                  ::fsync(fd.get()) == 0;
+        bool ok =
+            ::fchmod(fd.get(), 0600) == 0 &&
+            ::write(fd.get(), wiped.bytes.data(), wiped.bytes.size()) == static_cast<ssize_t>(wiped.bytes.size()) &&
+            ::fsync(fd.get()) == 0;
         int err = errno;
         fd.reset();
         if (ok && ::link(temp.c_str(), keyPath.c_str()) != 0 && errno != EEXIST) {
@@ -236,7 +236,7 @@ SharedKeychain& sharedKeychain() {
     return s;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<Keychain> Keychain::shared() {
     std::string home = Sandbox::home();
@@ -267,9 +267,8 @@ Result<void> Keychain::add(std::string_view service, std::string_view account, c
     if (auto r = session.open(folder_, Access::Write); !r) return r;
     auto [it, inserted] = session.items.try_emplace({std::string(service), std::string(account)}, secret);
     if (!inserted)
-        return keychainError(kDuplicateItem, "The keychain already has an item for account \"" +
-                                                 std::string(account) + "\" of service \"" + std::string(service) +
-                                                 "\".");
+        return keychainError(kDuplicateItem, "The keychain already has an item for account \"" + std::string(account) +
+                                                 "\" of service \"" + std::string(service) + "\".");
     return session.save();
 }
 
@@ -372,4 +371,4 @@ Result<void> Keychain::deleteKeys(const KeychainKeyQuery& query) {
     return session.save();
 }
 
-} // namespace plat
+}  // namespace plat

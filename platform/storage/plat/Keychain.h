@@ -97,4 +97,4 @@ private:
     mutable std::mutex mutex_;
 };
 
-} // namespace plat
+}  // namespace plat

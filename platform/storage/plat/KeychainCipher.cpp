@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 
-} // namespace
+}  // namespace
 
 Result<Data> randomKey() { return secureRandomBytes(kKeySize); }
 
@@ -26,12 +26,11 @@ Result<Data> seal(const Data& key, const Data& plaintext, const Data& associated
 }
 
 Result<Data> open(const Data& key, const Data& sealed, const Data& associatedData) {
-    if (sealed.size() < kNonceSize + kTagSize)
-        return storage_error::corruptData("The sealed message is too short.");
+    if (sealed.size() < kNonceSize + kTagSize) return storage_error::corruptData("The sealed message is too short.");
     const std::uint8_t* p = sealed.data();
     std::size_t cipherSize = sealed.size() - kNonceSize - kTagSize;
     return Aes::decryptGCM(key, ByteView(p, kNonceSize), ByteView(p + kNonceSize, cipherSize),
                            ByteView(p + kNonceSize + cipherSize, kTagSize), associatedData, kTagSize);
 }
 
-} // namespace plat::keychain_cipher
+}  // namespace plat::keychain_cipher

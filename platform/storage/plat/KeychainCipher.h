@@ -20,4 +20,4 @@ Result<Data> seal(const Data& key, const Data& plaintext, const Data& associated
 /// The plaintext, or an error when the message was altered or the key is wrong.
 Result<Data> open(const Data& key, const Data& sealed, const Data& associatedData);
 
-} // namespace plat::keychain_cipher
+}  // namespace plat::keychain_cipher

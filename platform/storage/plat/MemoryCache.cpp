@@ -37,8 +37,8 @@ struct MemoryCache::State {
 
     Evicted trimLocked() {
         Evicted evicted;
-        while (!order.empty() && ((countLimit && order.size() > countLimit) ||
-                                  (totalCostLimit && totalCost > totalCostLimit))) {
+        while (!order.empty() &&
+               ((countLimit && order.size() > countLimit) || (totalCostLimit && totalCost > totalCostLimit))) {
             auto last = std::prev(order.end());
             evicted.emplace_back(last->key, std::move(last->value));
             eraseLocked(last);
@@ -188,4 +188,4 @@ void MemoryCache::setEvictionHandler(EvictionHandler handler) {
     state_->evictionHandler = std::make_shared<const EvictionHandler>(std::move(handler));
 }
 
-} // namespace plat
+}  // namespace plat

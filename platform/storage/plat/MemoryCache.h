@@ -60,4 +60,4 @@ private:
     Subscription enteredBackground_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -77,14 +77,14 @@ std::optional<std::string> resolve(std::string_view absolutePath) {
 
 bool isUnder(const std::string& root, const std::string& path) {
     if (root == "/") return true;
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                            path[root.size()] == '/');
+    return path == root ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-} // namespace
+}  // namespace
 
 bool SafePath::isSafeFileName(std::string_view name, std::size_t maxBytes) {
     if (name.empty() || name.size() > maxBytes || name == "." || name == "..") return false;
@@ -145,4 +145,4 @@ bool SafePath::isWithin(std::string_view root, std::string_view path) {
     return resolvedRoot && resolvedPath && isUnder(*resolvedRoot, *resolvedPath);
 }
 
-} // namespace plat
+}  // namespace plat

@@ -45,4 +45,4 @@ public:
     static bool isWithin(std::string_view root, std::string_view path);
 };
 
-} // namespace plat
+}  // namespace plat

@@ -47,7 +47,7 @@ std::string ensured(std::string path) {
     return path;
 }
 
-} // namespace
+}  // namespace
 
 void Sandbox::setHome(const std::string& path) {
     std::lock_guard lock(homeMutex());
@@ -80,4 +80,4 @@ std::string Sandbox::cachesDirectory() { return ensured(home() + "/Library/Cache
 std::string Sandbox::preferencesDirectory() { return ensured(home() + "/Library/Preferences"); }
 std::string Sandbox::temporaryDirectory() { return ensured(home() + "/tmp"); }
 
-} // namespace plat
+}  // namespace plat

@@ -38,4 +38,4 @@ public:
     static std::string temporaryDirectory();
 };
 
-} // namespace plat
+}  // namespace plat

@@ -13,7 +13,8 @@ Result<Value> readNestedBundleJsonDictionary(const std::string& bundleName, cons
     auto bytes = FileManager::readFile(*path);
     if (!bytes) return Error::make("plat.settings", 2, *path + " not read: " + bytes.error().localizedDescription());
     auto parsed = Json::parse(*bytes);
-    if (!parsed) return Error::make("plat.settings", 3, *path + " not parsed: " + parsed.error().localizedDescription());
+    if (!parsed)
+        return Error::make("plat.settings", 3, *path + " not parsed: " + parsed.error().localizedDescription());
     if (!parsed->isDictionary()) return Error::make("plat.settings", 4, *path + " does not hold an object");
     return *parsed;
 }

@@ -16,4 +16,4 @@ Error corruptData(std::string description, std::string_view path) {
 
 Error invalidArgument(std::string description) { return Error::make(kPOSIXErrorDomain, EINVAL, description); }
 
-} // namespace plat::storage_error
+}  // namespace plat::storage_error

@@ -21,4 +21,4 @@ Error corruptData(std::string description, std::string_view path = {});
 /// A refused argument (POSIX domain, EINVAL) with the given description.
 Error invalidArgument(std::string description);
 
-} // namespace plat::storage_error
+}  // namespace plat::storage_error

@@ -226,7 +226,10 @@ private:
                 case 'r': out += '\r'; break;
                 case 't': out += '\t'; break;
                 case 'v': out += '\v'; break;
-                case '\n': ++line_; out += '\n'; break;
+                case '\n':
+                    ++line_;
+                    out += '\n';
+                    break;
                 default: out += e; break;  // \\, \", \' and any other character stand for themselves
             }
         }
@@ -260,7 +263,7 @@ Result<StringsFile::Table> tableFromPropertyList(std::string_view text) {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 Result<StringsFile::Table> StringsFile::parse(std::string_view bytes) {
     if (bytes.starts_with("bplist")) return tableFromPropertyList(bytes);
@@ -276,4 +279,4 @@ Result<StringsFile::Table> StringsFile::load(const std::string& path) {
     return parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
 }
 
-} // namespace plat
+}  // namespace plat

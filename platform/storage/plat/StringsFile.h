@@ -36,4 +36,4 @@ public:
     static Result<Table> load(const std::string& path);
 };
 
-} // namespace plat
+}  // namespace plat

@@ -68,7 +68,7 @@ std::string programName() {
     return name.empty() ? "app" : name;
 }
 
-} // namespace
+}  // namespace
 
 /// The values of one suite file, shared by every object of that suite.
 struct UserDefaults::Store {
@@ -128,7 +128,7 @@ StoreRegistry& storeRegistry() {
     return r;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
     std::string home = Sandbox::home();
@@ -279,4 +279,4 @@ void UserDefaults::removeObserver(int token) {
     store_->observers.erase(token);
 }
 
-} // namespace plat
+}  // namespace plat

@@ -93,4 +93,4 @@ private:
     std::vector<int> observerTokens_;
 };
 
-} // namespace plat
+}  // namespace plat

@@ -112,12 +112,10 @@ TEST_F(BundleTest, Localizations) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{"zh-CN"}, {"zh-Hans"}},
-        {{"zh-Hans-CN", "en"}, {"zh-Hans", "en"}},
-        {{"en-US", "zh-CN"}, {"en", "zh-Hans"}},
-        {{"fr", "de"}, {"en"}},     // nothing matches: the development localisation
-        {{"zh-TW"}, {"en"}},        // traditional Chinese is not simplified Chinese
-        {{"ZH_cn"}, {"zh-Hans"}},   // case and "_" do not matter
+        {{"zh-CN"}, {"zh-Hans"}}, {{"zh-Hans-CN", "en"}, {"zh-Hans", "en"}}, {{"en-US", "zh-CN"}, {"en", "zh-Hans"}},
+        {{"fr", "de"}, {"en"}},    // nothing matches: the development localisation
+        {{"zh-TW"}, {"en"}},       // traditional Chinese is not simplified Chinese
+        {{"ZH_cn"}, {"zh-Hans"}},  // case and "_" do not matter
         {{"base"}, {"en"}},
     };
     for (const auto& c : cases) {
@@ -134,8 +132,8 @@ TEST(BundleMatching, PreferredLocalizationsFromArray) {
     const Case cases[] = {
         {{"en", "zh-Hant", "zh-Hans"}, {"zh-HK"}, {"zh-Hant"}},
         {{"en", "zh-CN"}, {"zh-Hans"}, {"zh-CN"}},
-        {{"en-GB", "fr"}, {"en"}, {"en-GB"}},           // a regional form of the language
-        {{"en", "en-GB"}, {"en-GB"}, {"en-GB"}},        // the exact form first
+        {{"en-GB", "fr"}, {"en"}, {"en-GB"}},     // a regional form of the language
+        {{"en", "en-GB"}, {"en-GB"}, {"en-GB"}},  // the exact form first
         {{"en", "en-GB"}, {"en-AU"}, {"en"}},
         {{"en", "id", "th"}, {"th-TH", "id"}, {"th", "id"}},
         {{"Base"}, {"en"}, {}},
@@ -178,13 +176,13 @@ TEST_F(BundleTest, StringTablesFallBack) {
         std::string expected;
     };
     const Case cases[] = {
-        {"greeting", "", "", "你好"},                                          // the preferred localisation (UTF-16 file)
+        {"greeting", "", "", "你好"},  // the preferred localisation (UTF-16 file)
         {"greeting", "", "Localizable", "你好"},
-        {"only_en", "", "", "Only in English"},                               // the development localisation
-        {"top_only", "", "", "From the table outside any localisation"},     // the non-localised table
-        {"absent", "Fallback text", "", "Fallback text"},                   // the given value
-        {"absent", "", "", "absent"},                                         // the key itself
-        {"not_found", "", "Errors", "Nothing was found."},                  // another table, development only
+        {"only_en", "", "", "Only in English"},                           // the development localisation
+        {"top_only", "", "", "From the table outside any localisation"},  // the non-localised table
+        {"absent", "Fallback text", "", "Fallback text"},                 // the given value
+        {"absent", "", "", "absent"},                                     // the key itself
+        {"not_found", "", "Errors", "Nothing was found."},                // another table, development only
         {"greeting", "", "NoSuchTable", "greeting"},
     };
     for (const auto& c : cases)
@@ -211,5 +209,5 @@ TEST_F(BundleTest, LanguageFolderOpenedAsABundle) {
     EXPECT_EQ(nested->localizedString("default_key"), "From the default language bundle");
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

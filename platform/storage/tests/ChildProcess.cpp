@@ -62,7 +62,7 @@ const std::map<std::string, Job>& jobs() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 ChildResult runChild(const std::string& role, const std::vector<std::string>& args) {
     ChildResult result;
@@ -95,8 +95,7 @@ ChildResult runChild(const std::string& role, const std::vector<std::string>& ar
     }
     ::close(pipeFds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
@@ -112,4 +111,4 @@ int runChildJobIfRequested(int argc, char** argv) {
     return it->second(std::vector<std::string>(argv + 2, argv + argc));
 }
 
-} // namespace plat::storage_test
+}  // namespace plat::storage_test

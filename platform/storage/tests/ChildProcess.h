@@ -20,4 +20,4 @@ ChildResult runChild(const std::string& role, const std::vector<std::string>& ar
 /// the exit code for main; answers -1 when this is not a child run.
 int runChildJobIfRequested(int argc, char** argv);
 
-} // namespace plat::storage_test
+}  // namespace plat::storage_test

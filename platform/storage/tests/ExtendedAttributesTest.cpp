@@ -61,5 +61,5 @@ TEST_F(ExtendedAttributesTest, Errors) {
     EXPECT_NE(unsupported.error().localizedDescription().find("not supported"), std::string::npos);
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

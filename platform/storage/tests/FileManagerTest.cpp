@@ -48,7 +48,8 @@ TEST_F(FileManagerTest, WriteReadAppend) {
 TEST_F(FileManagerTest, AtomicWriteLeavesOnlyTheTargetWithItsMode) {
     std::string path = at("secret.bin");
     ASSERT_TRUE(FileManager::writeFile(path, std::string_view("old")));
-    ASSERT_TRUE(FileManager::writeFile(path, std::string_view("new"), WriteOptions{.atomic = true, .permissions = 0600}));
+    ASSERT_TRUE(
+        FileManager::writeFile(path, std::string_view("new"), WriteOptions{.atomic = true, .permissions = 0600}));
     auto names = FileManager::contentsOfDirectory(homePath());
     ASSERT_TRUE(names);
     EXPECT_EQ(*names, std::vector<std::string>{"secret.bin"});
@@ -58,7 +59,8 @@ TEST_F(FileManagerTest, AtomicWriteLeavesOnlyTheTargetWithItsMode) {
 TEST_F(FileManagerTest, ErrorsNameThePath) {
     expectPosixError(FileManager::readFile(at("missing")), ENOENT, at("missing"));
     expectPosixError(FileManager::remove(at("missing")), ENOENT, at("missing"));
-    expectPosixError(FileManager::writeFile(at("no/such/folder/f"), std::string_view("x")), ENOENT, at("no/such/folder/f"));
+    expectPosixError(FileManager::writeFile(at("no/such/folder/f"), std::string_view("x")), ENOENT,
+                     at("no/such/folder/f"));
     expectPosixError(FileManager::createDirectory(at("a/b"), false), ENOENT, at("a/b"));
 
     ASSERT_TRUE(FileManager::writeFile(at("file"), std::string_view("x")));
@@ -116,5 +118,5 @@ TEST_F(FileManagerTest, ContentsAndAttributes) {
     EXPECT_EQ(st.st_mtim.tv_sec, 1700000000);
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

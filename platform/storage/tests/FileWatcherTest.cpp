@@ -49,7 +49,8 @@ public:
                                 [&](const auto& c) { return c.event == event && c.path == path; });
         };
         EXPECT_TRUE(cv_.wait_for(lock, kDeadlockGuard, [&] { return match() != changes_.end(); }))
-            << "no " << FileWatcher::eventName(event) << " for " << path << "; got:\n" << describe(changes_);
+            << "no " << FileWatcher::eventName(event) << " for " << path << "; got:\n"
+            << describe(changes_);
         auto end = match() == changes_.end() ? changes_.end() : match() + 1;
         std::vector<FileWatcher::Change> out(changes_.begin(), end);
         changes_.erase(changes_.begin(), end);
@@ -83,8 +84,8 @@ bool contains(const std::vector<FileWatcher::Change>& changes, Event event) {
 class FileWatcherTest : public test::TestHomeFixture {
 protected:
     std::shared_ptr<FileWatcher> start(const std::string& path, FileWatcher::Executor executor = {}) {
-        auto watcher = FileWatcher::watch(path, [this](const FileWatcher::Change& c) { recorder.add(c); },
-                                          std::move(executor));
+        auto watcher = FileWatcher::watch(
+            path, [this](const FileWatcher::Change& c) { recorder.add(c); }, std::move(executor));
         EXPECT_TRUE(watcher) << watcher.error().localizedDescription();
         return watcher ? *watcher : nullptr;
     }
@@ -209,7 +210,8 @@ TEST_F(FileWatcherTest, DeliversOnADispatchQueue) {
     recorder.takeThrough(Event::AttributesChanged, file);
     std::lock_guard lock(mutex);
     EXPECT_EQ(labels, std::vector<std::string>{"test.file-watcher"});
-    EXPECT_FALSE(FileWatcher::watch(file, [](const FileWatcher::Change&) {}, std::shared_ptr<DispatchQueue>()));
+    EXPECT_FALSE(FileWatcher::watch(
+        file, [](const FileWatcher::Change&) {}, std::shared_ptr<DispatchQueue>()));
 }
 
 TEST_F(FileWatcherTest, StopsFromItsOwnCallback) {
@@ -243,5 +245,5 @@ TEST_F(FileWatcherTest, MissingPathIsAnError) {
     EXPECT_FALSE(FileWatcher::watch(file, nullptr));
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -152,5 +152,5 @@ TEST_F(KeychainTest, KeyItemsByTheirAttributes) {
     EXPECT_EQ(keychain->copyKey(query).error().code(), Keychain::kItemNotFound);
     EXPECT_EQ(stringFromData(keychain->read("svc", "acct").value()), kSecret);
 }
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -62,7 +62,8 @@ TEST_F(MemoryCacheTest, TotalCostLimit) {
 
 TEST_F(MemoryCacheTest, EmptiesOnMemoryWarningAndBackground) {
     auto& center = NotificationCenter::defaultCenter();
-    for (const char* name : {kApplicationDidReceiveMemoryWarningNotification, kApplicationDidEnterBackgroundNotification}) {
+    for (const char* name :
+         {kApplicationDidReceiveMemoryWarningNotification, kApplicationDidEnterBackgroundNotification}) {
         evicted.clear();
         cache.setObject(Value(1), "a");
         cache.setObject(Value(2), "b");
@@ -103,5 +104,5 @@ TEST(MemoryCacheThreads, ConcurrentUseKeepsTheLimit) {
     EXPECT_EQ(cache.totalCost(), cache.count());
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -84,14 +84,9 @@ TEST_F(SafePathJoin, AcceptsPlainRelativePaths) {
 
 TEST_F(SafePathJoin, RefusesEscapes) {
     const std::string cases[] = {
-        "..",
-        "../outside/x",
-        "inner/../../outside",
+        "..",          "../outside/x", "inner/../../outside",
         "inner/..",  // any ".." is refused, even one that stays inside
-        "/etc/passwd",
-        "//etc/passwd",
-        "inner\\..\\x",
-        std::string("a\0/../x", 7),
+        "/etc/passwd", "//etc/passwd", "inner\\..\\x",        std::string("a\0/../x", 7),
     };
     for (const auto& relative : cases) {
         auto joined = SafePath::join(root, relative);
@@ -102,12 +97,12 @@ TEST_F(SafePathJoin, RefusesEscapes) {
 }
 
 TEST_F(SafePathJoin, FollowsLinks) {
-    link(outside, root + "/out");                       // to a folder outside
-    link(outside + "/missing", root + "/dangling");     // dangling, would create a file outside
-    link("../outside", root + "/relative-out");        // relative, outside
-    link("inner", root + "/in");                        // relative, inside
-    link(root + "/inner", root + "/absolute-in");       // absolute, inside
-    link("loop", root + "/loop");                       // to itself
+    link(outside, root + "/out");                    // to a folder outside
+    link(outside + "/missing", root + "/dangling");  // dangling, would create a file outside
+    link("../outside", root + "/relative-out");      // relative, outside
+    link("inner", root + "/in");                     // relative, inside
+    link(root + "/inner", root + "/absolute-in");    // absolute, inside
+    link("loop", root + "/loop");                    // to itself
 
     EXPECT_FALSE(SafePath::join(root, "out/x.txt"));
     EXPECT_FALSE(SafePath::join(root, "out"));
@@ -135,8 +130,8 @@ TEST_F(SafePathJoin, IsWithin) {
     EXPECT_FALSE(SafePath::isWithin(root, root + "/../outside"));
     EXPECT_FALSE(SafePath::isWithin(root, root + "/out/x"));
     EXPECT_FALSE(SafePath::isWithin(root, root + "-sibling/x"));  // a prefix of the text is not enough
-    EXPECT_FALSE(SafePath::isWithin(root, "inner/x"));             // relative paths are not accepted
+    EXPECT_FALSE(SafePath::isWithin(root, "inner/x"));            // relative paths are not accepted
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -19,8 +19,8 @@ TEST_F(SandboxTest, RootsLieBelowTheHomeAndAreMadeOnDemand) {
         const char* relative;
     };
     const Case cases[] = {
-        {&Sandbox::documentsDirectory, "/Documents"},     {&Sandbox::libraryDirectory, "/Library"},
-        {&Sandbox::cachesDirectory, "/Library/Caches"},   {&Sandbox::preferencesDirectory, "/Library/Preferences"},
+        {&Sandbox::documentsDirectory, "/Documents"},   {&Sandbox::libraryDirectory, "/Library"},
+        {&Sandbox::cachesDirectory, "/Library/Caches"}, {&Sandbox::preferencesDirectory, "/Library/Preferences"},
         {&Sandbox::temporaryDirectory, "/tmp"},
     };
     for (const auto& c : cases) {
@@ -66,5 +66,5 @@ TEST_F(SandboxTest, DefaultHomeFromTheEnvironment) {
     Sandbox::setHome(homePath());
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

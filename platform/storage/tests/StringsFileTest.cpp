@@ -30,7 +30,8 @@ TEST(StringsFile, Syntax) {
         {"unquoted words", "key_1 = value.with-dots/and:colons;", {{"key_1", "value.with-dots/and:colons"}}},
         {"key alone means itself", "\"Cancel\";", {{"Cancel", "Cancel"}}},
         {"later entry wins", "\"k\" = \"1\";\n\"k\" = \"2\";", {{"k", "2"}}},
-        {"C escapes", R"("k" = "tab\there\nnew \"quoted\" back\\slash \'s";)",
+        {"C escapes",
+         R"("k" = "tab\there\nnew \"quoted\" back\\slash \'s";)",
          {{"k", "tab\there\nnew \"quoted\" back\\slash 's"}}},
         {"unicode escapes", R"("k" = "\U00e9\u4e2d\UD83D\UDE00";)", {{"k", "é中😀"}}},
         {"octal escape", R"("k" = "\101\0612";)", {{"k", "A12"}}},
@@ -59,12 +60,11 @@ TEST(StringsFile, Utf16WithByteOrderMark) {
         EXPECT_EQ(table->at("greeting"), "你好 😀");
     }
     EXPECT_FALSE(StringsFile::parse(utf16(u"\"a\" = \"\xD800\";", false)));  // lone surrogate
-    EXPECT_FALSE(StringsFile::parse(std::string("\xFF\xFE\x22", 3)));      // odd length
+    EXPECT_FALSE(StringsFile::parse(std::string("\xFF\xFE\x22", 3)));        // odd length
 }
 
 TEST(StringsFile, PropertyListTables) {
-    const std::string head =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     auto table = StringsFile::parse(head + "<key>a</key><string>Ä &amp; b</string>\n</dict>\n</plist>\n");
     ASSERT_TRUE(table) << table.error().localizedDescription();
     EXPECT_EQ(*table, (StringsFile::Table{{"a", "Ä & b"}}));
@@ -100,5 +100,5 @@ TEST(StringsFile, ErrorsNameTheLine) {
     }
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -44,8 +44,8 @@ TEST_F(UserDefaultsTest, LanguageSuiteSurvivesANewProcess) {
 
     // And back: another process writes, synchronize() here reads it.
     UserDefaults language("com.qj.kxp.language");
-    auto writer =
-        storage_test::runChild("defaults-write-integer", {homePath(), "com.qj.kxp.language", "CurrentLanguageKey", "4"});
+    auto writer = storage_test::runChild("defaults-write-integer",
+                                         {homePath(), "com.qj.kxp.language", "CurrentLanguageKey", "4"});
     ASSERT_EQ(writer.exitCode, 0);
     EXPECT_EQ(language.integerForKey("CurrentLanguageKey"), 2);
     ASSERT_TRUE(language.synchronize());
@@ -87,8 +87,10 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirKindsInTheFile) {
 
 TEST_F(UserDefaultsTest, ReadsAFileWrittenByAnotherTool) {
     std::string path = Sandbox::preferencesDirectory() + "/com.example.peer.plist";
-    python("import plistlib,sys,datetime;plistlib.dump({\"name\":\"peer\",\"count\":3,\"on\":False},open(sys.argv[1],\"wb\"))",
-           path);
+    python(
+        "import "
+        "plistlib,sys,datetime;plistlib.dump({\"name\":\"peer\",\"count\":3,\"on\":False},open(sys.argv[1],\"wb\"))",
+        path);
     UserDefaults peer("com.example.peer");
     EXPECT_EQ(peer.stringForKey("name"), "peer");
     EXPECT_EQ(peer.objectForKey("count"), Value(3));
@@ -120,8 +122,8 @@ TEST_F(UserDefaultsTest, ObjectsOfASuiteShareValuesAndObservers) {
     UserDefaults a("com.example.shared"), b("com.example.shared");
     std::vector<std::string> heard;
     int posted = 0;
-    auto subscription = NotificationCenter::defaultCenter().observe(
-        kUserDefaultsDidChangeNotification, nullptr, nullptr, [&](const Notification&) { ++posted; });
+    auto subscription = NotificationCenter::defaultCenter().observe(kUserDefaultsDidChangeNotification, nullptr,
+                                                                    nullptr, [&](const Notification&) { ++posted; });
     b.addObserver([&](const std::string& key, const Value& v) {
         heard.push_back(key + "=" + (v.isNil() ? std::string("(removed)") : v.asString()));
     });
@@ -165,5 +167,5 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     EXPECT_EQ(reread.integerForKey("t7-19"), 19);
 }
 
-} // namespace
-} // namespace plat
+}  // namespace
+}  // namespace plat

@@ -12,13 +12,11 @@ AffineTransform AffineTransform::makeRotation(double angle) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + b * o.c,       a * o.b + b * o.d,       c * o.a + d * o.c,
-            c * o.b + d * o.d,       tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
-AffineTransform AffineTransform::translate(double x, double y) const {
-    return makeTranslation(x, y).concat(*this);
-}
+AffineTransform AffineTransform::translate(double x, double y) const { return makeTranslation(x, y).concat(*this); }
 
 AffineTransform AffineTransform::scale(double sx, double sy) const { return makeScale(sx, sy).concat(*this); }
 

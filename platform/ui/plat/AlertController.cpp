@@ -58,7 +58,7 @@ void AlertController::loadView() {
         titleLabel_ = std::make_shared<Label>();
         titleLabel_->setText(*alertTitle_);
         titleLabel_->setFont(style_ == AlertControllerStyle::Alert ? Font::boldSystemFontOfSize(17)
-                                                                    : Font::boldSystemFontOfSize(13));
+                                                                   : Font::boldSystemFontOfSize(13));
         titleLabel_->setTextAlignment(TextAlignment::Center);
         titleLabel_->setNumberOfLines(0);
         box_->addSubview(titleLabel_);

@@ -24,7 +24,8 @@ enum class AlertActionStyle { Default = 0, Cancel = 1, Destructive = 2 };
 class AlertAction : public Object {
 public:
     using Handler = std::function<void(AlertAction& action)>;
-    static std::shared_ptr<AlertAction> actionWithTitle(std::string title, AlertActionStyle style, Handler handler = {});
+    static std::shared_ptr<AlertAction> actionWithTitle(std::string title, AlertActionStyle style,
+                                                        Handler handler = {});
     AlertAction(std::string title, AlertActionStyle style, Handler handler)
         : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
 

@@ -189,7 +189,8 @@ void Application::simulateMemoryWarning() {
     if (delegate_) delegate_->applicationDidReceiveMemoryWarning(*this);
     post(kApplicationDidReceiveMemoryWarningNotification);
     for (auto& w : windows())
-        if (auto root = w->rootViewController()) root->forEachController([](ViewController& vc) { vc.didReceiveMemoryWarning(); });
+        if (auto root = w->rootViewController())
+            root->forEachController([](ViewController& vc) { vc.didReceiveMemoryWarning(); });
 }
 
 void Application::simulateRemoteNotification(const Dictionary& userInfo) {

@@ -27,7 +27,13 @@ class Window;
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
-enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+enum class InterfaceOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4
+};
 
 /// Orientation mask bits (values as the platform numbers them).
 namespace InterfaceOrientationMask {

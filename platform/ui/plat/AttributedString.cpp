@@ -103,8 +103,8 @@ void AttributedString::addCustomAttribute(const std::string& key, const Value& v
 void AttributedString::replaceCharactersInRange(Range range, const std::string& text) {
     const auto [from, to] = bytesOf(range);
     // The new text takes the attributes of the first replaced character (or the one before).
-    const TextAttributes attrs = text_.empty() ? TextAttributes()
-                                               : attributesAtByte(from < text_.size() ? from : (from > 0 ? from - 1 : 0));
+    const TextAttributes attrs =
+        text_.empty() ? TextAttributes() : attributesAtByte(from < text_.size() ? from : (from > 0 ? from - 1 : 0));
     AttributedString head = substringBytes(0, from);
     AttributedString tail = substringBytes(to, text_.size());
     head.append(AttributedString(text, attrs));

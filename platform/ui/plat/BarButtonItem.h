@@ -16,8 +16,29 @@ class View;
 
 enum class BarButtonItemStyle { Plain = 0, Bordered = 1, Done = 2 };
 enum class BarButtonSystemItem {
-    Done = 0, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action, Organize,
-    Bookmarks, Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind, FastForward, Undo, Redo
+    Done = 0,
+    Cancel,
+    Edit,
+    Save,
+    Add,
+    FlexibleSpace,
+    FixedSpace,
+    Compose,
+    Reply,
+    Action,
+    Organize,
+    Bookmarks,
+    Search,
+    Refresh,
+    Stop,
+    Camera,
+    Trash,
+    Play,
+    Pause,
+    Rewind,
+    FastForward,
+    Undo,
+    Redo
 };
 
 class BarButtonItem : public Object {
@@ -25,7 +46,8 @@ public:
     using Action = std::function<void(BarButtonItem& item)>;
 
     BarButtonItem() = default;
-    static std::shared_ptr<BarButtonItem> withTitle(std::string title, BarButtonItemStyle style = BarButtonItemStyle::Plain,
+    static std::shared_ptr<BarButtonItem> withTitle(std::string title,
+                                                    BarButtonItemStyle style = BarButtonItemStyle::Plain,
                                                     Action action = {});
     static std::shared_ptr<BarButtonItem> withImage(std::shared_ptr<Image> image,
                                                     BarButtonItemStyle style = BarButtonItemStyle::Plain,

@@ -43,8 +43,7 @@ public:
     /// Packs straight 8-bit components into premultiplied ARGB.
     static std::uint32_t premultiply(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     /// Straight RGBA bytes of a premultiplied pixel.
-    static void unpremultiply(std::uint32_t argb, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
-                              std::uint8_t& a);
+    static void unpremultiply(std::uint32_t argb, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, std::uint8_t& a);
 
 private:
     int width_;

@@ -102,9 +102,8 @@ void Button::refreshContent() {
     titleLabel_->setHidden(titleLabel_->text().empty());
     imageView_->setImage(imageForState(s));
     imageView_->setHidden(!imageView_->image());
-    imageView_->setAlpha((s & ControlState::Highlighted) && adjustsImageWhenHighlighted_ && type_ == ButtonType::Custom
-                             ? 0.7
-                             : 1.0);
+    imageView_->setAlpha(
+        (s & ControlState::Highlighted) && adjustsImageWhenHighlighted_ && type_ == ButtonType::Custom ? 0.7 : 1.0);
     setNeedsLayout();
     invalidateIntrinsicContentSize();
 }

@@ -14,7 +14,8 @@ void CollectionReusableView::applyLayoutAttributes(const CollectionViewLayoutAtt
     layer().setZPosition(static_cast<double>(a.zIndex));
 }
 
-CollectionViewCell::CollectionViewCell(std::string reuseIdentifier) : CollectionReusableView(std::move(reuseIdentifier)) {
+CollectionViewCell::CollectionViewCell(std::string reuseIdentifier)
+    : CollectionReusableView(std::move(reuseIdentifier)) {
     contentView_ = std::make_shared<View>();
     addSubview(contentView_);
 }
@@ -77,8 +78,8 @@ void CollectionView::registerSupplementaryClass(SupplementaryFactory factory, co
     supplementaryFactories_[{kind, identifier}] = std::move(factory);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
-                                                                                          IndexPath) {
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
+    const std::string& identifier, IndexPath) {
     auto& queue = reuse_[identifier];
     if (!queue.empty()) {
         auto cell = queue.back();
@@ -94,9 +95,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
     return f->second(identifier);
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind,
-                                                                                             const std::string& identifier,
-                                                                                             IndexPath) {
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(
+    const std::string& kind, const std::string& identifier, IndexPath) {
     auto& queue = reuseSupplementary_[{kind, identifier}];
     if (!queue.empty()) {
         auto v = queue.back();
@@ -282,7 +282,7 @@ std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesFo
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(const std::string& kind,
-                                                                                      IndexPath ip) {
+                                                                                        IndexPath ip) {
     layoutIfNeeded();
     auto it = visibleSupplementary_.find({kind, IndexPath(ip.section, 0)});
     return it == visibleSupplementary_.end() ? nullptr : it->second;
@@ -300,15 +300,14 @@ void CollectionView::scrollToItemAtIndexPath(IndexPath ip, CollectionViewScrollP
         case CollectionViewScrollPosition::Left: o.x = r.minX() - contentInset().left; break;
         case CollectionViewScrollPosition::CenteredHorizontally: o.x = r.midX() - b.size.width / 2; break;
         case CollectionViewScrollPosition::Right: o.x = r.maxX() - b.size.width + contentInset().right; break;
-        case CollectionViewScrollPosition::None:
-            scrollRectToVisible(r, animated);
-            return;
+        case CollectionViewScrollPosition::None: scrollRectToVisible(r, animated); return;
     }
     const Point mn = minimumContentOffset(), mx = maximumContentOffset();
     setContentOffset(Point(std::clamp(o.x, mn.x, mx.x), std::clamp(o.y, mn.y, mx.y)), animated);
 }
 
-void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> ip, bool animated, CollectionViewScrollPosition position) {
+void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> ip, bool animated,
+                                           CollectionViewScrollPosition position) {
     if (!allowsMultipleSelection_) {
         for (auto& s : selected_)
             if (auto c = visible_.find(s); c != visible_.end()) c->second->setSelected(false);
@@ -364,7 +363,8 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event&) {
     const IndexPath ip = *touched_;
     touched_.reset();
     if (auto c = visible_.find(ip); c != visible_.end()) c->second->setHighlighted(false);
-    if (!touches.empty() && indexPathForItemAtPoint(touches.front()->locationInView(this)) == ip) userSelectItemAtIndexPath(ip);
+    if (!touches.empty() && indexPathForItemAtPoint(touches.front()->locationInView(this)) == ip)
+        userSelectItemAtIndexPath(ip);
 }
 
 void CollectionView::touchesCancelled(const TouchSet&, const Event&) {

@@ -58,7 +58,8 @@ public:
     virtual ~CollectionViewDataSource() = default;
     virtual long numberOfSectionsInCollectionView(CollectionView& cv) { return 1; }
     virtual long collectionViewNumberOfItemsInSection(CollectionView& cv, long section) = 0;
-    virtual std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& cv, IndexPath ip) = 0;
+    virtual std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& cv,
+                                                                                     IndexPath ip) = 0;
     virtual std::shared_ptr<CollectionReusableView> collectionViewViewForSupplementaryElementOfKind(
         CollectionView& cv, const std::string& kind, IndexPath ip) {
         return nullptr;
@@ -100,13 +101,21 @@ public:
     }
 };
 
-enum class CollectionViewScrollPosition { None = 0, Top = 1, CenteredVertically = 2, Bottom = 4, Left = 8,
-                                          CenteredHorizontally = 16, Right = 32 };
+enum class CollectionViewScrollPosition {
+    None = 0,
+    Top = 1,
+    CenteredVertically = 2,
+    Bottom = 4,
+    Left = 8,
+    CenteredHorizontally = 16,
+    Right = 32
+};
 
 class CollectionView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const std::string& reuseIdentifier)>;
-    using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>(const std::string& reuseIdentifier)>;
+    using SupplementaryFactory =
+        std::function<std::shared_ptr<CollectionReusableView>(const std::string& reuseIdentifier)>;
 
     CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
 
@@ -126,11 +135,14 @@ public:
     void registerClass(const std::string& identifier) {
         registerCellClass([](const std::string& id) { return std::make_shared<T>(id); }, identifier);
     }
-    void registerSupplementaryClass(SupplementaryFactory factory, const std::string& kind, const std::string& identifier);
+    void registerSupplementaryClass(SupplementaryFactory factory, const std::string& kind,
+                                    const std::string& identifier);
     /// A queued cell or one of the registered class; null (and a log line) when nothing is registered.
-    std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& identifier, IndexPath ip);
+    std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
+                                                                               IndexPath ip);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryViewOfKind(const std::string& kind,
-                                                                                 const std::string& identifier, IndexPath ip);
+                                                                                   const std::string& identifier,
+                                                                                   IndexPath ip);
 
     /// Asks for the sections and item counts and lays the content out at once.
     void reloadData();
@@ -183,7 +195,8 @@ private:
     std::map<std::string, CellFactory> cellFactories_;
     std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
     std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> reuse_;
-    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>> reuseSupplementary_;
+    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>>
+        reuseSupplementary_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
     std::map<std::pair<std::string, IndexPath>, std::shared_ptr<CollectionReusableView>> visibleSupplementary_;
     std::set<IndexPath> selected_;

@@ -41,13 +41,17 @@ void CollectionViewFlowLayout::prepareLayout() {
     const double crossExtent = ax.cross(bounds);
     double pos = 0;  // along the scrolling axis
     for (long s = 0; s < cv->numberOfSections(); ++s) {
-        const EdgeInsets inset = (fd ? fd->collectionViewInsetForSectionAtIndex(*cv, s) : std::nullopt).value_or(sectionInset_);
+        const EdgeInsets inset =
+            (fd ? fd->collectionViewInsetForSectionAtIndex(*cv, s) : std::nullopt).value_or(sectionInset_);
         const double lineSpacing =
             (fd ? fd->collectionViewMinimumLineSpacingForSectionAtIndex(*cv, s) : std::nullopt).value_or(lineSpacing_);
         const double itemSpacing =
-            (fd ? fd->collectionViewMinimumInteritemSpacingForSectionAtIndex(*cv, s) : std::nullopt).value_or(interitemSpacing_);
-        const Size header = (fd ? fd->collectionViewReferenceSizeForHeaderInSection(*cv, s) : std::nullopt).value_or(headerSize_);
-        const Size footer = (fd ? fd->collectionViewReferenceSizeForFooterInSection(*cv, s) : std::nullopt).value_or(footerSize_);
+            (fd ? fd->collectionViewMinimumInteritemSpacingForSectionAtIndex(*cv, s) : std::nullopt)
+                .value_or(interitemSpacing_);
+        const Size header =
+            (fd ? fd->collectionViewReferenceSizeForHeaderInSection(*cv, s) : std::nullopt).value_or(headerSize_);
+        const Size footer =
+            (fd ? fd->collectionViewReferenceSizeForFooterInSection(*cv, s) : std::nullopt).value_or(footerSize_);
         // A header or footer band across the section at `pos`, when it has a length.
         const auto addSupplementary = [&](const auto& kind, Size size) {
             if (!(ax.main(size) > 0)) return;
@@ -66,7 +70,8 @@ void CollectionViewFlowLayout::prepareLayout() {
         std::vector<Size> sizes(static_cast<size_t>(n));
         for (long i = 0; i < n; ++i)
             sizes[static_cast<size_t>(i)] =
-                (fd ? fd->collectionViewSizeForItemAtIndexPath(*cv, IndexPath(s, i)) : std::nullopt).value_or(itemSize_);
+                (fd ? fd->collectionViewSizeForItemAtIndexPath(*cv, IndexPath(s, i)) : std::nullopt)
+                    .value_or(itemSize_);
         std::vector<CollectionViewLayoutAttributes> section(static_cast<size_t>(n));
         long i = 0;
         double lastSpacing = itemSpacing;

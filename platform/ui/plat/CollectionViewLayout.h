@@ -80,8 +80,8 @@ public:
     Size collectionViewContentSize() const override { return contentSize_; }
     std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(IndexPath ip) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
-                                                                                            IndexPath ip) const override;
+    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
+        const std::string& kind, IndexPath ip) const override;
     bool shouldInvalidateLayoutForBoundsChange(const Rect& newBounds) const override;
 
 private:

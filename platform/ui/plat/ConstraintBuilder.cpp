@@ -11,9 +11,8 @@ ConstraintBuilder::ConstraintBuilder(std::shared_ptr<View> view) : view_(std::mo
 ConstraintBuilder& ConstraintBuilder::make(LayoutAttribute attr, LayoutRelation relation,
                                            const std::shared_ptr<View>& other, LayoutAttribute otherAttr,
                                            double multiplier, double constant) {
-    if (auto c = LayoutConstraint::constraintWithItem(view_, attr, relation, other, other ? otherAttr
-                                                                                          : LayoutAttribute::NotAnAttribute,
-                                                      multiplier, constant))
+    if (auto c = LayoutConstraint::constraintWithItem(
+            view_, attr, relation, other, other ? otherAttr : LayoutAttribute::NotAnAttribute, multiplier, constant))
         made_.push_back(std::move(c));
     return *this;
 }
@@ -33,8 +32,7 @@ ConstraintBuilder& ConstraintBuilder::atMost(LayoutAttribute attr, const std::sh
     return make(attr, LayoutRelation::LessThanOrEqual, other, otherAttr, multiplier, constant);
 }
 
-ConstraintBuilder& ConstraintBuilder::equal(LayoutAttribute attr, const std::shared_ptr<View>& other,
-                                            double constant) {
+ConstraintBuilder& ConstraintBuilder::equal(LayoutAttribute attr, const std::shared_ptr<View>& other, double constant) {
     return equal(attr, other, attr, constant);
 }
 

@@ -103,7 +103,8 @@ void Control::touchesMoved(const TouchSet& touches, const Event& event) {
     // The platform keeps a touch "inside" up to about 70 points beyond the bounds.
     const Rect slop = bounds().insetBy(-70, -70);
     const bool inside = slop.contains(t.locationInView(this));
-    if (inside != touchInside_) sendActionsForControlEvents(inside ? ControlEvents::TouchDragEnter : ControlEvents::TouchDragExit);
+    if (inside != touchInside_)
+        sendActionsForControlEvents(inside ? ControlEvents::TouchDragEnter : ControlEvents::TouchDragExit);
     touchInside_ = inside;
     setHighlighted(inside);
     if (tracking_) tracking_ = continueTrackingWithTouch(t, event);

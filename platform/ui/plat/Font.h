@@ -40,8 +40,8 @@ public:
 
     // Metrics in points, from the font files.
     double ascender() const;
-    double descender() const;  ///< negative, as on the platform
-    double lineHeight() const; ///< ascender - descender
+    double descender() const;   ///< negative, as on the platform
+    double lineHeight() const;  ///< ascender - descender
     double capHeight() const;
     double xHeight() const;
 

@@ -35,8 +35,10 @@ std::shared_ptr<TypesetLine::Source> makeSource(const AttributedString& text, do
     for (std::size_t i = 0; i < s.size(); ++i) {
         source->utf16At[i] = u;
         const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80) u += (c >= 0xF0) ? 2 : 1;
-        else source->utf16At[i] = u - 1;
+        if ((c & 0xC0) != 0x80)
+            u += (c >= 0xF0) ? 2 : 1;
+        else
+            source->utf16At[i] = u - 1;
     }
     source->utf16At[s.size()] = u;
 
@@ -52,8 +54,8 @@ std::shared_ptr<TypesetLine::Source> makeSource(const AttributedString& text, do
     if (!text.byteRuns().empty() && text.byteRuns().front().attributes.paragraphStyle)
         style = *text.byteRuns().front().attributes.paragraphStyle;
     pango_layout_set_width(layout, width > 0 ? pango::toPango(width) : -1);
-    pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR
-                                                                                        : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(
+        layout, style.lineBreakMode == LineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, style.alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                        : style.alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                                  : PANGO_ALIGN_LEFT);
@@ -109,8 +111,8 @@ TypesetLine::TypesetLine(std::shared_ptr<Source> source, int lineIndex, std::siz
         auto* item = static_cast<PangoGlyphItem*>(g->data);
         const auto ib = static_cast<std::size_t>(item->item->offset);
         const auto ie = ib + static_cast<std::size_t>(item->item->length);
-        PangoFontMetrics* metrics = item->item->analysis.font ? pango_font_get_metrics(item->item->analysis.font, nullptr)
-                                                              : nullptr;
+        PangoFontMetrics* metrics =
+            item->item->analysis.font ? pango_font_get_metrics(item->item->analysis.font, nullptr) : nullptr;
         for (const auto& br : byteRuns) {
             const std::size_t b = std::max(ib, br.begin), e = std::min(ie, br.end);
             if (b >= e) continue;

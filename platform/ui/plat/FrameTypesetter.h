@@ -26,9 +26,9 @@ namespace plat {
 class GraphicsContext;
 
 struct TypesetRun {
-    Range range;               ///< characters of the typeset string the run shows
+    Range range;  ///< characters of the typeset string the run shows
     TextAttributes attributes;
-    Point position;            ///< first glyph, relative to the line origin (y up)
+    Point position;  ///< first glyph, relative to the line origin (y up)
     double ascent = 0;
     double descent = 0;
     double leading = 0;

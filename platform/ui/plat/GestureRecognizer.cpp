@@ -74,8 +74,8 @@ void GestureRecognizer::setState(State s) {
                 deferred_ = true;  // recognised, waiting for `other` to fail
                 return;
             }
-            if (other && (other->state_ == State::Ended || other->state_ == State::Began ||
-                          other->state_ == State::Changed)) {
+            if (other &&
+                (other->state_ == State::Ended || other->state_ == State::Began || other->state_ == State::Changed)) {
                 s = State::Failed;
                 break;
             }
@@ -176,7 +176,8 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& ev
         setState(State::Ended);
     } else {
         // Wait for the next tap of the sequence; give up after the interval.
-        auto weak = std::weak_ptr<TapGestureRecognizer>(std::static_pointer_cast<TapGestureRecognizer>(shared_from_this()));
+        auto weak =
+            std::weak_ptr<TapGestureRecognizer>(std::static_pointer_cast<TapGestureRecognizer>(shared_from_this()));
         const int gen = generation_;
         ui::runOnMainAfter(kMultiTapInterval, [weak, gen] {
             auto self = weak.lock();
@@ -188,9 +189,7 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& ev
     }
 }
 
-void TapGestureRecognizer::reset() {
-    GestureRecognizer::reset();
-}
+void TapGestureRecognizer::reset() { GestureRecognizer::reset(); }
 
 // ---- Long press -----------------------------------------------------------------
 
@@ -257,7 +256,8 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& ev
     last_ = p;
     lastTime_ = event.timestamp();
     if (state() == State::Possible) {
-        if (static_cast<int>(touches_.size()) >= minTouches_ && std::hypot(p.x - start_.x, p.y - start_.y) >= kHysteresis)
+        if (static_cast<int>(touches_.size()) >= minTouches_ &&
+            std::hypot(p.x - start_.x, p.y - start_.y) >= kHysteresis)
             setState(State::Began);
     } else if (state() == State::Began || state() == State::Changed) {
         setState(State::Changed);

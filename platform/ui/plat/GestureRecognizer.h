@@ -198,8 +198,8 @@ protected:
 private:
     int minTouches_ = 1;
     int maxTouches_ = 1 << 20;
-    Point start_;       // window coordinates
-    Point offset_;      // subtracted from the raw translation (setTranslation)
+    Point start_;   // window coordinates
+    Point offset_;  // subtracted from the raw translation (setTranslation)
     Point last_;
     double lastTime_ = 0;
     Point velocity_;

@@ -106,8 +106,8 @@ public:
     void drawText(const TextLayout& layout, Point origin, const Color& color);
     /// Lays out and draws a text inside a rectangle.
     void drawText(const std::string& text, const Rect& r, const Font& font, const Color& color,
-                  TextAlignment alignment = TextAlignment::Left,
-                  LineBreakMode mode = LineBreakMode::ByWordWrapping, int numberOfLines = 0);
+                  TextAlignment alignment = TextAlignment::Left, LineBreakMode mode = LineBreakMode::ByWordWrapping,
+                  int numberOfLines = 0);
 
     /// A snapshot of an image context's pixels; null for wrapped contexts.
     std::shared_ptr<Image> makeImage() const;

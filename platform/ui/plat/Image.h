@@ -65,8 +65,7 @@ public:
                                                   Orientation orientation = Orientation::Up);
     /// All frames of a GIF (or the one frame of a still image) with the summed delays as duration.
     static std::shared_ptr<Image> animatedImageWithData(const Data& data, double scale = 1.0);
-    static std::shared_ptr<Image> animatedImageWithImages(std::vector<std::shared_ptr<Image>> images,
-                                                          double duration);
+    static std::shared_ptr<Image> animatedImageWithImages(std::vector<std::shared_ptr<Image>> images, double duration);
 
     Size size() const;  ///< in points
     double scale() const { return scale_; }
@@ -81,8 +80,7 @@ public:
 
     EdgeInsets capInsets() const { return capInsets_; }
     ResizingMode resizingMode() const { return resizingMode_; }
-    std::shared_ptr<Image> resizableImageWithCapInsets(EdgeInsets insets,
-                                                       ResizingMode mode = ResizingMode::Tile) const;
+    std::shared_ptr<Image> resizableImageWithCapInsets(EdgeInsets insets, ResizingMode mode = ResizingMode::Tile) const;
     /// Caps of `left` and `top`; the right and bottom caps are what remains minus one point.
     std::shared_ptr<Image> stretchableImageWithLeftCapWidth(double leftCapWidth, double topCapHeight) const;
     int leftCapWidth() const { return static_cast<int>(capInsets_.left); }

@@ -37,13 +37,11 @@ std::vector<DiskFile> diskFiles(const std::string& folder) {
     return files;
 }
 
-bool isExpired(double written, double maxAge) {
-    return Date::now().timeIntervalSince1970() - written > maxAge;
-}
+bool isExpired(double written, double maxAge) { return Date::now().timeIntervalSince1970() - written > maxAge; }
 }  // namespace
 
 ImageCache::ImageCache(ImageDiskCacheLimits limits)
-        : memory_("com.plat.imagecache", kMemoryCountLimit), limits_(limits) {}
+    : memory_("com.plat.imagecache", kMemoryCountLimit), limits_(limits) {}
 
 ImageCache& ImageCache::sharedImageCache() {
     static ImageCache cache;
@@ -53,8 +51,7 @@ ImageCache& ImageCache::sharedImageCache() {
 std::string ImageCache::diskCacheDirectory() { return Sandbox::cachesDirectory() + "/" + kFolderName; }
 
 std::string ImageCache::diskCachePath(const std::string& key) {
-    return diskCacheDirectory() + "/" +
-                  Digest::hexString(DigestAlgorithm::SHA256, dataFromString(key));
+    return diskCacheDirectory() + "/" + Digest::hexString(DigestAlgorithm::SHA256, dataFromString(key));
 }
 
 std::shared_ptr<Image> ImageCache::imageFromMemoryCache(const std::string& key) const {
@@ -87,8 +84,7 @@ std::shared_ptr<Image> ImageCache::imageFromCache(const std::string& key) {
     return imageFromDiskCache(key);
 }
 
-void ImageCache::storeImage(const std::shared_ptr<Image>& image, const Data& data,
-                                                            const std::string& key) {
+void ImageCache::storeImage(const std::shared_ptr<Image>& image, const Data& data, const std::string& key) {
     if (!image) return;
     memory_.setObject(Value(image), key, costOf(*image));
     if (data.empty()) return;

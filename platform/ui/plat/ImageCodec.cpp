@@ -176,8 +176,8 @@ std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std
     // The simplified reader keeps libpng's own structure private, so its user limits cannot be set here:
     // the header's size is checked before the bitmap is allocated.
     if (static_cast<std::uint64_t>(image.width) * image.height > limits.pixels) {
-        setError(error, "PNG: picture too large (" + std::to_string(image.width) + "x" +
-                            std::to_string(image.height) + ")");
+        setError(error,
+                 "PNG: picture too large (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
         png_image_free(&image);
         return std::nullopt;
     }
@@ -203,7 +203,8 @@ std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std
     return out;
 }
 
-std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error, const Limits& limits) {
+std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error,
+                                       const Limits& limits) {
     std::vector<std::uint8_t> bgra;
     int w = 0, h = 0;
     char message[JMSG_LENGTH_MAX] = {0};
@@ -288,8 +289,7 @@ std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std
             static constexpr int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass)
                 for (int y = offsets[pass]; y < d.Height; y += steps[pass])
-                    if (DGifGetLine(gif.get(), raster.data() + static_cast<size_t>(y) * d.Width, d.Width) ==
-                        GIF_ERROR)
+                    if (DGifGetLine(gif.get(), raster.data() + static_cast<size_t>(y) * d.Width, d.Width) == GIF_ERROR)
                         return libraryError();
         } else {
             for (int y = 0; y < d.Height; ++y)

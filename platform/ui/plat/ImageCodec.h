@@ -47,11 +47,11 @@ ImageFormat sniff(const std::uint8_t* bytes, size_t size);
 
 /// Decodes by sniffing; nullopt with `error` set when the data is not a valid image or passes the limits above.
 std::optional<DecodedImage> decode(const std::vector<std::uint8_t>& data, std::string* error = nullptr,
-                                      const Limits& limits = Limits());
+                                   const Limits& limits = Limits());
 std::optional<DecodedImage> decodePNG(const std::vector<std::uint8_t>& data, std::string* error = nullptr,
                                       const Limits& limits = Limits());
 std::optional<DecodedImage> decodeJPEG(const std::vector<std::uint8_t>& data, std::string* error = nullptr,
-                                      const Limits& limits = Limits());
+                                       const Limits& limits = Limits());
 std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std::string* error = nullptr,
                                       const Limits& limits = Limits());
 
@@ -59,8 +59,7 @@ std::optional<DecodedImage> decodeGIF(const std::vector<std::uint8_t>& data, std
 std::optional<std::vector<std::uint8_t>> encodePNG(const Bitmap& bitmap, std::string* error = nullptr);
 /// Baseline JPEG; quality 0...1 like the platform (mapped to libjpeg's 0...100).
 /// Transparent areas come out black (premultiplied colour).
-std::optional<std::vector<std::uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality,
-                                                     std::string* error = nullptr);
+std::optional<std::vector<std::uint8_t>> encodeJPEG(const Bitmap& bitmap, double quality, std::string* error = nullptr);
 
 }  // namespace ImageCodec
 }  // namespace plat

@@ -35,16 +35,15 @@ void ImageView::stopAnimating() { animating_ = false; }
 
 std::shared_ptr<Image> ImageView::displayedImage() const {
     if (highlighted_ && highlightedImage_) return highlightedImage_;
-    const auto& frames = !animationImages_.empty() ? animationImages_
-                         : image_                  ? image_->images()
-                                                   : animationImages_;
+    const auto& frames = !animationImages_.empty() ? animationImages_ : image_ ? image_->images() : animationImages_;
     if (animating_ && !frames.empty()) {
         double duration = animationDuration_;
         if (duration <= 0) duration = image_ && !image_->images().empty() ? image_->duration() : frames.size() / 30.0;
         const double elapsed = Clock::monotonic() - animationStart_;
         if (animationRepeatCount_ > 0 && elapsed >= duration * animationRepeatCount_) return image_;
         const double phase = duration > 0 ? std::fmod(elapsed, duration) / duration : 0;
-        const size_t index = std::min(frames.size() - 1, static_cast<size_t>(phase * static_cast<double>(frames.size())));
+        const size_t index =
+            std::min(frames.size() - 1, static_cast<size_t>(phase * static_cast<double>(frames.size())));
         return frames[index];
     }
     return image_;
@@ -69,7 +68,8 @@ Rect ImageView::rectForContentMode(ContentMode mode, Size s, const Rect& b) {
             const double w = s.width * f, h = s.height * f;
             return {b.origin.x + (bw - w) / 2, b.origin.y + (bh - h) / 2, w, h};
         }
-        case ContentMode::Center: return {b.origin.x + (bw - s.width) / 2, b.origin.y + (bh - s.height) / 2, s.width, s.height};
+        case ContentMode::Center:
+            return {b.origin.x + (bw - s.width) / 2, b.origin.y + (bh - s.height) / 2, s.width, s.height};
         case ContentMode::Top: return {b.origin.x + (bw - s.width) / 2, b.origin.y, s.width, s.height};
         case ContentMode::Bottom: return {b.origin.x + (bw - s.width) / 2, b.maxY() - s.height, s.width, s.height};
         case ContentMode::Left: return {b.origin.x, b.origin.y + (bh - s.height) / 2, s.width, s.height};

@@ -75,8 +75,8 @@ TextLayoutOptions Label::options(double width, double height) const {
     o.numberOfLines = numberOfLines_;
     // A single-line label truncates; a multi-line one wraps words and truncates its last line.
     o.lineBreakMode = lineBreakMode_;
-    if (numberOfLines_ != 1 && (lineBreakMode_ == LineBreakMode::ByWordWrapping ||
-                                lineBreakMode_ == LineBreakMode::ByCharWrapping)) {
+    if (numberOfLines_ != 1 &&
+        (lineBreakMode_ == LineBreakMode::ByWordWrapping || lineBreakMode_ == LineBreakMode::ByCharWrapping)) {
         o.lineBreakMode = lineBreakMode_;
     }
     o.alignment = alignment_ == TextAlignment::Natural ? TextAlignment::Left : alignment_;
@@ -103,7 +103,8 @@ const TextLayout& Label::currentLayout() const {
         TextLayoutOptions o = options(b.width, b.height);
         if (adjustsFontSize_ && numberOfLines_ == 1 && b.width > 0) {
             // Shrink down to the minimum scale so the single line fits.
-            const double minSize = minimumScaleFactor_ > 0 ? font_.pointSize() * minimumScaleFactor_ : font_.pointSize();
+            const double minSize =
+                minimumScaleFactor_ > 0 ? font_.pointSize() * minimumScaleFactor_ : font_.pointSize();
             TextLayoutOptions wide = o;
             wide.width = 0;
             const double natural = TextLayout(content(), wide).size().width;

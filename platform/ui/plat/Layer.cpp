@@ -76,7 +76,8 @@ void Layer::insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer
 void Layer::insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer* sibling) {
     if (layer && layer->superlayer_ == this) layer->removeFromSuperlayer();
     auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](auto& l) { return l.get() == sibling; });
-    insertSublayer(layer, it == sublayers_.end() ? sublayers_.size() : static_cast<size_t>(it - sublayers_.begin()) + 1);
+    insertSublayer(layer,
+                   it == sublayers_.end() ? sublayers_.size() : static_cast<size_t>(it - sublayers_.begin()) + 1);
 }
 
 void Layer::removeFromSuperlayer() {
@@ -101,7 +102,8 @@ namespace {
 /// This layer's bounds space -> the root's space.
 AffineTransform toRoot(const Layer* l) {
     AffineTransform t;
-    for (const Layer* cur = l; cur && cur->superlayer(); cur = cur->superlayer()) t = t.concat(cur->transformToSuperlayer());
+    for (const Layer* cur = l; cur && cur->superlayer(); cur = cur->superlayer())
+        t = t.concat(cur->transformToSuperlayer());
     return t;
 }
 

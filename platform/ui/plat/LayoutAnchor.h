@@ -76,8 +76,8 @@ public:
         return make(LayoutRelation::LessThanOrEqual, nullptr, 1, constant);
     }
     /// self == multiplier * other + constant.
-    std::shared_ptr<LayoutConstraint> constraintEqualToAnchorMultiplier(const LayoutDimension& other,
-                                                                        double multiplier, double constant = 0) const {
+    std::shared_ptr<LayoutConstraint> constraintEqualToAnchorMultiplier(const LayoutDimension& other, double multiplier,
+                                                                        double constant = 0) const {
         return make(LayoutRelation::Equal, &other, multiplier, constant);
     }
 };

@@ -69,16 +69,19 @@ Result<std::shared_ptr<LayoutConstraint>> LayoutConstraint::create(const std::sh
         if (view2 || attr2 != LayoutAttribute::NotAnAttribute)
             return Error::make(kDomain, 3, "a second view needs an attribute, and an attribute a view");
         if (!isSizeAttribute(attr1))
-            return Error::make(kDomain, 4, std::string("a constraint cannot set the position attribute ") +
-                                               layoutAttributeName(attr1) + " to a constant");
+            return Error::make(kDomain, 4,
+                               std::string("a constraint cannot set the position attribute ") +
+                                   layoutAttributeName(attr1) + " to a constant");
     } else {
         // Sizes may relate across axes (an aspect ratio); positions may not.
         if (!isSizeAttribute(attr1) && layoutAxisOfAttribute(attr1) != layoutAxisOfAttribute(attr2))
-            return Error::make(kDomain, 5, std::string("attributes of different axes: ") + layoutAttributeName(attr1) +
-                                               " and " + layoutAttributeName(attr2));
+            return Error::make(kDomain, 5,
+                               std::string("attributes of different axes: ") + layoutAttributeName(attr1) + " and " +
+                                   layoutAttributeName(attr2));
         if (isSizeAttribute(attr1) != isSizeAttribute(attr2))
-            return Error::make(kDomain, 6, std::string("a size and a position cannot be related: ") +
-                                               layoutAttributeName(attr1) + " and " + layoutAttributeName(attr2));
+            return Error::make(kDomain, 6,
+                               std::string("a size and a position cannot be related: ") + layoutAttributeName(attr1) +
+                                   " and " + layoutAttributeName(attr2));
     }
     std::shared_ptr<LayoutConstraint> c(new LayoutConstraint());
     c->first_ = view1;
@@ -92,8 +95,7 @@ Result<std::shared_ptr<LayoutConstraint>> LayoutConstraint::create(const std::sh
 }
 
 std::shared_ptr<LayoutConstraint> LayoutConstraint::constraintWithItem(const std::shared_ptr<View>& view1,
-                                                                       LayoutAttribute attr1,
-                                                                       LayoutRelation relation,
+                                                                       LayoutAttribute attr1, LayoutRelation relation,
                                                                        const std::shared_ptr<View>& view2,
                                                                        LayoutAttribute attr2, double multiplier,
                                                                        double constant) {

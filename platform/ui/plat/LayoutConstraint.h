@@ -64,9 +64,8 @@ public:
     /// a second view without an attribute, positions of different axes, or a
     /// position against a size. (Width and height may relate: aspect ratios.)
     static Result<std::shared_ptr<LayoutConstraint>> create(const std::shared_ptr<View>& view1, LayoutAttribute attr1,
-                                                            LayoutRelation relation,
-                                                            const std::shared_ptr<View>& view2, LayoutAttribute attr2,
-                                                            double multiplier, double constant);
+                                                            LayoutRelation relation, const std::shared_ptr<View>& view2,
+                                                            LayoutAttribute attr2, double multiplier, double constant);
     /// As create; null (and a message on stderr) for a combination that means nothing.
     static std::shared_ptr<LayoutConstraint> constraintWithItem(const std::shared_ptr<View>& view1,
                                                                 LayoutAttribute attr1, LayoutRelation relation,

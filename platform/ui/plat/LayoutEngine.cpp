@@ -72,8 +72,7 @@ public:
         collect(root_);
         for (const auto& c : constraints_) admit(c);
         for (View* v : order_)
-            if (referenced_.count(v) && !v->translatesAutoresizingMaskIntoConstraints() && v->superviewPtr())
-                placed(v);
+            if (referenced_.count(v) && !v->translatesAutoresizingMaskIntoConstraints() && v->superviewPtr()) placed(v);
         // Intrinsic sizes first: their sizes then enter the solver as fresh
         // variables, which spares substitutions through the whole tableau.
         for (View* v : order_)

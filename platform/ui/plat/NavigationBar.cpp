@@ -79,8 +79,8 @@ void NavigationBar::rebuild() {
         if (auto self = std::static_pointer_cast<NavigationBar>(weakSelf.lock())) self->rebuild();
     });
     auto back = backItem();
-    const bool showBack = back && !top->hidesBackButton() &&
-                          (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
+    const bool showBack =
+        back && !top->hidesBackButton() && (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
     if (showBack) {
         std::string title = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
         if (title.empty() || title.size() > 24) title = "Back";
@@ -114,8 +114,8 @@ void NavigationBar::rebuild() {
         titleLabel_ = std::make_shared<Label>();
         titleLabel_->setText(top->title());
         titleLabel_->setFont(titleAttributes_.font.value_or(Font::boldSystemFontOfSize(17)));
-        titleLabel_->setTextColor(titleAttributes_.foregroundColor.value_or(
-            barStyle_ == BarStyle::Black ? Color::white() : Color::black()));
+        titleLabel_->setTextColor(
+            titleAttributes_.foregroundColor.value_or(barStyle_ == BarStyle::Black ? Color::white() : Color::black()));
         titleLabel_->setTextAlignment(TextAlignment::Center);
         content_.push_back(titleLabel_);
     }
@@ -165,7 +165,8 @@ void NavigationBar::drawContent(GraphicsContext& ctx) {
     if (backgroundImage_) {
         ctx.drawImage(*backgroundImage_, fillRect);
     } else if (!backgroundColor() || backgroundColor()->isClear()) {
-        Color fill = barTint_.value_or(barStyle_ == BarStyle::Black ? Color::rgb8(40, 40, 40) : Color::rgb8(247, 247, 247));
+        Color fill =
+            barTint_.value_or(barStyle_ == BarStyle::Black ? Color::rgb8(40, 40, 40) : Color::rgb8(247, 247, 247));
         ctx.setFillColor(fill);
         ctx.fillRect(fillRect);
     }

@@ -35,9 +35,7 @@ public:
     void pushNavigationItem(std::shared_ptr<NavigationItem> item, bool animated = false);
     std::shared_ptr<NavigationItem> popNavigationItemAnimated(bool animated = false);
     std::shared_ptr<NavigationItem> topItem() const { return items_.empty() ? nullptr : items_.back(); }
-    std::shared_ptr<NavigationItem> backItem() const {
-        return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
-    }
+    std::shared_ptr<NavigationItem> backItem() const { return items_.size() < 2 ? nullptr : items_[items_.size() - 2]; }
 
     std::optional<Color> barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<Color> c) { barTint_ = c; }

@@ -36,7 +36,8 @@ void NavigationController::loadView() {
     setView(v);
     std::weak_ptr<Object> weak = weak_from_this();
     bar_->setBackHandler([weak] {
-        if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->popViewControllerAnimated(true);
+        if (auto self = std::static_pointer_cast<NavigationController>(weak.lock()))
+            self->popViewControllerAnimated(true);
     });
     v->addSubview(bar_);
     v->addGestureRecognizer(interactivePopGestureRecognizer());
@@ -50,7 +51,8 @@ std::shared_ptr<ScreenEdgePanGestureRecognizer> NavigationController::interactiv
             if (!self || g.state() != GestureRecognizer::State::Ended) return;
             auto& pan = static_cast<PanGestureRecognizer&>(g);
             const double w = self->viewIfLoaded() ? self->viewIfLoaded()->bounds().size.width : 320;
-            if (pan.translationInView(nullptr).x > w / 3 && self->stack_.size() > 1) self->popViewControllerAnimated(true);
+            if (pan.translationInView(nullptr).x > w / 3 && self->stack_.size() > 1)
+                self->popViewControllerAnimated(true);
         });
         popGesture_->setEdges(ScreenEdgePanGestureRecognizer::Left);
         popGesture_->setName("interactivePopGesture");
@@ -77,8 +79,8 @@ void NavigationController::viewDidLayoutSubviews() {
     bar_->setFrame(Rect(0, top, v->bounds().size.width, NavigationBar::kHeight));
     bar_->setHidden(barHidden_);
     v->bringSubviewToFront(bar_.get());
-    if (auto topVC = topViewController(); topVC && topVC->isViewLoaded() &&
-                                          topVC->viewIfLoaded()->superviewPtr() == v) {
+    if (auto topVC = topViewController();
+        topVC && topVC->isViewLoaded() && topVC->viewIfLoaded()->superviewPtr() == v) {
         topVC->viewIfLoaded()->setFrame(contentFrameFor(*topVC));
         adjustInsets(*topVC);
     }
@@ -251,7 +253,8 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 }
 
 void NavigationController::transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
-                                      bool animated, bool pushing, std::vector<std::shared_ptr<ViewController>> removed) {
+                                      bool animated, bool pushing,
+                                      std::vector<std::shared_ptr<ViewController>> removed) {
     auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
     if (!onScreen() || !to) {
         // Not on screen: the stack changes without appearance callbacks.
@@ -273,20 +276,23 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     to->beginAppearanceTransition(true, animated);
     installView(*to, !pushing);
     setNeedsStatusBarAppearanceUpdate();
-    startTransition(animated ? kNavigationTransitionDuration : 0, [self, from, to, animated, pushing, removed] {
-        if (from && from != to && from->isViewLoaded()) from->viewIfLoaded()->removeFromSuperview();
-        if (from) from->endAppearanceTransition();
-        to->endAppearanceTransition();
-        for (auto& r : removed) {
-            r->movingFromParent_ = false;
-            r->removeFromParentViewController();
-        }
-        if (pushing) {
-            to->movingToParent_ = false;
-            to->didMoveToParentViewController(self.get());
-        }
-        if (auto d = self->delegate()) d->navigationControllerDidShowViewController(*self, *to, animated);
-    }, this);
+    startTransition(
+        animated ? kNavigationTransitionDuration : 0,
+        [self, from, to, animated, pushing, removed] {
+            if (from && from != to && from->isViewLoaded()) from->viewIfLoaded()->removeFromSuperview();
+            if (from) from->endAppearanceTransition();
+            to->endAppearanceTransition();
+            for (auto& r : removed) {
+                r->movingFromParent_ = false;
+                r->removeFromParentViewController();
+            }
+            if (pushing) {
+                to->movingToParent_ = false;
+                to->didMoveToParentViewController(self.get());
+            }
+            if (auto d = self->delegate()) d->navigationControllerDidShowViewController(*self, *to, animated);
+        },
+        this);
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {

@@ -42,4 +42,4 @@ std::int64_t Pasteboard::changeCount() const {
     return changeCount_;
 }
 
-} // namespace plat
+}  // namespace plat

@@ -35,4 +35,4 @@ private:
     std::int64_t changeCount_ = 0;
 };
 
-} // namespace plat
+}  // namespace plat

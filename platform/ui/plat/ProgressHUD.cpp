@@ -11,7 +11,7 @@ namespace plat {
 
 namespace {
 constexpr double kIndicatorSize = 37;
-constexpr double kPadding = 4;           // between the indicator and the labels, and between the labels
+constexpr double kPadding = 4;  // between the indicator and the labels, and between the labels
 constexpr double kLabelFontSize = 16;
 constexpr double kDetailsFontSize = 12;
 }  // namespace
@@ -219,11 +219,13 @@ void ProgressHUD::hide(bool animated) {
         return;
     }
     std::weak_ptr<Object> weak = weak_from_this();
-    View::animateWithDuration(kFadeDuration, [this] { setAlpha(0); }, [weak, generation](bool) {
-        auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
-        // A show during the fade takes the HUD back.
-        if (self && self->generation_ == generation) self->done();
-    });
+    View::animateWithDuration(
+        kFadeDuration, [this] { setAlpha(0); },
+        [weak, generation](bool) {
+            auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
+            // A show during the fade takes the HUD back.
+            if (self && self->generation_ == generation) self->done();
+        });
 }
 
 void ProgressHUD::hide(bool animated, double delay) {

@@ -140,7 +140,9 @@ std::shared_ptr<Image> tabIcon(bool round) {
 
 double sampleRowHeight(long section, long row) { return 44 + static_cast<double>((row * 7 + section * 13) % 5) * 11; }
 
-std::shared_ptr<ViewController> makeFormScreen() { return std::make_shared<NavigationController>(std::make_shared<FormScreen>()); }
+std::shared_ptr<ViewController> makeFormScreen() {
+    return std::make_shared<NavigationController>(std::make_shared<FormScreen>());
+}
 
 std::shared_ptr<ViewController> makeTableScreen(long sections, long rows) {
     return std::make_shared<NavigationController>(std::make_shared<TableScreen>(sections, rows));

@@ -46,11 +46,13 @@ void ScrollView::setContentOffset(Point p, bool animated) {
         return;
     }
     std::weak_ptr<Object> weak = weak_from_this();
-    View::animateWithDuration(kScrollAnimationDuration, [&] { setContentOffset(p); }, [weak](bool) {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self) return;
-        if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
-    });
+    View::animateWithDuration(
+        kScrollAnimationDuration, [&] { setContentOffset(p); },
+        [weak](bool) {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self) return;
+            if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
+        });
 }
 
 void ScrollView::setContentInset(EdgeInsets e) {
@@ -94,10 +96,14 @@ Point ScrollView::clampOffset(Point p) const {
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     const Rect b = bounds();
     Point o = b.origin;
-    if (rect.minX() < b.minX()) o.x = rect.minX();
-    else if (rect.maxX() > b.maxX()) o.x = rect.maxX() - b.size.width;
-    if (rect.minY() < b.minY()) o.y = rect.minY();
-    else if (rect.maxY() > b.maxY()) o.y = rect.maxY() - b.size.height;
+    if (rect.minX() < b.minX())
+        o.x = rect.minX();
+    else if (rect.maxX() > b.maxX())
+        o.x = rect.maxX() - b.size.width;
+    if (rect.minY() < b.minY())
+        o.y = rect.minY();
+    else if (rect.maxY() > b.maxY())
+        o.y = rect.maxY() - b.size.height;
     setContentOffset(clampOffset(o), animated);
 }
 
@@ -111,9 +117,10 @@ void ScrollView::scrollToTop() {
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
     auto keep = shared_from_this();
     const Size b = bounds().size;
-    const bool canH = contentSize_.width + contentInset_.left + contentInset_.right > b.width || alwaysBounceHorizontal_;
-    const bool canV = contentSize_.height + contentInset_.top + contentInset_.bottom > b.height || alwaysBounceVertical_ ||
-                      !canH;
+    const bool canH =
+        contentSize_.width + contentInset_.left + contentInset_.right > b.width || alwaysBounceHorizontal_;
+    const bool canV =
+        contentSize_.height + contentInset_.top + contentInset_.bottom > b.height || alwaysBounceVertical_ || !canH;
     switch (pan.state()) {
         case GestureRecognizer::State::Began:
             ++decelerationGeneration_;
@@ -167,13 +174,14 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                 const int gen = ++decelerationGeneration_;
                 std::weak_ptr<Object> weak = weak_from_this();
                 // The offset moves at once; the end comes when the clock passes the animation.
-                View::animateWithDuration(kScrollAnimationDuration, [&] { setContentOffset(target); },
-                                          [weak, gen](bool) {
-                                              auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-                                              if (!self || self->decelerationGeneration_ != gen) return;
-                                              self->decelerating_ = false;
-                                              if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
-                                          });
+                View::animateWithDuration(
+                    kScrollAnimationDuration, [&] { setContentOffset(target); },
+                    [weak, gen](bool) {
+                        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+                        if (!self || self->decelerationGeneration_ != gen) return;
+                        self->decelerating_ = false;
+                        if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
+                    });
             }
             break;
         }
@@ -185,8 +193,10 @@ bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
     if (&recognizer != pan_.get()) return true;
     const Point t = pan_->translationInView(nullptr);
     const Size b = bounds().size;
-    const bool canH = contentSize_.width + contentInset_.left + contentInset_.right > b.width || alwaysBounceHorizontal_;
-    const bool canV = contentSize_.height + contentInset_.top + contentInset_.bottom > b.height || alwaysBounceVertical_;
+    const bool canH =
+        contentSize_.width + contentInset_.left + contentInset_.right > b.width || alwaysBounceHorizontal_;
+    const bool canV =
+        contentSize_.height + contentInset_.top + contentInset_.bottom > b.height || alwaysBounceVertical_;
     if (std::fabs(t.x) > std::fabs(t.y)) return canH || !canV;
     return canV || !canH;
 }

@@ -36,9 +36,7 @@ public:
     /// After every change of the text, typed or set.
     virtual void searchBarTextDidChange(SearchBar& bar, const std::string& searchText) {}
     /// Before a typed change; false refuses it. Ranges count UTF-16 units.
-    virtual bool searchBarShouldChangeTextInRange(SearchBar& bar, Range range, const std::string& text) {
-        return true;
-    }
+    virtual bool searchBarShouldChangeTextInRange(SearchBar& bar, Range range, const std::string& text) { return true; }
     /// The keyboard's search key.
     virtual void searchBarSearchButtonClicked(SearchBar& bar) {}
     virtual void searchBarCancelButtonClicked(SearchBar& bar) {}

@@ -49,7 +49,7 @@ public:
                                                                       TableView& table) {}
     /// Whether the results table reloads for a new search string.
     virtual bool searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController& controller,
-                                                                        const std::string& searchString) {
+                                                                         const std::string& searchString) {
         return true;
     }
 };

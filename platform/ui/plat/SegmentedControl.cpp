@@ -34,8 +34,10 @@ void SegmentedControl::removeSegmentAtIndex(long index, bool) {
     titles_.erase(titles_.begin() + index);
     images_.erase(images_.begin() + index);
     enabled_.erase(enabled_.begin() + index);
-    if (selected_ == index) selected_ = kNoSegment;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+        selected_ = kNoSegment;
+    else if (selected_ > index)
+        --selected_;
     setNeedsDisplay();
 }
 
@@ -81,7 +83,8 @@ Rect SegmentedControl::rectForSegment(long segment) const {
 Size SegmentedControl::sizeThatFits(Size) const {
     double widest = 0;
     for (size_t i = 0; i < titles_.size(); ++i) {
-        double w = images_[i] ? images_[i]->size().width : TextLayout::sizeOfText(titles_[i], Font::systemFontOfSize(13), Size()).width;
+        double w = images_[i] ? images_[i]->size().width
+                              : TextLayout::sizeOfText(titles_[i], Font::systemFontOfSize(13), Size()).width;
         widest = std::max(widest, w + 20);
     }
     return {std::ceil(widest * static_cast<double>(titles_.size())), 29};
@@ -131,8 +134,8 @@ void SegmentedControl::drawContent(GraphicsContext& ctx) {
         } else {
             const Font f = Font::systemFontOfSize(13);
             const double h = f.lineHeight();
-            ctx.drawText(titles_[static_cast<size_t>(i)], Rect(r.minX() + 4, r.midY() - h / 2, r.size.width - 8, h + 1), f,
-                         text, TextAlignment::Center, LineBreakMode::ByTruncatingTail, 1);
+            ctx.drawText(titles_[static_cast<size_t>(i)], Rect(r.minX() + 4, r.midY() - h / 2, r.size.width - 8, h + 1),
+                         f, text, TextAlignment::Center, LineBreakMode::ByTruncatingTail, 1);
         }
         ctx.setFillColor(tint);
     }

@@ -44,7 +44,8 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     if (selected_ >= tabs_.size()) selected_ = 0;
     tabItemsChanged();
     if (auto now = selectedViewController(); now != old && now && isViewLoaded()) {
-        const bool show = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+        const bool show =
+            appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
         if (show) now->beginAppearanceTransition(true, false);
         prepareChildrenForAppearance();
         if (show && appearanceState() == AppearanceState::Appeared) now->endAppearanceTransition();

@@ -111,7 +111,8 @@ void TableView::computeGeometry() {
         sec.rowTops[0] = 0;
         for (long r = 0; r < rows; ++r) {
             std::optional<double> rh = d ? d->tableViewHeightForRowAtIndexPath(*this, IndexPath(s, r)) : std::nullopt;
-            sec.rowTops[static_cast<size_t>(r) + 1] = sec.rowTops[static_cast<size_t>(r)] + std::max(0.0, rh.value_or(rowHeight_));
+            sec.rowTops[static_cast<size_t>(r) + 1] =
+                sec.rowTops[static_cast<size_t>(r)] + std::max(0.0, rh.value_or(rowHeight_));
         }
         y += sec.height();
     }
@@ -152,7 +153,8 @@ Rect TableView::rectForRowAtIndexPath(IndexPath ip) const {
 
 long TableView::sectionAt(double y) const {
     // The last section starting at or above y.
-    auto it = std::upper_bound(sections_.begin(), sections_.end(), y, [](double v, const Section& s) { return v < s.top; });
+    auto it =
+        std::upper_bound(sections_.begin(), sections_.end(), y, [](double v, const Section& s) { return v < s.top; });
     if (it == sections_.begin()) return sections_.empty() ? -1 : 0;
     return static_cast<long>(it - sections_.begin()) - 1;
 }
@@ -303,7 +305,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier, IndexPath) {
     auto cell = dequeueReusableCellWithIdentifier(identifier);
-    if (!cell) std::fprintf(stderr, "unable to dequeue a cell with identifier %s: no class registered\n", identifier.c_str());
+    if (!cell)
+        std::fprintf(stderr, "unable to dequeue a cell with identifier %s: no class registered\n", identifier.c_str());
     return cell;
 }
 
@@ -559,8 +562,10 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, TableViewScrollPosition pos
         case TableViewScrollPosition::Middle: y = r.midY() - b.size.height / 2; break;
         case TableViewScrollPosition::Bottom: y = r.maxY() - b.size.height + in.bottom; break;
         case TableViewScrollPosition::None:
-            if (r.minY() < b.minY() + in.top) y = r.minY() - in.top;
-            else if (r.maxY() > b.maxY() - in.bottom) y = r.maxY() - b.size.height + in.bottom;
+            if (r.minY() < b.minY() + in.top)
+                y = r.minY() - in.top;
+            else if (r.maxY() > b.maxY() - in.bottom)
+                y = r.maxY() - b.size.height + in.bottom;
             break;
     }
     const Point mn = minimumContentOffset(), mx = maximumContentOffset();
@@ -633,10 +638,12 @@ void TableView::userTappedSectionIndex(long index) {
     if (index < 0 || index >= static_cast<long>(indexTitles_.size())) return;
     auto ds = dataSource();
     if (!ds) return;
-    const long section = ds->tableViewSectionForSectionIndexTitle(*this, indexTitles_[static_cast<size_t>(index)], index);
+    const long section =
+        ds->tableViewSectionForSectionIndexTitle(*this, indexTitles_[static_cast<size_t>(index)], index);
     if (section < 0 || section >= numberOfSections()) return;
     const Point mn = minimumContentOffset(), mx = maximumContentOffset();
-    setContentOffset(Point(contentOffset().x, std::clamp(rectForSection(section).minY() - contentInset().top, mn.y, mx.y)));
+    setContentOffset(
+        Point(contentOffset().x, std::clamp(rectForSection(section).minY() - contentInset().top, mn.y, mx.y)));
 }
 
 bool TableView::userSwipeToDelete(IndexPath ip) {
@@ -685,7 +692,8 @@ void TableView::touchesEnded(const TouchSet& touches, const Event& event) {
     const IndexPath ip = *touchedRow_;
     touchedRow_.reset();
     if (auto c = visible_.find(ip); c != visible_.end()) c->second->setHighlighted(false);
-    if (!touches.empty() && indexPathForRowAtPoint(touches.front()->locationInView(this)) == ip) userSelectRowAtIndexPath(ip);
+    if (!touches.empty() && indexPathForRowAtPoint(touches.front()->locationInView(this)) == ip)
+        userSelectRowAtIndexPath(ip);
 }
 
 void TableView::touchesCancelled(const TouchSet& touches, const Event& event) {

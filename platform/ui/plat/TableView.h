@@ -86,7 +86,8 @@ public:
     virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView& table, IndexPath indexPath) {
         return TableViewCellEditingStyle::Delete;
     }
-    virtual std::optional<std::string> tableViewTitleForDeleteConfirmationButton(TableView& table, IndexPath indexPath) {
+    virtual std::optional<std::string> tableViewTitleForDeleteConfirmationButton(TableView& table,
+                                                                                 IndexPath indexPath) {
         return std::nullopt;
     }
     virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& table, IndexPath indexPath) {}
@@ -95,7 +96,8 @@ public:
 class TableView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
-    using HeaderFooterFactory = std::function<std::shared_ptr<TableViewHeaderFooterView>(const std::string& reuseIdentifier)>;
+    using HeaderFooterFactory =
+        std::function<std::shared_ptr<TableViewHeaderFooterView>(const std::string& reuseIdentifier)>;
 
     explicit TableView(const Rect& frame = Rect(), TableViewStyle style = TableViewStyle::Plain);
 
@@ -130,13 +132,18 @@ public:
     // Data ---------------------------------------------------------------------
     /// Asks for the sections, rows and all their heights; the content size is exact on return.
     void reloadData();
-    void reloadSections(const std::set<long>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void reloadSections(const std::set<long>& sections,
+                        TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths,
                                 TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void insertSections(const std::set<long>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void deleteSections(const std::set<long>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void insertSections(const std::set<long>& sections,
+                        TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void deleteSections(const std::set<long>& sections,
+                        TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void beginUpdates();
     void endUpdates();
     long numberOfSections() const { return static_cast<long>(sections_.size()); }
@@ -162,7 +169,8 @@ public:
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
     /// A queued cell or a new one of the registered class (null when nothing is registered).
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier, IndexPath ip);
-    std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterViewWithIdentifier(const std::string& identifier);
+    std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterViewWithIdentifier(
+        const std::string& identifier);
     /// The cell showing a row, or null when the row is not visible.
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(IndexPath ip);
     std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
@@ -214,7 +222,7 @@ protected:
 
 private:
     struct Section {
-        double top = 0;     // content y of the section's start (its header)
+        double top = 0;  // content y of the section's start (its header)
         double header = 0;
         double footer = 0;
         std::vector<double> rowTops;  // prefix offsets, rows + 1 entries

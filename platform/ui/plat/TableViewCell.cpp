@@ -69,7 +69,8 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType t) {
     accessoryType_ = t;
-    const bool detail = t == TableViewCellAccessoryType::DetailButton || t == TableViewCellAccessoryType::DetailDisclosureButton;
+    const bool detail =
+        t == TableViewCellAccessoryType::DetailButton || t == TableViewCellAccessoryType::DetailDisclosureButton;
     if (detail && !accessoryButton_) {
         accessoryButton_ = std::make_shared<Button>(ButtonType::Custom);
         accessoryButton_->setImage(detailButtonImage());
@@ -191,12 +192,14 @@ void TableViewCell::layoutSubviews() {
     contentView_->setFrame(Rect(editLeft, 0, std::max(0.0, right - editLeft), b.size.height));
     if (accessoryView_) {
         const Size s = accessoryView_->frame().size;
-        accessoryView_->setFrame(Rect(b.size.width - kMargin - s.width, (b.size.height - s.height) / 2, s.width, s.height));
+        accessoryView_->setFrame(
+            Rect(b.size.width - kMargin - s.width, (b.size.height - s.height) / 2, s.width, s.height));
         accessoryView_->setHidden(editing_ || deleteButton_);
     }
     if (accessoryButton_) {
-        const double x = b.size.width - kMargin - kDetailButtonWidth -
-                         (accessoryType_ == TableViewCellAccessoryType::DetailDisclosureButton ? kDisclosureWidth + 10 : 0);
+        const double x =
+            b.size.width - kMargin - kDetailButtonWidth -
+            (accessoryType_ == TableViewCellAccessoryType::DetailDisclosureButton ? kDisclosureWidth + 10 : 0);
         accessoryButton_->setFrame(Rect(x, (b.size.height - 22) / 2, 22, 22));
         accessoryButton_->setHidden(editing_ || deleteButton_);
     }
@@ -226,7 +229,8 @@ void TableViewCell::layoutSubviews() {
             const Size d = detailTextLabel_->sizeThatFits(Size());
             const double dw = std::min(d.width, w);
             detailTextLabel_->setFrame(Rect(x + w - dw, (c.size.height - d.height) / 2, dw, d.height));
-            textLabel_->setFrame(Rect(x, (c.size.height - t.height) / 2, std::min(t.width, std::max(0.0, w - dw - 6)), t.height));
+            textLabel_->setFrame(
+                Rect(x, (c.size.height - t.height) / 2, std::min(t.width, std::max(0.0, w - dw - 6)), t.height));
             break;
         }
         case TableViewCellStyle::Value2: {
@@ -245,7 +249,8 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::drawContent(GraphicsContext& ctx) {
     const Rect b = bounds();
-    if ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None && !selectedBackgroundView_) {
+    if ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None &&
+        !selectedBackgroundView_) {
         ctx.setFillColor(Color::rgb8(217, 217, 217));
         ctx.fillRect(b);
     }

@@ -16,7 +16,13 @@
 namespace plat {
 
 enum class TableViewCellStyle { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
-enum class TableViewCellAccessoryType { None = 0, DisclosureIndicator = 1, DetailDisclosureButton = 2, Checkmark = 3, DetailButton = 4 };
+enum class TableViewCellAccessoryType {
+    None = 0,
+    DisclosureIndicator = 1,
+    DetailDisclosureButton = 2,
+    Checkmark = 3,
+    DetailButton = 4
+};
 enum class TableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2, Default = 3 };
 enum class TableViewCellEditingStyle { None = 0, Delete = 1, Insert = 2 };
 

@@ -104,7 +104,8 @@ std::vector<std::shared_ptr<View>> TestDriver::findAllByText(const std::string& 
         if (t.empty()) continue;
         if (exact ? t == text : containsString(t, text)) {
             // A button's title label is found as the button.
-            if (auto* parent = v->superviewPtr(); parent && dynamic_cast<Button*>(parent) && dynamic_cast<Label*>(v.get()))
+            if (auto* parent = v->superviewPtr();
+                parent && dynamic_cast<Button*>(parent) && dynamic_cast<Label*>(v.get()))
                 continue;
             out.push_back(v);
         }
@@ -184,7 +185,8 @@ std::string TestDriver::dump() const {
     if (!w) return "(no window)";
     std::function<void(const View&, int)> walk = [&](const View& v, int depth) {
         if (v.isHidden()) return;
-        out << std::string(static_cast<size_t>(depth) * 2, ' ') << v.className() << " " << stringFromRect(frameInWindow(v));
+        out << std::string(static_cast<size_t>(depth) * 2, ' ') << v.className() << " "
+            << stringFromRect(frameInWindow(v));
         const std::string t = textOf(v);
         if (!t.empty()) out << " '" << t << "'";
         if (v.tag()) out << " tag=" << v.tag();
@@ -223,7 +225,8 @@ void TestDriver::settle() {
     runPendingWork();
     if (!Clock::isVirtual()) return;
     double waited = 0;
-    while ((ViewController::pendingTransitionCount() > 0 || View::pendingAnimationCount() > 0) && waited < kSettleLimit) {
+    while ((ViewController::pendingTransitionCount() > 0 || View::pendingAnimationCount() > 0) &&
+           waited < kSettleLimit) {
         advanceClock(kSettleStep);
         waited += kSettleStep;
     }

@@ -15,8 +15,9 @@ namespace {
 /// The fixed font files, looked for under PLAT_FONT_DIR (when set) and the
 /// Debian locations of fonts-dejavu-core, fonts-wqy-microhei and fonts-noto-color-emoji.
 std::vector<std::string> findFontFiles() {
-    static const char* const names[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                        "DejaVuSans-BoldOblique.ttf", "wqy-microhei.ttc", "NotoColorEmoji.ttf"};
+    static const char* const names[] = {"DejaVuSans.ttf",         "DejaVuSans-Bold.ttf",
+                                        "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf",
+                                        "wqy-microhei.ttc",       "NotoColorEmoji.ttf"};
     std::vector<std::string> dirs;
     if (const char* env = std::getenv("PLAT_FONT_DIR")) dirs.emplace_back(env);
     dirs.emplace_back("/usr/share/fonts/truetype/dejavu");

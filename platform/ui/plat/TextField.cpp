@@ -130,7 +130,8 @@ Rect TextField::textRectForBounds(const Rect& bounds) const {
     const double pad = borderStyle_ == TextBorderStyle::None ? 0 : 7;
     double left = r.minX() + pad, right = r.maxX() - pad;
     if (leftView_ && showsFor(leftViewMode_, editing_)) left = std::max(left, leftViewRectForBounds(bounds).maxX());
-    if (rightView_ && showsFor(rightViewMode_, editing_)) right = std::min(right, rightViewRectForBounds(bounds).minX());
+    if (rightView_ && showsFor(rightViewMode_, editing_))
+        right = std::min(right, rightViewRectForBounds(bounds).minX());
     return {left, r.minY(), std::max(0.0, right - left), r.size.height};
 }
 
@@ -191,7 +192,8 @@ void TextField::drawContent(GraphicsContext& ctx) {
     const bool showPlaceholder = text_.empty();
     const std::string shown = showPlaceholder ? placeholder_ : displayedText();
     if (shown.empty()) return;
-    const Rect area = showPlaceholder ? placeholderRectForBounds(b) : (editing_ ? editingRectForBounds(b) : textRectForBounds(b));
+    const Rect area =
+        showPlaceholder ? placeholderRectForBounds(b) : (editing_ ? editingRectForBounds(b) : textRectForBounds(b));
     TextLayoutOptions o;
     o.font = font_;
     o.width = area.size.width;

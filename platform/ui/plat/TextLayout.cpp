@@ -57,9 +57,9 @@ void addRunAttributes(PangoAttrList* list, const TextAttributes& t, size_t b, si
         insert(list, pango_attr_background_alpha_new(channel(c.a)), b, e);
     }
     if (t.underlineStyle && *t.underlineStyle != UnderlineStyle::None) {
-        const PangoUnderline u = *t.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
+        const PangoUnderline u = *t.underlineStyle == UnderlineStyle::Double  ? PANGO_UNDERLINE_DOUBLE
                                  : *t.underlineStyle == UnderlineStyle::Thick ? PANGO_UNDERLINE_SINGLE_LINE
-                                                                               : PANGO_UNDERLINE_SINGLE;
+                                                                              : PANGO_UNDERLINE_SINGLE;
         insert(list, pango_attr_underline_new(u), b, e);
     }
     if (t.strikethroughStyle && *t.strikethroughStyle != UnderlineStyle::None)
@@ -68,7 +68,8 @@ void addRunAttributes(PangoAttrList* list, const TextAttributes& t, size_t b, si
     if (t.baselineOffset) insert(list, pango_attr_rise_new(pango::toPango(*t.baselineOffset)), b, e);
     if (t.attachment) {
         const TextAttachment& a = *t.attachment;
-        PangoRectangle r{0, -pango::toPango(a.ascent), pango::toPango(a.size.width), pango::toPango(a.ascent + a.descent)};
+        PangoRectangle r{0, -pango::toPango(a.ascent), pango::toPango(a.size.width),
+                         pango::toPango(a.ascent + a.descent)};
         insert(list, pango_attr_shape_new(&r, &r), b, e);
     }
 }
@@ -139,7 +140,8 @@ std::vector<TextLine> readLines(PangoLayout* layout, size_t base, size_t ellipsi
             TextRun r;
             r.isEllipsis = (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) != 0;
             r.byteBegin = r.isEllipsis ? ellipsisByte : base + static_cast<size_t>(run->item->offset);
-            r.byteEnd = r.isEllipsis ? ellipsisByte + 1 : base + static_cast<size_t>(run->item->offset + run->item->length);
+            r.byteEnd =
+                r.isEllipsis ? ellipsisByte + 1 : base + static_cast<size_t>(run->item->offset + run->item->length);
             const double w = pango::fromPango(pango_glyph_string_get_width(run->glyphs));
             r.frame = Rect(x, out[i].frame.minY(), w, out[i].frame.size.height);
             r.baseline = out[i].baseline;
@@ -151,8 +153,8 @@ std::vector<TextLine> readLines(PangoLayout* layout, size_t base, size_t ellipsi
     for (size_t i = 0; i < out.size(); ++i) {
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(i));
         int end = line->start_index + line->length;
-        while (end > line->start_index && (text[end - 1] == ' ' || text[end - 1] == '\n' || text[end - 1] == '\t' ||
-                                           text[end - 1] == '\r'))
+        while (end > line->start_index &&
+               (text[end - 1] == ' ' || text[end - 1] == '\n' || text[end - 1] == '\t' || text[end - 1] == '\r'))
             --end;
         if (end < line->start_index + line->length) {
             int x = 0;

@@ -29,9 +29,9 @@ enum class LineBreakMode {
 
 struct TextLayoutOptions {
     Font font;
-    double width = 0;        ///< wrapping width in points; 0 or less: unbounded
-    double height = 0;       ///< most height laid out; 0 or less: unbounded
-    int numberOfLines = 0;   ///< most lines kept; 0: no limit
+    double width = 0;       ///< wrapping width in points; 0 or less: unbounded
+    double height = 0;      ///< most height laid out; 0 or less: unbounded
+    int numberOfLines = 0;  ///< most lines kept; 0: no limit
     LineBreakMode lineBreakMode = LineBreakMode::ByWordWrapping;
     TextAlignment alignment = TextAlignment::Left;
     double lineSpacing = 0;  ///< extra space between lines

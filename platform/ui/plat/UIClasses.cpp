@@ -36,8 +36,9 @@ void registerUIClasses() {
         .property("tag", &View::tag, &View::setTag)
         .property("hidden", &View::isHidden, [](View& v, const Value& x) { v.setHidden(x.asBool()); })
         .property("alpha", &View::alpha, &View::setAlpha)
-        .property("frame", [](const View& v) { return stringFromRect(v.frame()); },
-                  [](View& v, const Value& x) { v.setFrame(rectFromString(x.asString())); })
+        .property(
+            "frame", [](const View& v) { return stringFromRect(v.frame()); },
+            [](View& v, const Value& x) { v.setFrame(rectFromString(x.asString())); })
         .property("accessibilityIdentifier", &View::accessibilityIdentifier,
                   [](View& v, const Value& x) { v.setAccessibilityIdentifier(x.asString()); });
     r.define<Window>("UIWindow", "UIView");
@@ -51,16 +52,20 @@ void registerUIClasses() {
     r.define<Button>("UIButton", "UIControl").property("currentTitle", &Button::currentTitle);
     r.define<TextField>("UITextField", "UIControl")
         .property("text", &TextField::text, [](TextField& f, const Value& x) { f.setText(x.asString()); })
-        .property("placeholder", &TextField::placeholder, [](TextField& f, const Value& x) { f.setPlaceholder(x.asString()); });
-    r.define<Switch>("UISwitch", "UIControl").property("on", &Switch::isOn, [](Switch& s, const Value& x) { s.setOn(x.asBool()); });
+        .property("placeholder", &TextField::placeholder,
+                  [](TextField& f, const Value& x) { f.setPlaceholder(x.asString()); });
+    r.define<Switch>("UISwitch", "UIControl").property("on", &Switch::isOn, [](Switch& s, const Value& x) {
+        s.setOn(x.asBool());
+    });
     r.define<SegmentedControl>("UISegmentedControl", "UIControl");
     r.define<Slider>("UISlider", "UIControl");
     r.define<PageControl>("UIPageControl", "UIControl");
     r.define<ActivityIndicatorView>("UIActivityIndicatorView", "UIView");
     r.define<ProgressView>("UIProgressView", "UIView");
     r.define<ScrollView>("UIScrollView", "UIView");
-    r.define<TextView>("UITextView", "UIScrollView")
-        .property("text", &TextView::text, [](TextView& t, const Value& x) { t.setText(x.asString()); });
+    r.define<TextView>("UITextView", "UIScrollView").property("text", &TextView::text, [](TextView& t, const Value& x) {
+        t.setText(x.asString());
+    });
     r.define<TableView>("UITableView", "UIScrollView");
     r.define<TableViewCell>("UITableViewCell", "UIView");
     r.define<TableViewHeaderFooterView>("UITableViewHeaderFooterView", "UIView");
@@ -83,7 +88,8 @@ void registerUIClasses() {
     r.define<NavigationBar>("UINavigationBar", "UIView");
     r.define<TabBar>("UITabBar", "UIView");
     r.define<ViewController>("UIViewController", "UIResponder")
-        .property("title", &ViewController::title, [](ViewController& vc, const Value& x) { vc.setTitle(x.asString()); });
+        .property("title", &ViewController::title,
+                  [](ViewController& vc, const Value& x) { vc.setTitle(x.asString()); });
     r.define<NavigationController>("UINavigationController", "UIViewController");
     r.define<TabBarController>("UITabBarController", "UIViewController");
     r.define<AlertController>("UIAlertController", "UIViewController", [] {

@@ -16,9 +16,9 @@ namespace {
 
 struct AnimationState {
     bool enabled = true;
-    int depth = 0;          // nesting of animation blocks
-    double duration = 0;    // of the innermost block
-    int pending = 0;        // completions not yet run
+    int depth = 0;        // nesting of animation blocks
+    double duration = 0;  // of the innermost block
+    int pending = 0;      // completions not yet run
 };
 
 AnimationState& animationState() {
@@ -206,7 +206,8 @@ void View::propagateWindowChange(Window* oldWindow, Window* newWindow, bool befo
         willMoveToWindow(newWindow);
     else
         didMoveToWindow();
-    for (auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->propagateWindowChange(oldWindow, newWindow, before);
+    for (auto& s : std::vector<std::shared_ptr<View>>(subviews_))
+        s->propagateWindowChange(oldWindow, newWindow, before);
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
@@ -502,8 +503,8 @@ void View::notifyObservers(const std::string& key, const Value& value) {
 
 // ---- Animations -----------------------------------------------------------------
 
-void View::animateWithDuration(double duration, double delay, unsigned options,
-                               const std::function<void()>& animations, std::function<void(bool)> completion) {
+void View::animateWithDuration(double duration, double delay, unsigned options, const std::function<void()>& animations,
+                               std::function<void(bool)> completion) {
     auto& st = animationState();
     const bool animated = st.enabled && duration > 0;
     ++st.depth;

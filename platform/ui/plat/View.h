@@ -281,13 +281,11 @@ public:
     /// `completion(true)` when the clock passes delay + duration. With
     /// animations disabled the completion comes on the next main-queue turn.
     static void animateWithDuration(double duration, double delay, unsigned options,
-                                    const std::function<void()>& animations,
-                                    std::function<void(bool)> completion = {});
+                                    const std::function<void()>& animations, std::function<void(bool)> completion = {});
     static void animateWithDuration(double duration, const std::function<void()>& animations,
                                     std::function<void(bool)> completion = {});
     static void transitionWithView(const std::shared_ptr<View>& view, double duration, unsigned options,
-                                   const std::function<void()>& animations,
-                                   std::function<void(bool)> completion = {});
+                                   const std::function<void()>& animations, std::function<void(bool)> completion = {});
     static void performWithoutAnimation(const std::function<void()>& actions);
     static bool areAnimationsEnabled();
     static void setAnimationsEnabled(bool enabled);

@@ -280,20 +280,19 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     window->layoutIfNeeded();
     // The presented screen decides the status bar from now on.
     vc->setNeedsStatusBarAppearanceUpdate();
-    startTransition(animated ? kPresentationTransitionDuration : 0,
-                    [vc, keepPresenter, over, completion = std::move(completion)] {
-                        vc->endAppearanceTransition();
-                        if (!over && keepPresenter->appearance_ == AppearanceState::Disappearing) {
-                            keepPresenter->endAppearanceTransition();
-                            if (keepPresenter->view_ && keepPresenter->view_->superviewPtr() &&
-                                keepPresenter->viewWindow()) {
-                                keepPresenter->view_->removeFromSuperview();
-                                vc->removedPresenterView_ = true;
-                            }
-                        }
-                        vc->beingPresented_ = false;
-                        if (completion) completion();
-                    });
+    startTransition(
+        animated ? kPresentationTransitionDuration : 0, [vc, keepPresenter, over, completion = std::move(completion)] {
+            vc->endAppearanceTransition();
+            if (!over && keepPresenter->appearance_ == AppearanceState::Disappearing) {
+                keepPresenter->endAppearanceTransition();
+                if (keepPresenter->view_ && keepPresenter->view_->superviewPtr() && keepPresenter->viewWindow()) {
+                    keepPresenter->view_->removeFromSuperview();
+                    vc->removedPresenterView_ = true;
+                }
+            }
+            vc->beingPresented_ = false;
+            if (completion) completion();
+        });
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {

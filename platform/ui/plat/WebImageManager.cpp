@@ -173,8 +173,10 @@ std::optional<WebImageResult> WebImageManager::answerWithoutDownload(const std::
     }
     const std::string key = cacheKeyForURL(url);
     if ((options & WebImageOptions::RefreshCached) == 0) {
-        if (auto image = imageCache().imageFromMemoryCache(key)) return WebImageResult{image, std::nullopt, ImageCacheType::Memory, ""};
-        if (auto image = imageCache().imageFromDiskCache(key)) return WebImageResult{image, std::nullopt, ImageCacheType::Disk, ""};
+        if (auto image = imageCache().imageFromMemoryCache(key))
+            return WebImageResult{image, std::nullopt, ImageCacheType::Memory, ""};
+        if (auto image = imageCache().imageFromDiskCache(key))
+            return WebImageResult{image, std::nullopt, ImageCacheType::Disk, ""};
     }
     if ((options & WebImageOptions::RetryFailed) == 0 && isFailedURL(url)) {
         result.error = makeError(kWebImageErrorFailedBefore, "The image address failed before.");
@@ -314,7 +316,8 @@ WebImageResult WebImageManager::resultOf(const Data& body, const std::shared_ptr
         if (!(error->domain() == kURLErrorDomain && error->code() == URLErrorCancelled)) rememberFailure(url, true);
         return result;
     }
-    if (Error statusError; !HTTPResponseSerializer::serializer()->validateResponse(response.get(), body, &statusError)) {
+    if (Error statusError;
+        !HTTPResponseSerializer::serializer()->validateResponse(response.get(), body, &statusError)) {
         result.error = errorForResponse(response, body);
     } else if (auto decoded = Image::decode(body); !decoded.ok()) {
         result.error = makeError(kWebImageErrorNotAnImage,

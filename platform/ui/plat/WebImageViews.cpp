@@ -10,7 +10,9 @@ struct WebImageLoad {
     std::string url;
 };
 
-std::string loadKey(const std::string& kind, unsigned state) { return "plat.webimage." + kind + "." + std::to_string(state); }
+std::string loadKey(const std::string& kind, unsigned state) {
+    return "plat.webimage." + kind + "." + std::to_string(state);
+}
 
 void cancelLoad(Object& owner, const std::string& key) {
     if (auto load = owner.attachment<WebImageLoad>(key); load && load->operation) load->operation->cancel();
@@ -28,16 +30,18 @@ std::shared_ptr<WebImageOperation> startLoad(Object& owner, const std::string& k
     if (!manager) manager = WebImageManager::sharedManager();
     std::weak_ptr<Object> weakOwner = owner.weak_from_this();
     std::weak_ptr<WebImageLoad> weakLoad = load;
-    load->operation = manager->loadImageWithURL(
-        url, options, std::move(progress),
-        [weakOwner, weakLoad, key, completed, apply](const WebImageResult& result, bool finished, const std::string& u) {
-            auto owner = weakOwner.lock();
-            auto current = weakLoad.lock();
-            // Only the load the owner holds now may change it.
-            if (!owner || !current || owner->attachment<WebImageLoad>(key) != current) return;
-            if (result.image) apply(*owner, result.image);
-            if (finished && completed) completed(result.image, result.error, result.cacheType, u);
-        });
+    load->operation =
+        manager->loadImageWithURL(url, options, std::move(progress),
+                                  [weakOwner, weakLoad, key, completed, apply](const WebImageResult& result,
+                                                                               bool finished, const std::string& u) {
+                                      auto owner = weakOwner.lock();
+                                      auto current = weakLoad.lock();
+                                      // Only the load the owner holds now may change it.
+                                      if (!owner || !current || owner->attachment<WebImageLoad>(key) != current) return;
+                                      if (result.image) apply(*owner, result.image);
+                                      if (finished && completed)
+                                          completed(result.image, result.error, result.cacheType, u);
+                                  });
     return load->operation;
 }
 
@@ -49,9 +53,9 @@ std::shared_ptr<WebImageOperation> setImageWithURL(ImageView& view, const std::s
                                                    std::shared_ptr<WebImageManager> manager) {
     cancelCurrentImageLoad(view);
     view.setImage(std::move(placeholder));
-    return startLoad(view, loadKey("view", 0), url, options, std::move(progress), std::move(completed),
-                     std::move(manager),
-                     [](Object& owner, const std::shared_ptr<Image>& image) { static_cast<ImageView&>(owner).setImage(image); });
+    return startLoad(
+        view, loadKey("view", 0), url, options, std::move(progress), std::move(completed), std::move(manager),
+        [](Object& owner, const std::shared_ptr<Image>& image) { static_cast<ImageView&>(owner).setImage(image); });
 }
 
 void cancelCurrentImageLoad(ImageView& view) { cancelLoad(view, loadKey("view", 0)); }

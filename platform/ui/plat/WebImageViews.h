@@ -23,8 +23,7 @@ using WebImageViewCompleted = std::function<void(const std::shared_ptr<Image>& i
 /// Loads `url` into the view. `manager` null: the shared manager.
 std::shared_ptr<WebImageOperation> setImageWithURL(ImageView& view, const std::string& url,
                                                    std::shared_ptr<Image> placeholder = nullptr,
-                                                   std::uint64_t options = 0,
-                                                   WebImageManager::Progress progress = {},
+                                                   std::uint64_t options = 0, WebImageManager::Progress progress = {},
                                                    WebImageViewCompleted completed = {},
                                                    std::shared_ptr<WebImageManager> manager = nullptr);
 /// Stops the view's load, if any.

@@ -24,7 +24,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
     auto old = root_;
     if (old) {
         if (visible) old->beginAppearanceTransition(false, false);
-        if (old->isViewLoaded() && old->viewIfLoaded()->superviewPtr() == this) old->viewIfLoaded()->removeFromSuperview();
+        if (old->isViewLoaded() && old->viewIfLoaded()->superviewPtr() == this)
+            old->viewIfLoaded()->removeFromSuperview();
         if (visible) old->endAppearanceTransition();
     }
     root_ = std::move(vc);
@@ -137,7 +138,8 @@ void Window::checkRecognitions(const Event& event) {
             if (o == r || o->state() != GestureRecognizer::State::Possible) continue;
             bool together = false;
             if (auto d = r->delegate()) together = d->gestureRecognizerShouldRecognizeSimultaneously(*r, *o);
-            if (auto d = o->delegate()) together = together || d->gestureRecognizerShouldRecognizeSimultaneously(*o, *r);
+            if (auto d = o->delegate())
+                together = together || d->gestureRecognizerShouldRecognizeSimultaneously(*o, *r);
             if (!together) o->setState(GestureRecognizer::State::Failed);
         }
         if (r->cancelsTouchesInView() && !session_.viewCancelled && session_.view) {

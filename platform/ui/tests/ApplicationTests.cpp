@@ -17,8 +17,8 @@ public:
     bool applicationDidFinishLaunchingWithOptions(Application& app, const Dictionary& options) override {
         calls.push_back("launch");
         app.setApplicationIconBadgeNumber(0);
-        app.registerUserNotificationSettings({UserNotificationType::Alert | UserNotificationType::Badge |
-                                                  UserNotificationType::Sound, {}});
+        app.registerUserNotificationSettings(
+            {UserNotificationType::Alert | UserNotificationType::Badge | UserNotificationType::Sound, {}});
         return true;
     }
     void applicationDidBecomeActive(Application&) override { calls.push_back("active"); }
@@ -30,9 +30,8 @@ public:
         app.registerForRemoteNotifications();
     }
     void applicationDidReceiveRemoteNotification(Application& app, const Dictionary&) override {
-        app.setApplicationIconBadgeNumber(app.applicationState() == ApplicationState::Active
-                                              ? 0
-                                              : app.applicationIconBadgeNumber() + 1);
+        app.setApplicationIconBadgeNumber(
+            app.applicationState() == ApplicationState::Active ? 0 : app.applicationIconBadgeNumber() + 1);
     }
     bool applicationHandleOpenURL(Application&, const std::string& url) override {
         calls.push_back("open " + url);

@@ -21,7 +21,9 @@ TextAttributes red() {
 
 TEST(AttributedStringTest, RunsMergeAndCountUtf16) {
     // "客服电话：" (5 units) + "😀" (2 units) + "400-100"
-    AttributedString s("\xE5\xAE\xA2\xE6\x9C\x8D\xE7\x94\xB5\xE8\xAF\x9D\xEF\xBC\x9A\xF0\x9F\x98\x80" "400-100");
+    AttributedString s(
+        "\xE5\xAE\xA2\xE6\x9C\x8D\xE7\x94\xB5\xE8\xAF\x9D\xEF\xBC\x9A\xF0\x9F\x98\x80"
+        "400-100");
     EXPECT_EQ(s.length(), 14u);
     s.addAttributes(red(), Range{7, 7});
     TextAttributes bold;

@@ -16,13 +16,16 @@ public:
     std::vector<IndexPath> selected;
 
     long numberOfSectionsInCollectionView(CollectionView&) override { return static_cast<long>(counts.size()); }
-    long collectionViewNumberOfItemsInSection(CollectionView&, long s) override { return counts[static_cast<size_t>(s)]; }
-    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& cv, IndexPath ip) override {
+    long collectionViewNumberOfItemsInSection(CollectionView&, long s) override {
+        return counts[static_cast<size_t>(s)];
+    }
+    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& cv,
+                                                                             IndexPath ip) override {
         return cv.dequeueReusableCellWithReuseIdentifier("cell", ip);
     }
     std::shared_ptr<CollectionReusableView> collectionViewViewForSupplementaryElementOfKind(CollectionView& cv,
-                                                                                         const std::string& kind,
-                                                                                         IndexPath ip) override {
+                                                                                            const std::string& kind,
+                                                                                            IndexPath ip) override {
         return cv.dequeueReusableSupplementaryViewOfKind(kind, "header", ip);
     }
     std::optional<Size> collectionViewSizeForItemAtIndexPath(CollectionView&, IndexPath ip) override {
@@ -39,12 +42,15 @@ struct Fixture {
 
     explicit Fixture(Rect frame) {
         cv = std::make_shared<CollectionView>(frame, flow);
-        cv->registerCellClass([this](const std::string& id) {
-            ++made;
-            return std::make_shared<CollectionViewCell>(id);
-        }, "cell");
-        cv->registerSupplementaryClass([](const std::string& id) { return std::make_shared<CollectionReusableView>(id); },
-                                       kCollectionElementKindSectionHeader, "header");
+        cv->registerCellClass(
+            [this](const std::string& id) {
+                ++made;
+                return std::make_shared<CollectionViewCell>(id);
+            },
+            "cell");
+        cv->registerSupplementaryClass(
+            [](const std::string& id) { return std::make_shared<CollectionReusableView>(id); },
+            kCollectionElementKindSectionHeader, "header");
         cv->setDataSource(grid);
         cv->setDelegate(grid);
     }
@@ -69,7 +75,8 @@ TEST_F(UiTest, FlowLayoutRowsInsetsHeadersAndSpacing) {
     EXPECT_EQ(f.frameOf(0, 3), Rect(10, 103, 90, 60));
     EXPECT_EQ(f.frameOf(0, 6), Rect(10, 168, 90, 60));
     // Section 0 ends at 228 + 12; section 1's header follows.
-    auto header = f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionHeader, IndexPath(1, 0));
+    auto header =
+        f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionHeader, IndexPath(1, 0));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->frame, Rect(0, 240, 320, 30));
     // A section's only line is not spread: the minimum spacing applies.
@@ -91,9 +98,12 @@ TEST_F(UiTest, FlowLayoutFootersCloseSections) {
     f.grid->counts = {3, 1};
     f.cv->reloadData();
     // No header without a height; each footer spans the width below its section's items.
-    EXPECT_FALSE(f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionHeader, IndexPath(0, 0)));
-    auto footer0 = f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionFooter, IndexPath(0, 0));
-    auto footer1 = f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionFooter, IndexPath(1, 0));
+    EXPECT_FALSE(
+        f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionHeader, IndexPath(0, 0)));
+    auto footer0 =
+        f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionFooter, IndexPath(0, 0));
+    auto footer1 =
+        f.flow->layoutAttributesForSupplementaryViewOfKind(kCollectionElementKindSectionFooter, IndexPath(1, 0));
     ASSERT_TRUE(footer0);
     ASSERT_TRUE(footer1);
     EXPECT_EQ(footer0->frame, Rect(0, 50, 320, 20));

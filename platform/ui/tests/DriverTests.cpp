@@ -53,14 +53,15 @@ public:
         login = std::make_shared<Button>(Rect(20, 210, 280, 44), ButtonType::System);
         login->setTitle("Log in");
         std::weak_ptr<LoginScreen> weak = std::static_pointer_cast<LoginScreen>(shared_from_this());
-        login->addTarget(shared_from_this(), [weak](Control&) {
-            if (auto self = weak.lock()) self->submit();
-        }, ControlEvents::TouchUpInside);
+        login->addTarget(
+            shared_from_this(),
+            [weak](Control&) {
+                if (auto self = weak.lock()) self->submit();
+            },
+            ControlEvents::TouchUpInside);
         for (auto v : std::vector<std::shared_ptr<View>>{account, password, login}) view()->addSubview(v);
     }
-    void wireDelegate() {
-        account->setDelegate(std::static_pointer_cast<LoginScreen>(shared_from_this()));
-    }
+    void wireDelegate() { account->setDelegate(std::static_pointer_cast<LoginScreen>(shared_from_this())); }
     // Accounts take no blanks.
     bool textFieldShouldChangeCharactersInRange(TextField&, Range, const std::string& replacement) override {
         return replacement != " ";

@@ -116,7 +116,7 @@ TEST(FrameTypesetter, TruncatesALineWithATokenAndDrawsRuns) {
             if (c.r < 0.5) (y < 30 ? dark : below)++;
         }
     EXPECT_GT(dark, 50);
-    EXPECT_LT(below, dark / 4);   // only descenders reach below the baseline
+    EXPECT_LT(below, dark / 4);  // only descenders reach below the baseline
 }
 
 }  // namespace
@@ -124,7 +124,9 @@ TEST(FrameTypesetter, TruncatesALineWithATokenAndDrawsRuns) {
 namespace {
 
 TEST(FrameTypesetter, RangesCountUtf16UnitsOfWideAndCjkText) {
-    const std::string text = "你好世界\xF0\x9F\x98\x80" "abc 你好世界你好世界你好世界你好世界你好世界";
+    const std::string text =
+        "你好世界\xF0\x9F\x98\x80"
+        "abc 你好世界你好世界你好世界你好世界你好世界";
     AttributedString s(text, textIn(16));
     s.addCustomAttribute("k", Value(std::string("emoji")), Range{4, 2});
     TypesetFrame frame(s, Size(120, 1000));

@@ -64,11 +64,16 @@ TEST(ColorTest, HexTexts) {
         Color expected;
     };
     const Case cases[] = {
-        {"#abc", true, Color::rgb8(0xaa, 0xbb, 0xcc)},   {"abc", true, Color::rgb8(0xaa, 0xbb, 0xcc)},
-        {"#AaBbCc", true, Color::rgb8(0xaa, 0xbb, 0xcc)}, {"FFFFFF", true, Color::white()},
-        {"#5B6B76", true, Color::rgb8(0x5b, 0x6b, 0x76)}, {"#11223380", true, Color::rgb8(0x11, 0x22, 0x33, 128 / 255.0)},
-        {"#abcd", false, {}},                              {"x#abcdef", false, {}},
-        {"", false, {}},                                   {"#ggg", false, {}},
+        {"#abc", true, Color::rgb8(0xaa, 0xbb, 0xcc)},
+        {"abc", true, Color::rgb8(0xaa, 0xbb, 0xcc)},
+        {"#AaBbCc", true, Color::rgb8(0xaa, 0xbb, 0xcc)},
+        {"FFFFFF", true, Color::white()},
+        {"#5B6B76", true, Color::rgb8(0x5b, 0x6b, 0x76)},
+        {"#11223380", true, Color::rgb8(0x11, 0x22, 0x33, 128 / 255.0)},
+        {"#abcd", false, {}},
+        {"x#abcdef", false, {}},
+        {"", false, {}},
+        {"#ggg", false, {}},
     };
     for (const auto& c : cases) {
         auto got = Color::fromHexString(c.text);

@@ -20,8 +20,9 @@ std::shared_ptr<Bitmap> checkerBitmap(int w, int h, bool alpha) {
     auto b = std::make_shared<Bitmap>(w, h, alpha);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b->setPixel(x, y, ((x + y) % 2) ? Bitmap::premultiply(255, 0, 0, alpha ? 128 : 255)
-                                            : Bitmap::premultiply(0, 0, 255, 255));
+            b->setPixel(x, y,
+                        ((x + y) % 2) ? Bitmap::premultiply(255, 0, 0, alpha ? 128 : 255)
+                                      : Bitmap::premultiply(0, 0, 255, 255));
     return b;
 }
 
@@ -113,7 +114,9 @@ TEST(ImageCodecTest, PngIsReadableByAnIndependentDecoder) {
 TEST(ImageCodecTest, JpegQualityChangesSizeAndDecodesOpaque) {
     auto src = std::make_shared<Bitmap>(64, 64, false);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) src->setPixel(x, y, x < 32 ? Bitmap::premultiply(128, 64, 32, 255) : Bitmap::premultiply(x * 4, y * 4, 200, 255));
+        for (int x = 0; x < 64; ++x)
+            src->setPixel(x, y,
+                          x < 32 ? Bitmap::premultiply(128, 64, 32, 255) : Bitmap::premultiply(x * 4, y * 4, 200, 255));
     auto low = ImageCodec::encodeJPEG(*src, 0.1);
     auto high = ImageCodec::encodeJPEG(*src, 0.95);
     ASSERT_TRUE(low && high);
@@ -276,10 +279,11 @@ TEST(GraphicsContextTest, StretchableImageKeepsItsCaps) {
     auto b = std::make_shared<Bitmap>(4, 4, true);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            b->setPixel(x, y, (x == 0 || y == 0 || x == 3 || y == 3) ? Bitmap::premultiply(255, 0, 0, 255)
-                                                                       : Bitmap::premultiply(0, 0, 255, 255));
-    auto img = Image::imageWithBitmap(b, 1)->resizableImageWithCapInsets(EdgeInsets(1, 1, 1, 1),
-                                                                           Image::ResizingMode::Stretch);
+            b->setPixel(x, y,
+                        (x == 0 || y == 0 || x == 3 || y == 3) ? Bitmap::premultiply(255, 0, 0, 255)
+                                                               : Bitmap::premultiply(0, 0, 255, 255));
+    auto img =
+        Image::imageWithBitmap(b, 1)->resizableImageWithCapInsets(EdgeInsets(1, 1, 1, 1), Image::ResizingMode::Stretch);
     auto ctx = GraphicsContext::makeImageContext(Size(40, 20), false, 1);
     ctx->drawImage(*img, Rect(0, 0, 40, 20));
     auto out = ctx->makeImage();

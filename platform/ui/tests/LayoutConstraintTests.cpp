@@ -169,7 +169,8 @@ TEST_F(ConstraintTest, OptionalConflictsResolveByPriority) {
 
 TEST_F(ConstraintTest, RequiredConflictIsReportedNotFatal) {
     auto v = add();
-    auto made = ConstraintBuilder(v).equal(A::Left, root).equal(A::Top, root).width(100).width(150).height(20).activate();
+    auto made =
+        ConstraintBuilder(v).equal(A::Left, root).equal(A::Top, root).width(100).width(150).height(20).activate();
     made[2]->setIdentifier("narrow");
     root->layoutIfNeeded();
     ASSERT_EQ(conflicts.size(), 1u);

@@ -27,9 +27,7 @@ class Recorder : public ViewController {
 public:
     Recorder(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
     void viewDidLoad() override { log_.add(name_ + ".load"); }
-    void viewWillAppear(bool a) override {
-        log_.add(name_ + ".willAppear" + (a ? "+" : "") + flags());
-    }
+    void viewWillAppear(bool a) override { log_.add(name_ + ".willAppear" + (a ? "+" : "") + flags()); }
     void viewDidAppear(bool a) override { log_.add(name_ + ".didAppear" + (a ? "+" : "")); }
     void viewWillDisappear(bool a) override { log_.add(name_ + ".willDisappear" + (a ? "+" : "") + flags()); }
     void viewDidDisappear(bool a) override { log_.add(name_ + ".didDisappear" + (a ? "+" : "")); }
@@ -134,7 +132,8 @@ TEST_F(UiTest, LifecycleCallbacksComeInThePlatformsOrder) {
          "C.didDisappear+ A.didAppear+ didShow dismissed"},
         {"tab switch", [&] { tabs->userSelectedTab(1); }, 0,
          "shouldSelect A.willDisappear D.load D.willAppear A.didDisappear D.didAppear didSelect", ""},
-        {"tab refused", [&] {
+        {"tab refused",
+         [&] {
              tabDelegate->allow = false;
              tabs->userSelectedTab(2);
              tabDelegate->allow = true;
@@ -238,7 +237,9 @@ TEST_F(UiTest, NavigationControllerCanBeItsOwnDelegate) {
     public:
         using NavigationController::NavigationController;
         int shown = 0;
-        void navigationControllerDidShowViewController(NavigationController&, ViewController&, bool) override { ++shown; }
+        void navigationControllerDidShowViewController(NavigationController&, ViewController&, bool) override {
+            ++shown;
+        }
     };
     auto nav = std::make_shared<SelfDelegating>(std::make_shared<ViewController>());
     nav->setDelegate(std::static_pointer_cast<NavigationControllerDelegate>(nav));

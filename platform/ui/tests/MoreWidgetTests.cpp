@@ -58,8 +58,10 @@ TEST_F(UiTest, ActionSheetsListCancelLastAndRunHandlersAfterDismissal) {
     auto root = std::make_shared<ViewController>();
     showInWindow(root);
     std::vector<std::string> log;
-    auto sheet = AlertController::alertControllerWithTitle(std::nullopt, "Change avatar", AlertControllerStyle::ActionSheet);
-    sheet->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, [&](AlertAction&) { log.push_back("cancel"); }));
+    auto sheet =
+        AlertController::alertControllerWithTitle(std::nullopt, "Change avatar", AlertControllerStyle::ActionSheet);
+    sheet->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel,
+                                                  [&](AlertAction&) { log.push_back("cancel"); }));
     sheet->addAction(AlertAction::actionWithTitle("Take photo", AlertActionStyle::Default, [&](AlertAction& a) {
         log.push_back(a.title() + (root->presentedViewController() ? " (still shown)" : ""));
     }));

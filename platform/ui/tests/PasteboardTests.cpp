@@ -15,7 +15,7 @@ protected:
     void TearDown() override { Pasteboard::general().clear(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PasteboardTest, HoldsTheLastTextSetAndCountsEveryChange) {
     Pasteboard& board = Pasteboard::general();

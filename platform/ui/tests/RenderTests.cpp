@@ -171,9 +171,8 @@ TEST_F(UiTest, DriverPressAndMoveReportsEachRestingPoint) {
     auto screen = std::make_shared<ViewController>();
     auto window = showInWindow(screen);
     std::vector<std::pair<GestureRecognizer::State, Point>> seen;
-    auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
-        seen.emplace_back(g.state(), g.locationInView(screen->view().get()));
-    });
+    auto press = std::make_shared<LongPressGestureRecognizer>(
+        [&](GestureRecognizer& g) { seen.emplace_back(g.state(), g.locationInView(screen->view().get())); });
     screen->view()->addGestureRecognizer(press);
     std::vector<std::size_t> rested;
     TestDriver driver(window);

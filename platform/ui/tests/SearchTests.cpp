@@ -116,7 +116,7 @@ public:
         events.push_back("hideResults");
     }
     bool searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController&,
-                                                                const std::string& s) override {
+                                                                 const std::string& s) override {
         events.push_back("reload?" + s);
         return true;
     }
@@ -154,8 +154,8 @@ TEST_F(SearchTest, BarTellsItsDelegateWhatTheUserDoes) {
     bar->setText("xyz");
     EXPECT_EQ(bar->text(), "xyz");
     EXPECT_FALSE(driver.tapCancel(*bar));  // not shown
-    const std::vector<std::string> expected{"shouldBegin", "didBegin", "change:a", "change:ab", "search:ab",
-                                            "change:abc"};
+    const std::vector<std::string> expected{"shouldBegin", "didBegin",  "change:a",
+                                            "change:ab",   "search:ab", "change:abc"};
     EXPECT_EQ(log->events, expected);
 
     bar->setShowsCancelButton(true);
@@ -228,13 +228,29 @@ TEST_F(SearchTest, DisplayControllerShowsFilteredResultsAndHandsBackTheChoice) {
     EXPECT_EQ(screen->table->numberOfRowsInSection(0), 8);
 
     const std::vector<std::string> expected{
-        "willBegin", "didBegin",                                            // tap on the bar
-        "text:a", "reload?a", "loadResults", "showResults",                 // first letter
-        "text:ap", "reload?ap",                                             // second letter
-        "select in results",                                                // row tapped
-        "text:a", "reload?a", "text:", "reload?", "hideResults",            // cleared letter by letter
-        "text:z", "reload?z", "showResults", "text:zz", "reload?zz",        // no matches
-        "cancel", "willEnd", "hideResults", "didEnd",                       // cancel
+        "willBegin",
+        "didBegin",  // tap on the bar
+        "text:a",
+        "reload?a",
+        "loadResults",
+        "showResults",  // first letter
+        "text:ap",
+        "reload?ap",          // second letter
+        "select in results",  // row tapped
+        "text:a",
+        "reload?a",
+        "text:",
+        "reload?",
+        "hideResults",  // cleared letter by letter
+        "text:z",
+        "reload?z",
+        "showResults",
+        "text:zz",
+        "reload?zz",  // no matches
+        "cancel",
+        "willEnd",
+        "hideResults",
+        "didEnd",  // cancel
     };
     EXPECT_EQ(screen->events, expected);
 }
@@ -267,7 +283,7 @@ TEST_F(SearchTest, SearchScreenRendersBarFieldAndDimming) {
         const Rect r = TestDriver::frameInWindow(v);
         return image->bitmap().colorAt(static_cast<int>((r.minX() + dx) * 2), static_cast<int>((r.minY() + dy) * 2));
     };
-    EXPECT_EQ(at(*screen->bar, 2, 2), Color::rgb8(201, 201, 206));     // the bar's background
+    EXPECT_EQ(at(*screen->bar, 2, 2), Color::rgb8(201, 201, 206));  // the bar's background
     const Rect field = screen->bar->searchField().frame();
     EXPECT_EQ(at(screen->bar->searchField(), field.size.width - 8, 4), Color::white());  // inside the field
     // The list under the dimming view is darkened white.

@@ -40,7 +40,8 @@ TEST_F(UiTest, AutoresizingMasksShareTheChange) {
         {Autoresizing::FlexibleLeftMargin, Rect(120, 10, 100, 40)},
         {Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight, Rect(20, 10, 200, 90)},
         {Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin, Rect(20, 10 + 50 * 10.0 / 60, 100, 40)},
-        {Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin, Rect(20 + 100 * 20.0 / 100, 10, 100, 40)},
+        {Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin,
+         Rect(20 + 100 * 20.0 / 100, 10, 100, 40)},
     };
     for (const auto& c : cases) {
         auto parent = std::make_shared<View>(Rect(0, 0, 200, 100));
@@ -159,8 +160,10 @@ TEST_F(UiTest, ButtonActionsFollowTouchesAndTargetLifetime) {
     window->addSubview(button);
     std::vector<std::string> events;
     auto target = std::make_shared<View>();
-    button->addTarget(target, [&](Control&) { events.push_back("up"); }, ControlEvents::TouchUpInside);
-    button->addAction([&](Control& c) { events.push_back(static_cast<Button&>(c).currentTitle()); }, ControlEvents::TouchDown);
+    button->addTarget(
+        target, [&](Control&) { events.push_back("up"); }, ControlEvents::TouchUpInside);
+    button->addAction([&](Control& c) { events.push_back(static_cast<Button&>(c).currentTitle()); },
+                      ControlEvents::TouchDown);
     TestDriver driver(window);
     ASSERT_TRUE(driver.tap(*button));
     EXPECT_EQ(events, (std::vector<std::string>{"Going", "up"}));
@@ -243,10 +246,12 @@ TEST_F(UiTest, GesturesFromTheDriver) {
 TEST_F(UiTest, AnimationsEndOnTheClock) {
     auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
     std::vector<double> done;
-    View::animateWithDuration(0.3, 0.2, 0, [&] { v->setAlpha(0.5); }, [&](bool finished) {
-        EXPECT_TRUE(finished);
-        done.push_back(Clock::monotonic());
-    });
+    View::animateWithDuration(
+        0.3, 0.2, 0, [&] { v->setAlpha(0.5); },
+        [&](bool finished) {
+            EXPECT_TRUE(finished);
+            done.push_back(Clock::monotonic());
+        });
     EXPECT_EQ(v->alpha(), 0.5) << "the end value applies at once";
     EXPECT_EQ(View::pendingAnimationCount(), 1);
     const double start = Clock::monotonic();

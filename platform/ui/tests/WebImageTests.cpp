@@ -166,9 +166,8 @@ TEST_F(WebImageTest, AViewReusedForAnotherAddressNeverShowsTheEarlierPicture) {
     auto view = std::make_shared<plat::ImageView>();
     auto placeholder = plat::Image::imageWithData(plat::dataFromString(png(1, 1, 0)));
     std::vector<int> shown;  // the widths the view showed, in order
-    const int token = view->addObserver("image", [&](const plat::Value&) {
-        shown.push_back(view->image() ? view->image()->pixelWidth() : 0);
-    });
+    const int token = view->addObserver(
+        "image", [&](const plat::Value&) { shown.push_back(view->image() ? view->image()->pixelWidth() : 0); });
     int oldCalls = 0, newCalls = 0;
     plat::setImageWithURL(*view, server_.url("/old.png"), placeholder, 0, {},
                           [&](auto&, auto&, auto, auto&) { ++oldCalls; });
@@ -202,8 +201,8 @@ TEST_F(WebImageTest, ButtonsLoadPerStateAndCancelledLoadsStaySilent) {
     auto gate = server_.makeGate();
     server_.on("GET", "/slow.png", Reply::bytes(png(4, 4, 70), "image/png").heldBy(gate));
     bool called = false;
-    auto operation = manager_->loadImageWithURL(server_.url("/slow.png"), 0, {},
-                                                [&](const plat::WebImageResult&, bool, const std::string&) { called = true; });
+    auto operation = manager_->loadImageWithURL(
+        server_.url("/slow.png"), 0, {}, [&](const plat::WebImageResult&, bool, const std::string&) { called = true; });
     ASSERT_TRUE(gate->waitForWaiters(1));
     operation->cancel();
     EXPECT_TRUE(operation->isCancelled());
@@ -266,10 +265,11 @@ TEST_F(WebImageTest, EnteringTheBackgroundStopsDownloadsThatDoNotContinue) {
     server_.on("GET", "/bg.png", Reply::bytes(png(2, 2, 1), "image/png").heldBy(gate));
     server_.on("GET", "/keep.png", Reply::bytes(png(2, 2, 1), "image/png").heldBy(gate));
     Outcome stopped, kept;
-    manager_->loadImageWithURL(server_.url("/bg.png"), 0, {}, [&](const plat::WebImageResult& r, bool, const std::string&) {
-        stopped.result = r;
-        ++stopped.calls;
-    });
+    manager_->loadImageWithURL(server_.url("/bg.png"), 0, {},
+                               [&](const plat::WebImageResult& r, bool, const std::string&) {
+                                   stopped.result = r;
+                                   ++stopped.calls;
+                               });
     manager_->loadImageWithURL(server_.url("/keep.png"), plat::WebImageOptions::ContinueInBackground, {},
                                [&](const plat::WebImageResult& r, bool, const std::string&) {
                                    kept.result = r;

@@ -9,10 +9,10 @@
  *  - Engine errors unwind as C++ exceptions, so native functions that hold
  *    C++ objects release them when a script error passes through.
  */
-duk_bool_t plat_js_exec_timeout_check(void *udata);
-duk_double_t plat_js_date_now(void *ctx);
+duk_bool_t plat_js_exec_timeout_check(void* udata);
+duk_double_t plat_js_date_now(void* ctx);
 #define DUK_USE_INTERRUPT_COUNTER
 #define DUK_USE_EXEC_TIMEOUT_CHECK(udata) plat_js_exec_timeout_check((udata))
 #undef DUK_USE_DATE_GET_NOW
-#define DUK_USE_DATE_GET_NOW(ctx) plat_js_date_now((void *) (ctx))
+#define DUK_USE_DATE_GET_NOW(ctx) plat_js_date_now((void*)(ctx))
 #define DUK_USE_CPP_EXCEPTIONS

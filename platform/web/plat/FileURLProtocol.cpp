@@ -42,11 +42,21 @@ std::string FileURLProtocol::mimeTypeForPath(std::string_view path) {
     }
     std::string extension = lowercase(path.substr(dot + 1));
     static const std::pair<const char*, const char*> kTypes[] = {
-        {"html", "text/html"},        {"htm", "text/html"},          {"xhtml", "application/xhtml+xml"},
-        {"js", "application/javascript"}, {"mjs", "application/javascript"}, {"css", "text/css"},
-        {"json", "application/json"}, {"txt", "text/plain"},         {"xml", "text/xml"},
-        {"png", "image/png"},         {"jpg", "image/jpeg"},         {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},         {"svg", "image/svg+xml"},      {"webp", "image/webp"},
+        {"html", "text/html"},
+        {"htm", "text/html"},
+        {"xhtml", "application/xhtml+xml"},
+        {"js", "application/javascript"},
+        {"mjs", "application/javascript"},
+        {"css", "text/css"},
+        {"json", "application/json"},
+        {"txt", "text/plain"},
+        {"xml", "text/xml"},
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},
+        {"svg", "image/svg+xml"},
+        {"webp", "image/webp"},
     };
     for (const auto& [ext, type] : kTypes) {
         if (extension == ext) return type;
@@ -77,7 +87,8 @@ void FileURLProtocol::startLoading() {
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        client->protocolDidFailWithError(*this, makeURLError(URLErrorCannotOpenFile, address, "The file cannot be read."));
+        client->protocolDidFailWithError(*this,
+                                         makeURLError(URLErrorCannotOpenFile, address, "The file cannot be read."));
         return;
     }
     std::string mime = mimeTypeForPath(path);
@@ -89,7 +100,8 @@ void FileURLProtocol::startLoading() {
         client->protocolDidLoadData(*this, buffer, n);
     }
     if (std::ferror(file.get())) {
-        client->protocolDidFailWithError(*this, makeURLError(URLErrorCannotOpenFile, address, "The file cannot be read."));
+        client->protocolDidFailWithError(*this,
+                                         makeURLError(URLErrorCannotOpenFile, address, "The file cannot be read."));
         return;
     }
     client->protocolDidFinishLoading(*this);

@@ -87,9 +87,9 @@ bool HTMLScript::isJavaScript() const {
     std::string kind = lowercase(trimmed(type));
     if (auto semicolon = kind.find(';'); semicolon != std::string::npos) kind = trimmed(kind.substr(0, semicolon));
     if (kind.empty()) return true;
-    static const char* const kTypes[] = {"text/javascript",        "application/javascript", "application/x-javascript",
-                                         "text/ecmascript",        "application/ecmascript", "text/jscript",
-                                         "text/x-javascript",      "application/x-ecmascript"};
+    static const char* const kTypes[] = {"text/javascript",   "application/javascript",  "application/x-javascript",
+                                         "text/ecmascript",   "application/ecmascript",  "text/jscript",
+                                         "text/x-javascript", "application/x-ecmascript"};
     for (const char* t : kTypes) {
         if (kind == t) return true;
     }
@@ -155,13 +155,11 @@ HTMLDocument HTMLDocument::parse(std::string_view html, std::string_view encodin
     std::unique_ptr<htmlParserCtxt, ParserDeleter> parser(htmlNewParserCtxt());
     if (!parser) return document;
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    std::unique_ptr<xmlDoc, DocDeleter> doc(htmlCtxtReadMemory(parser.get(), html.data(), size,
-                                                               nullptr, charset.empty() ? nullptr : charset.c_str(),
-                                                               options));
+    std::unique_ptr<xmlDoc, DocDeleter> doc(htmlCtxtReadMemory(parser.get(), html.data(), size, nullptr,
+                                                               charset.empty() ? nullptr : charset.c_str(), options));
     if (!doc && !charset.empty() && charset != "UTF-8") {
         // An encoding libxml2 does not know: read the bytes as UTF-8.
-        doc.reset(htmlCtxtReadMemory(parser.get(), html.data(), size, nullptr, "UTF-8",
-                                     options));
+        doc.reset(htmlCtxtReadMemory(parser.get(), html.data(), size, nullptr, "UTF-8", options));
     }
     if (!doc) return document;
     HTMLDocumentReader reader(document);
@@ -192,7 +190,8 @@ xmlNode* findById(xmlNode* node, std::string_view id) {
 bool isAttributeName(std::string_view name) {
     if (name.empty()) return false;
     for (unsigned char c : name) {
-        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '/') return false;
+        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '/')
+            return false;
     }
     return true;
 }

@@ -368,7 +368,8 @@ void JSContext::releaseFunction(JSFunctionId function) {
 Result<bool> JSContext::pushPathOwner(duk_context* ctx, std::string_view path, bool create, std::string& lastPart) {
     std::vector<std::string> parts = split(path, ".");
     for (const auto& part : parts) {
-        if (part.empty()) return makeJSError(JSErrorBadPath, "The property path \"" + std::string(path) + "\" is not valid.");
+        if (part.empty())
+            return makeJSError(JSErrorBadPath, "The property path \"" + std::string(path) + "\" is not valid.");
     }
     duk_push_global_object(ctx);
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -406,7 +407,8 @@ duk_ret_t JSContext::nativeTrampoline(duk_context* ctx) {
     auto id = static_cast<std::uint64_t>(duk_get_number(ctx, -1));
     duk_pop_2(ctx);
     auto found = self.natives_.find(id);
-    if (found == self.natives_.end()) return duk_error(ctx, DUK_ERR_TYPE_ERROR, "native function is no longer available");
+    if (found == self.natives_.end())
+        return duk_error(ctx, DUK_ERR_TYPE_ERROR, "native function is no longer available");
     NativeFunction function = found->second;  // a copy: closing the context must not free it mid-call
 
     std::string message;
@@ -520,34 +522,32 @@ Status JSContext::definePathProperty(std::string_view path, unsigned int flags,
 }
 
 Status JSContext::defineFunction(std::string_view path, NativeFunction function) {
-    return definePathProperty(path,
-                              DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
-                                  DUK_DEFPROP_SET_CONFIGURABLE,
-                              [&](duk_context* ctx) -> Status {
-                                  pushNativeFunction(ctx, std::move(function), DUK_VARARGS);
-                                  return {};
-                              });
+    return definePathProperty(
+        path,
+        DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE,
+        [&](duk_context* ctx) -> Status {
+            pushNativeFunction(ctx, std::move(function), DUK_VARARGS);
+            return {};
+        });
 }
 
 Status JSContext::defineAccessor(std::string_view path, NativeFunction getter, NativeFunction setter) {
     if (!setter) setter = [](JSCall&) -> Result<Value> { return Value(); };
-    return definePathProperty(path,
-                              DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_ENUMERABLE |
-                                  DUK_DEFPROP_SET_CONFIGURABLE,
-                              [&](duk_context* ctx) -> Status {
-                                  pushNativeFunction(ctx, std::move(getter), 0);
-                                  pushNativeFunction(ctx, std::move(setter), 1);
-                                  return {};
-                              });
+    return definePathProperty(
+        path,
+        DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE,
+        [&](duk_context* ctx) -> Status {
+            pushNativeFunction(ctx, std::move(getter), 0);
+            pushNativeFunction(ctx, std::move(setter), 1);
+            return {};
+        });
 }
 
 Status JSContext::setValue(std::string_view path, const Value& value) {
-    return definePathProperty(path,
-                              DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
-                                  DUK_DEFPROP_SET_CONFIGURABLE,
-                              [&](duk_context* ctx) -> Status {
-                                  return js::JSValueCodec(ctx, limits_.maxValueDepth).push(value);
-                              });
+    return definePathProperty(
+        path,
+        DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE,
+        [&](duk_context* ctx) -> Status { return js::JSValueCodec(ctx, limits_.maxValueDepth).push(value); });
 }
 
 Result<Value> JSContext::value(std::string_view path) {

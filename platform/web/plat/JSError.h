@@ -21,11 +21,11 @@ enum JSErrorCode : long {
 };
 
 /// User-info keys of JSErrorException and JSErrorTimedOut errors.
-inline constexpr const char* kJSErrorNameKey = "JSErrorName";          ///< "TypeError", ...
-inline constexpr const char* kJSErrorMessageKey = "JSErrorMessage";    ///< the error's message alone
-inline constexpr const char* kJSErrorSourceKey = "JSErrorSource";      ///< file name of the script
-inline constexpr const char* kJSErrorLineKey = "JSErrorLine";          ///< line number, when known
-inline constexpr const char* kJSErrorStackKey = "JSErrorStack";        ///< the engine's stack text
+inline constexpr const char* kJSErrorNameKey = "JSErrorName";        ///< "TypeError", ...
+inline constexpr const char* kJSErrorMessageKey = "JSErrorMessage";  ///< the error's message alone
+inline constexpr const char* kJSErrorSourceKey = "JSErrorSource";    ///< file name of the script
+inline constexpr const char* kJSErrorLineKey = "JSErrorLine";        ///< line number, when known
+inline constexpr const char* kJSErrorStackKey = "JSErrorStack";      ///< the engine's stack text
 
 /// An error of kJSErrorDomain whose localized description is `description`.
 Error makeJSError(JSErrorCode code, std::string_view description);

@@ -16,8 +16,8 @@ constexpr const char* kDateConstructorKey = DUK_HIDDEN_SYMBOL("DateConstructor")
 constexpr const char* kDateGetTimeKey = DUK_HIDDEN_SYMBOL("DateGetTime");
 constexpr double kMaxSafeInteger = 9007199254740992.0;  // 2^53
 
-constexpr duk_uint_t kPlainDataProperty = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE |
-                                          DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
+constexpr duk_uint_t kPlainDataProperty =
+    DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
 
 Value numberValue(double d) {
     if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= kMaxSafeInteger && !(d == 0 && std::signbit(d))) {
@@ -63,67 +63,59 @@ Status JSValueCodec::push(const Value& value, int depth) {
     duk_context* ctx = ctx_;
     duk_require_stack(ctx, 4);
     switch (value.kind()) {
-    case Value::Kind::Nil:
-    case Value::Kind::Object:
-        duk_push_undefined(ctx);
-        return {};
-    case Value::Kind::Null:
-        duk_push_null(ctx);
-        return {};
-    case Value::Kind::Bool:
-        duk_push_boolean(ctx, value.asBool() ? 1 : 0);
-        return {};
-    case Value::Kind::Integer:
-    case Value::Kind::Double:
-        duk_push_number(ctx, value.asDouble());
-        return {};
-    case Value::Kind::String: {
-        std::string text = jsTextFromUtf8(value.stringView());
-        duk_push_lstring(ctx, text.data(), text.size());
-        return {};
-    }
-    case Value::Kind::Data: {
-        const Data* data = value.getData();
-        void* bytes = duk_push_fixed_buffer(ctx, data->size());
-        if (!data->empty()) std::memcpy(bytes, data->data(), data->size());
-        duk_push_buffer_object(ctx, -1, 0, data->size(), DUK_BUFOBJ_UINT8ARRAY);
-        duk_remove(ctx, -2);
-        return {};
-    }
-    case Value::Kind::Date:
-        pushStashed(ctx, kDateConstructorKey);
-        duk_push_number(ctx, value.getDate()->timeIntervalSince1970() * 1000.0);
-        duk_new(ctx, 1);
-        return {};
-    case Value::Kind::Array: {
-        if (depth >= maxDepth_) return tooDeep();
-        duk_push_array(ctx);
-        duk_uarridx_t i = 0;
-        for (const Value& item : *value.getArray()) {
-            duk_push_uint(ctx, i++);
-            if (Status s = push(item.isNil() ? Value::null() : item, depth + 1); !s) {
-                duk_pop_2(ctx);
-                return s;
-            }
-            duk_def_prop(ctx, -3, kPlainDataProperty);
+        case Value::Kind::Nil:
+        case Value::Kind::Object: duk_push_undefined(ctx); return {};
+        case Value::Kind::Null: duk_push_null(ctx); return {};
+        case Value::Kind::Bool: duk_push_boolean(ctx, value.asBool() ? 1 : 0); return {};
+        case Value::Kind::Integer:
+        case Value::Kind::Double: duk_push_number(ctx, value.asDouble()); return {};
+        case Value::Kind::String: {
+            std::string text = jsTextFromUtf8(value.stringView());
+            duk_push_lstring(ctx, text.data(), text.size());
+            return {};
         }
-        return {};
-    }
-    case Value::Kind::Dictionary: {
-        if (depth >= maxDepth_) return tooDeep();
-        duk_push_object(ctx);
-        for (const auto& [key, item] : *value.getDictionary()) {
-            if (item.isObject()) continue;
-            std::string name = jsTextFromUtf8(key);
-            duk_push_lstring(ctx, name.data(), name.size());
-            if (Status s = push(item, depth + 1); !s) {
-                duk_pop_2(ctx);
-                return s;
-            }
-            duk_def_prop(ctx, -3, kPlainDataProperty);
+        case Value::Kind::Data: {
+            const Data* data = value.getData();
+            void* bytes = duk_push_fixed_buffer(ctx, data->size());
+            if (!data->empty()) std::memcpy(bytes, data->data(), data->size());
+            duk_push_buffer_object(ctx, -1, 0, data->size(), DUK_BUFOBJ_UINT8ARRAY);
+            duk_remove(ctx, -2);
+            return {};
         }
-        return {};
-    }
+        case Value::Kind::Date:
+            pushStashed(ctx, kDateConstructorKey);
+            duk_push_number(ctx, value.getDate()->timeIntervalSince1970() * 1000.0);
+            duk_new(ctx, 1);
+            return {};
+        case Value::Kind::Array: {
+            if (depth >= maxDepth_) return tooDeep();
+            duk_push_array(ctx);
+            duk_uarridx_t i = 0;
+            for (const Value& item : *value.getArray()) {
+                duk_push_uint(ctx, i++);
+                if (Status s = push(item.isNil() ? Value::null() : item, depth + 1); !s) {
+                    duk_pop_2(ctx);
+                    return s;
+                }
+                duk_def_prop(ctx, -3, kPlainDataProperty);
+            }
+            return {};
+        }
+        case Value::Kind::Dictionary: {
+            if (depth >= maxDepth_) return tooDeep();
+            duk_push_object(ctx);
+            for (const auto& [key, item] : *value.getDictionary()) {
+                if (item.isObject()) continue;
+                std::string name = jsTextFromUtf8(key);
+                duk_push_lstring(ctx, name.data(), name.size());
+                if (Status s = push(item, depth + 1); !s) {
+                    duk_pop_2(ctx);
+                    return s;
+                }
+                duk_def_prop(ctx, -3, kPlainDataProperty);
+            }
+            return {};
+        }
     }
     duk_push_undefined(ctx);
     return {};
@@ -134,24 +126,20 @@ Result<Value> JSValueCodec::read(int index) { return read(duk_normalize_index(ct
 Result<Value> JSValueCodec::read(int index, int depth) {
     duk_context* ctx = ctx_;
     switch (duk_get_type(ctx, index)) {
-    case DUK_TYPE_NULL:
-        return Value::null();
-    case DUK_TYPE_BOOLEAN:
-        return Value(duk_get_boolean(ctx, index) != 0);
-    case DUK_TYPE_NUMBER:
-        return numberValue(duk_get_number(ctx, index));
-    case DUK_TYPE_STRING:
-        if (duk_is_symbol(ctx, index)) return Value();
-        return Value(readText(ctx, index));
-    case DUK_TYPE_BUFFER: {
-        duk_size_t size = 0;
-        auto* bytes = static_cast<const std::uint8_t*>(duk_get_buffer(ctx, index, &size));
-        return Value(Data(bytes, bytes + size));
-    }
-    case DUK_TYPE_OBJECT:
-        return readObject(index, depth);
-    default:  // none, undefined, pointer, lightfunc
-        return Value();
+        case DUK_TYPE_NULL: return Value::null();
+        case DUK_TYPE_BOOLEAN: return Value(duk_get_boolean(ctx, index) != 0);
+        case DUK_TYPE_NUMBER: return numberValue(duk_get_number(ctx, index));
+        case DUK_TYPE_STRING:
+            if (duk_is_symbol(ctx, index)) return Value();
+            return Value(readText(ctx, index));
+        case DUK_TYPE_BUFFER: {
+            duk_size_t size = 0;
+            auto* bytes = static_cast<const std::uint8_t*>(duk_get_buffer(ctx, index, &size));
+            return Value(Data(bytes, bytes + size));
+        }
+        case DUK_TYPE_OBJECT: return readObject(index, depth);
+        default:  // none, undefined, pointer, lightfunc
+            return Value();
     }
 }
 

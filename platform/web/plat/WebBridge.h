@@ -40,11 +40,11 @@ enum class BridgeExposure {
 
 /// The page and operation of one bridge call.
 struct BridgeCallContext {
-    std::string bridgeName;        ///< the name the bridge was injected under ("kxp.localstorage")
-    std::string operation;         ///< the operation called
-    std::string pageURL;           ///< the address of the calling page
-    PageOrigin origin;             ///< the calling page's origin
-    bool trusted = false;          ///< the page's trust decision, made once when it was committed
+    std::string bridgeName;            ///< the name the bridge was injected under ("kxp.localstorage")
+    std::string operation;             ///< the operation called
+    std::string pageURL;               ///< the address of the calling page
+    PageOrigin origin;                 ///< the calling page's origin
+    bool trusted = false;              ///< the page's trust decision, made once when it was committed
     std::uint64_t pageIdentifier = 0;  ///< distinct for every page a web view loads
 };
 

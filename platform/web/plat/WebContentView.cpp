@@ -33,7 +33,10 @@ std::shared_ptr<WebContentView> WebContentView::make(const std::shared_ptr<WebVi
 
 WebContentView::WebContentView(const Rect& frame, const std::shared_ptr<WebView>& webView,
                                const std::shared_ptr<ScrollView>& scrollView, WebPageLayoutLimits limits)
-    : View(frame), webView_(webView), scrollView_(scrollView), limits_(limits),
+    : View(frame),
+      webView_(webView),
+      scrollView_(scrollView),
+      limits_(limits),
       layout_(std::make_unique<WebPageLayout>(limits)) {}
 
 void WebContentView::layoutSubviews() {

@@ -13,9 +13,9 @@
 namespace plat {
 
 struct WebHistoryItem {
-    URLRequest request;                ///< as finally loaded (after redirects)
-    std::optional<std::string> html;   ///< the markup of a page loaded from text
-    std::string title;                 ///< the page's title when it was last shown
+    URLRequest request;               ///< as finally loaded (after redirects)
+    std::optional<std::string> html;  ///< the markup of a page loaded from text
+    std::string title;                ///< the page's title when it was last shown
 };
 
 class WebHistory {

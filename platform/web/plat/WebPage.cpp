@@ -168,12 +168,9 @@ constexpr const char* kEnvironmentScript = R"JS((function () {
 
 const char* readyStateName(DocumentReadyState state) {
     switch (state) {
-    case DocumentReadyState::Loading:
-        return "loading";
-    case DocumentReadyState::Interactive:
-        return "interactive";
-    case DocumentReadyState::Complete:
-        return "complete";
+        case DocumentReadyState::Loading: return "loading";
+        case DocumentReadyState::Interactive: return "interactive";
+        case DocumentReadyState::Complete: return "complete";
     }
     return "loading";
 }
@@ -497,12 +494,13 @@ Status WebPage::injectBridge(const std::string& name, const std::shared_ptr<WebB
     }
     std::weak_ptr<WebPage> weak = weak_from_this();
     for (const auto& operation : operations) {
-        Status s = context_->defineFunction(
-            name + "." + operation, [weak, name, operation, bridge](JSCall& call) -> Result<Value> {
-                auto page = weak.lock();
-                if (!page || page->closed_) return makeJSError(JSErrorClosed, "The page has been closed.");
-                return page->callBridge(name, operation, bridge, call);
-            });
+        Status s = context_->defineFunction(name + "." + operation,
+                                            [weak, name, operation, bridge](JSCall& call) -> Result<Value> {
+                                                auto page = weak.lock();
+                                                if (!page || page->closed_)
+                                                    return makeJSError(JSErrorClosed, "The page has been closed.");
+                                                return page->callBridge(name, operation, bridge, call);
+                                            });
         if (!s) return s;
     }
     return {};

@@ -125,20 +125,18 @@ void roundedRect(cairo_t* cr, const litehtml::position& p, const litehtml::borde
 
 bool isBlockLike(litehtml::style_display d) {
     switch (d) {
-    case litehtml::display_block:
-    case litehtml::display_list_item:
-    case litehtml::display_table_cell:
-    case litehtml::display_table_caption:
-    case litehtml::display_inline_block:
-    case litehtml::display_table:
-    case litehtml::display_inline_table:
-    case litehtml::display_table_row:
-    case litehtml::display_table_row_group:
-    case litehtml::display_table_header_group:
-    case litehtml::display_table_footer_group:
-        return true;
-    default:
-        return false;
+        case litehtml::display_block:
+        case litehtml::display_list_item:
+        case litehtml::display_table_cell:
+        case litehtml::display_table_caption:
+        case litehtml::display_inline_block:
+        case litehtml::display_table:
+        case litehtml::display_inline_table:
+        case litehtml::display_table_row:
+        case litehtml::display_table_row_group:
+        case litehtml::display_table_header_group:
+        case litehtml::display_table_footer_group: return true;
+        default: return false;
     }
 }
 
@@ -216,9 +214,9 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
         auto font = std::make_unique<PageFont>();
         font->size = size > 0 ? size : get_default_font_size();
-        font->description = pango::fontDescription(
-            Font(font->size, weight >= 600 ? Font::Weight::Bold : Font::Weight::Regular,
-                 italic == litehtml::fontStyleItalic));
+        font->description =
+            pango::fontDescription(Font(font->size, weight >= 600 ? Font::Weight::Bold : Font::Weight::Regular,
+                                        italic == litehtml::fontStyleItalic));
         font->decoration = decoration;
         auto lock = TextEngine::shared().lock();
         font->layout = pango::newLayout();
@@ -288,22 +286,21 @@ public:
         const double cx = marker.pos.x + marker.pos.width / 2.0, cy = marker.pos.y + marker.pos.height / 2.0;
         const double r = std::max(1.0, std::min(marker.pos.width, marker.pos.height) / 2.0);
         switch (marker.marker_type) {
-        case litehtml::list_style_type_none:
-            break;
-        case litehtml::list_style_type_circle:
-            cairo_set_line_width(cr, 1);
-            cairo_arc(cr, cx, cy, r - 0.5, 0, 2 * M_PI);
-            cairo_stroke(cr);
-            break;
-        case litehtml::list_style_type_square:
-            cairo_rectangle(cr, marker.pos.x, marker.pos.y, marker.pos.width, marker.pos.height);
-            cairo_fill(cr);
-            break;
-        case litehtml::list_style_type_disc:
-        default:
-            cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-            cairo_fill(cr);
-            break;
+            case litehtml::list_style_type_none: break;
+            case litehtml::list_style_type_circle:
+                cairo_set_line_width(cr, 1);
+                cairo_arc(cr, cx, cy, r - 0.5, 0, 2 * M_PI);
+                cairo_stroke(cr);
+                break;
+            case litehtml::list_style_type_square:
+                cairo_rectangle(cr, marker.pos.x, marker.pos.y, marker.pos.width, marker.pos.height);
+                cairo_fill(cr);
+                break;
+            case litehtml::list_style_type_disc:
+            default:
+                cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+                cairo_fill(cr);
+                break;
         }
         cairo_restore(cr);
     }
@@ -338,8 +335,7 @@ public:
         }
         if (!bg.image.empty()) {
             auto found = images_.find(resolve(bg.image.c_str(), bg.baseurl.c_str()));
-            if (found != images_.end() && found->second.image && bg.image_size.width > 0 &&
-                bg.image_size.height > 0) {
+            if (found != images_.end() && found->second.image && bg.image_size.width > 0 && bg.image_size.height > 0) {
                 const double w = bg.image_size.width, h = bg.image_size.height;
                 const double x0 = bg.position_x, y0 = bg.position_y;
                 const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
@@ -401,8 +397,10 @@ public:
             pango::setSourceColor(cr, colorOf(border.color));
             bool first = true;
             for (auto [x, y] : points) {
-                if (first) cairo_move_to(cr, x, y);
-                else cairo_line_to(cr, x, y);
+                if (first)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
                 first = false;
             }
             cairo_close_path(cr);
@@ -422,17 +420,12 @@ public:
     void set_cursor(const char*) override {}
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
         switch (tt) {
-        case litehtml::text_transform_uppercase:
-            text = uppercase(text);
-            break;
-        case litehtml::text_transform_lowercase:
-            text = lowercase(text);
-            break;
-        case litehtml::text_transform_capitalize:
-            if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-            break;
-        default:
-            break;
+            case litehtml::text_transform_uppercase: text = uppercase(text); break;
+            case litehtml::text_transform_lowercase: text = lowercase(text); break;
+            case litehtml::text_transform_capitalize:
+                if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+                break;
+            default: break;
         }
     }
     void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
@@ -504,8 +497,7 @@ std::size_t WebPageLayout::pendingImageCount() const {
                                                   [](const auto& entry) { return !entry.second.settled; }));
 }
 
-void WebPageLayout::layout(const std::string& markup, double width, double viewportHeight,
-                           const std::string& baseURL) {
+void WebPageLayout::layout(const std::string& markup, double width, double viewportHeight, const std::string& baseURL) {
     limitReport_.reset();
     container_->document_.reset();
     container_->baseURL_ = baseURL;
@@ -515,9 +507,9 @@ void WebPageLayout::layout(const std::string& markup, double width, double viewp
         std::size_t cut = limits_.maximumMarkupBytes;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
         text.resize(cut);
-        limitReport_ = Error::make(kWebViewErrorDomain, WebViewErrorDocumentTooLarge,
-                                   "The page is longer than its layout takes; it is drawn up to " +
-                                       std::to_string(cut) + " bytes.");
+        limitReport_ = Error::make(
+            kWebViewErrorDomain, WebViewErrorDocumentTooLarge,
+            "The page is longer than its layout takes; it is drawn up to " + std::to_string(cut) + " bytes.");
     }
     container_->viewportWidth_ = width;
     container_->viewportHeight_ = viewportHeight;

@@ -119,7 +119,8 @@ std::shared_ptr<WebPage> WebView::makePage(const std::string& url, HTMLDocument 
         // Navigation starts after the running script, as in a browser.
         DispatchQueue::main()->async([weakView, pageId, target] {
             auto view = weakView.lock();
-            if (view && view->page_->identifier() == pageId) view->navigate(URLRequest(target), WebViewNavigationType::Other, true);
+            if (view && view->page_->identifier() == pageId)
+                view->navigate(URLRequest(target), WebViewNavigationType::Other, true);
         });
     };
     hooks.reload = [current](WebPage& page) {
@@ -358,7 +359,8 @@ void WebView::runScripts(std::uint64_t loadId) {
         auto target = page->resolve(script.src);
         if (!target || !isFetchableScheme(addressScheme(*target)) ||
             (addressScheme(*target) == "file" && page->origin().scheme() != "file")) {
-            reportScriptError(makeURLError(URLErrorUnsupportedURL, script.src, "The script's address cannot be loaded."));
+            reportScriptError(
+                makeURLError(URLErrorUnsupportedURL, script.src, "The script's address cannot be loaded."));
             continue;
         }
         std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
@@ -367,7 +369,7 @@ void WebView::runScripts(std::uint64_t loadId) {
         scriptRequest.setValueForHTTPHeaderField(configuration_.page.userAgent, "User-Agent");
         load_->task = session_->dataTaskWithRequest(
             scriptRequest, [weak, loadId, url](const Data& data, const std::shared_ptr<URLResponse>& response,
-                                                 const std::optional<Error>& error) {
+                                               const std::optional<Error>& error) {
                 auto view = weak.lock();
                 if (view && view->isCurrent(loadId)) view->scriptArrived(loadId, url, data, response, error);
             });
@@ -387,10 +389,12 @@ void WebView::scriptArrived(std::uint64_t loadId, const std::string& url, const 
     if (error) {
         reportScriptError(*error);
     } else if (http && http->statusCode() >= 400) {
-        reportScriptError(makeURLError(URLErrorResourceUnavailable, url,
-                                       "The script was not found (status " + std::to_string(http->statusCode()) + ")."));
+        reportScriptError(
+            makeURLError(URLErrorResourceUnavailable, url,
+                         "The script was not found (status " + std::to_string(http->statusCode()) + ")."));
     } else if (data.size() > configuration_.maximumResourceBytes) {
-        reportScriptError(makeURLError(URLErrorResourceUnavailable, url, "The script is larger than the web view takes."));
+        reportScriptError(
+            makeURLError(URLErrorResourceUnavailable, url, "The script is larger than the web view takes."));
     } else {
         page->runScript(text(data), url);
     }
@@ -455,8 +459,7 @@ void WebView::fetchSubresource(const std::string& url, std::function<void(Result
     MainThread::assertCurrent("WebView::fetchSubresource");
     const std::string scheme = addressScheme(url);
     if (!isFetchableScheme(scheme) || (scheme == "file" && page_->origin().scheme() != "file")) {
-        completion(Error::make(kWebViewErrorDomain, WebViewErrorBadAddress,
-                               "The page may not load \"" + url + "\"."));
+        completion(Error::make(kWebViewErrorDomain, WebViewErrorBadAddress, "The page may not load \"" + url + "\"."));
         return;
     }
     URLRequest request(url);
@@ -465,9 +468,9 @@ void WebView::fetchSubresource(const std::string& url, std::function<void(Result
     }
     const std::size_t limit = configuration_.maximumResourceBytes;
     auto task = session_->dataTaskWithRequest(
-        request, [completion = std::move(completion), limit, url](const Data& data,
-                                                                 const std::shared_ptr<URLResponse>& response,
-                                                                 const std::optional<Error>& error) {
+        request,
+        [completion = std::move(completion), limit, url](const Data& data, const std::shared_ptr<URLResponse>& response,
+                                                         const std::optional<Error>& error) {
             if (error) return completion(*error);
             if (auto http = std::dynamic_pointer_cast<HTTPURLResponse>(response);
                 http && (http->statusCode() < 200 || http->statusCode() >= 300)) {

@@ -59,10 +59,10 @@ class URLResponse;
 inline constexpr const char* kWebViewErrorDomain = "plat.WebView";
 
 enum WebViewErrorCode : long {
-    WebViewErrorNoSuchLink = 1,      ///< tapLink found no such link
-    WebViewErrorBadAddress = 2,      ///< a link's address is not valid
+    WebViewErrorNoSuchLink = 1,  ///< tapLink found no such link
+    WebViewErrorBadAddress = 2,  ///< a link's address is not valid
     WebViewErrorDocumentTooLarge = 3,
-    WebViewErrorLayoutTooSlow = 4,   ///< a page's layout ran past its time limit
+    WebViewErrorLayoutTooSlow = 4,  ///< a page's layout ran past its time limit
 };
 
 /// Decides whether a committed page is trusted.

@@ -73,7 +73,8 @@ TEST(JSContextTest, ValuesRoundTripThroughTheEngineUnchanged) {
         Value(Data{0, 1, 2, 0xFF}),
         Value(Date(1234567890.5)),
         Value::array({1, "two", Value::array({}), Value::dictionary({})}),
-        Value::dictionary({{"__proto__", "plain key"}, {"constructor", 1}, {"nested", Value::dictionary({{"k", true}})}}),
+        Value::dictionary(
+            {{"__proto__", "plain key"}, {"constructor", 1}, {"nested", Value::dictionary({{"k", true}})}}),
     };
     for (const Value& v : values) {
         auto r = js->callFunction("identity", {v});
@@ -84,10 +85,11 @@ TEST(JSContextTest, ValuesRoundTripThroughTheEngineUnchanged) {
 
 TEST(JSContextTest, DictionaryKeysStayOwnPropertiesEvenForProtoAndPageSetters) {
     auto js = makeContext();
-    ASSERT_TRUE(js->evaluateScript("var hits = 0;"
-                                   "Object.defineProperty(Object.prototype, 'planted', {set: function () { hits++; }});"
-                                   "function inspect(o) { return [Object.getPrototypeOf(o) === Object.prototype,"
-                                   " o.__proto__, Object.keys(o).length, hits]; }"));
+    ASSERT_TRUE(
+        js->evaluateScript("var hits = 0;"
+                           "Object.defineProperty(Object.prototype, 'planted', {set: function () { hits++; }});"
+                           "function inspect(o) { return [Object.getPrototypeOf(o) === Object.prototype,"
+                           " o.__proto__, Object.keys(o).length, hits]; }"));
     auto r = js->callFunction("inspect", {Value::dictionary({{"__proto__", "x"}, {"planted", 1}})});
     ASSERT_TRUE(r) << r.error().description();
     EXPECT_EQ(*r, Value::array({true, "x", 2, 0}));
@@ -197,9 +199,8 @@ TEST(JSContextTest, NativeFunctionsTakeAndAnswerValues) {
         received = *first;
         return Value::dictionary({{"got", *first}, {"count", static_cast<std::int64_t>(call.argumentCount())}});
     }));
-    ASSERT_TRUE(js->defineFunction("native.fail", [](JSCall&) -> Result<Value> {
-        return Error::make("test", 7, "refused \"politely\"");
-    }));
+    ASSERT_TRUE(js->defineFunction(
+        "native.fail", [](JSCall&) -> Result<Value> { return Error::make("test", 7, "refused \"politely\""); }));
     ASSERT_TRUE(js->defineFunction("native.raise", [](JSCall&) -> Result<Value> { throw std::runtime_error("boom"); }));
 
     EXPECT_EQ(eval(*js, "native.echo({a: [1, 2]}, 'x').got.a[1]"), Value(2));

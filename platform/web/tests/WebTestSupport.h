@@ -19,18 +19,12 @@ namespace plat::test {
 
 inline const char* navigationTypeName(WebViewNavigationType type) {
     switch (type) {
-    case WebViewNavigationType::LinkClicked:
-        return "LinkClicked";
-    case WebViewNavigationType::FormSubmitted:
-        return "FormSubmitted";
-    case WebViewNavigationType::BackForward:
-        return "BackForward";
-    case WebViewNavigationType::Reload:
-        return "Reload";
-    case WebViewNavigationType::FormResubmitted:
-        return "FormResubmitted";
-    case WebViewNavigationType::Other:
-        return "Other";
+        case WebViewNavigationType::LinkClicked: return "LinkClicked";
+        case WebViewNavigationType::FormSubmitted: return "FormSubmitted";
+        case WebViewNavigationType::BackForward: return "BackForward";
+        case WebViewNavigationType::Reload: return "Reload";
+        case WebViewNavigationType::FormResubmitted: return "FormResubmitted";
+        case WebViewNavigationType::Other: return "Other";
     }
     return "?";
 }

@@ -53,9 +53,10 @@ document.getElementById('link').setAttribute('href', 'b.html');
 
 TEST(WebViewScriptTest, RunawayPageScriptIsStoppedAndThePageCarriesOn) {
     TestServer server;
-    server.on("GET", "/loop.html", html("<script>window.before = 1;</script>"
-                                        "<script>while (true) {}</script>"
-                                        "<script>window.after = 1;</script>"));
+    server.on("GET", "/loop.html",
+              html("<script>window.before = 1;</script>"
+                   "<script>while (true) {}</script>"
+                   "<script>window.after = 1;</script>"));
     WebViewHarness h(withTimeLimit(0.1));
     ASSERT_TRUE(h.load(server.url("/loop.html")));
     EXPECT_EQ(h.delegate->events.back(), "finish");
@@ -162,8 +163,9 @@ document.dispatchEvent(new CustomEvent('page_event', {detail: {n: 1}}));
                            "http://app.test/"));
     const Value payload = Value::dictionary({{"text", "a \"quoted\" </script> \\ value"}, {"n", 2}});
     ASSERT_TRUE(h.view->dispatchEvent("app_event", payload));
-    EXPECT_EQ(h.eval("received"), Value::array({"page:1", Value::dictionary({{"type", "app_event"}, {"detail", payload}}),
-                                                "after the broken one"}));
+    EXPECT_EQ(h.eval("received"),
+              Value::array(
+                  {"page:1", Value::dictionary({{"type", "app_event"}, {"detail", payload}}), "after the broken one"}));
     ASSERT_EQ(h.delegate->scriptErrors.size(), 1u);
     EXPECT_EQ(h.delegate->scriptErrors[0].localizedDescription(), "Error: listener broke");
     // An event nobody listens to is fine.
@@ -173,25 +175,25 @@ document.dispatchEvent(new CustomEvent('page_event', {detail: {n: 1}}));
 TEST(WebViewScriptTest, ConsoleOutputGoesToTheHook) {
     WebViewHarness h;
     std::vector<std::string> lines;
-    h.view->setConsoleHandler([&](const std::string& level, const std::string& message) {
-        lines.push_back(level + ": " + message);
-    });
+    h.view->setConsoleHandler(
+        [&](const std::string& level, const std::string& message) { lines.push_back(level + ": " + message); });
     ASSERT_TRUE(h.loadHTML("<script>console.log('a', 1, true, null); console.error('bad');</script>", ""));
     EXPECT_EQ(lines, (std::vector<std::string>{"log: a 1 true null", "error: bad"}));
 }
 
 TEST(WebViewScriptTest, PageScriptsNavigateThroughTheDelegate) {
     TestServer server;
-    server.on("GET", "/from.html", html("<script>setTimeout(function () { location.href = 'to.html?x=1'; }, 0);</script>"));
+    server.on("GET", "/from.html",
+              html("<script>setTimeout(function () { location.href = 'to.html?x=1'; }, 0);</script>"));
     server.on("GET", "/to.html", html("<title>arrived</title>"));
     WebViewHarness h;
     ASSERT_TRUE(h.load(server.url("/from.html")));
     h.expectLoad();
     ASSERT_TRUE(h.waitForLoadEnd());
     EXPECT_EQ(h.view->title(), "arrived");
-    EXPECT_EQ(h.delegate->events, (std::vector<std::string>{"should " + server.url("/from.html") + " Other", "start",
-                                                            "finish", "should " + server.url("/to.html?x=1") + " Other",
-                                                            "start", "finish"}));
+    EXPECT_EQ(h.delegate->events,
+              (std::vector<std::string>{"should " + server.url("/from.html") + " Other", "start", "finish",
+                                        "should " + server.url("/to.html?x=1") + " Other", "start", "finish"}));
 
     // A web page cannot send the view to a local file.
     h.delegate->clear();
@@ -235,18 +237,16 @@ TEST_F(BridgeTrustTest, OnlyTrustedPagesGetPrivilegedBridges) {
         bool trusted;
     };
     const Case cases[] = {
-        {"https://app.test/index.html", true},
-        {"https://APP.test:443/other/", true},
-        {"https://app.test.evil.test/", false},
-        {"http://app.test/", false},
-        {"https://app.test:8443/", false},
-        {"", false},
+        {"https://app.test/index.html", true},  {"https://APP.test:443/other/", true},
+        {"https://app.test.evil.test/", false}, {"http://app.test/", false},
+        {"https://app.test:8443/", false},      {"", false},
     };
     for (const auto& c : cases) {
         contexts.clear();
         ASSERT_TRUE(h.loadHTML(probe, c.base)) << c.base;
         EXPECT_EQ(h.view->isPageTrusted(), c.trusted) << c.base;
-        EXPECT_EQ(h.eval("seen"), Value::array({c.trusted ? "object" : "undefined", c.trusted ? "trusted" : "untrusted"}))
+        EXPECT_EQ(h.eval("seen"),
+                  Value::array({c.trusted ? "object" : "undefined", c.trusted ? "trusted" : "untrusted"}))
             << c.base;
         ASSERT_EQ(contexts.size(), 1u);
         EXPECT_EQ(contexts[0].trusted, c.trusted);
@@ -351,10 +351,10 @@ TEST(WebBridgeTest, OperationsMayNavigateOrDropTheViewMidScript) {
     // The load the script started replaced this page's load, which was told so.
     ASSERT_TRUE(h->waitForLoadEnd());
     EXPECT_EQ(h->view->title(), "elsewhere");
-    EXPECT_EQ(h->delegate->events,
-              (std::vector<std::string>{"should about:blank Other", "start", "should about:blank Other",
-                                        std::string("fail ") + kURLErrorDomain + " " + std::to_string(URLErrorCancelled),
-                                        "start", "finish"}));
+    EXPECT_EQ(h->delegate->events, (std::vector<std::string>{
+                                       "should about:blank Other", "start", "should about:blank Other",
+                                       std::string("fail ") + kURLErrorDomain + " " + std::to_string(URLErrorCancelled),
+                                       "start", "finish"}));
 
     auto result = h->view->evaluateScript("b.drop() + ' and the script went on'");
     EXPECT_EQ(h, nullptr);

@@ -12,8 +12,9 @@ namespace {
 
 // Text that would end a string literal, a script element or an escape if it
 // were ever spliced into script text.
-const std::string kTrickyText = "He said \"hi\" and 'bye' </script><script>window.pwned = 1;</script> back\\slash "
-                                "\\\" \u2028 \U0001F600 end";
+const std::string kTrickyText =
+    "He said \"hi\" and 'bye' </script><script>window.pwned = 1;</script> back\\slash "
+    "\\\" \u2028 \U0001F600 end";
 
 const char* kFirstPage = R"HTML(<!DOCTYPE html>
 <html><head><title>  First
@@ -55,9 +56,8 @@ protected:
         ASSERT_TRUE(h.view->injectBridge("kxp.sync", sync));
         ASSERT_TRUE(h.view->injectBridge("kxp.async", async));
         std::string base = server.baseURL();
-        h.view->setTrustPolicy([base](const PageOrigin& origin, const std::string&) {
-            return origin == PageOrigin::fromURL(base);
-        });
+        h.view->setTrustPolicy(
+            [base](const PageOrigin& origin, const std::string&) { return origin == PageOrigin::fromURL(base); });
     }
 
     TestServer server;
@@ -80,7 +80,8 @@ TEST_F(WebViewTest, PageLoadsRunsItsScriptAndTalksToBridgesWithValues) {
     EXPECT_TRUE(h.delegate->scriptErrors.empty());
 
     // The synchronous bridge got the page's object as a Value and the page its answer.
-    const Value param = Value::dictionary({{"text", "from page"}, {"n", 3}, {"list", Value::array({1, true, Value::null()})}});
+    const Value param =
+        Value::dictionary({{"text", "from page"}, {"n", 3}, {"list", Value::array({1, true, Value::null()})}});
     ASSERT_EQ(syncParams.size(), 1u);
     EXPECT_EQ(syncParams[0], param);
     ASSERT_EQ(syncContexts.size(), 1u);
@@ -117,8 +118,10 @@ TEST_F(WebViewTest, EvaluatedScriptResultsConvert) {
         {"document.readyState", Value("complete"), "complete"},
         {"location.href", Value(server.url("/a.html")), nullptr},
         {"location.pathname", Value("/a.html"), "/a.html"},
-        {"[1, 'two', {three: 3.5}]", Value::array({1, "two", Value::dictionary({{"three", 3.5}})}), "1,two,[object Object]"},
-        {"({nested: {list: [true, null]}})", Value::dictionary({{"nested", Value::dictionary({{"list", Value::array({true, Value::null()})}})}}),
+        {"[1, 'two', {three: 3.5}]", Value::array({1, "two", Value::dictionary({{"three", 3.5}})}),
+         "1,two,[object Object]"},
+        {"({nested: {list: [true, null]}})",
+         Value::dictionary({{"nested", Value::dictionary({{"list", Value::array({true, Value::null()})}})}}),
          "[object Object]"},
         {"6 * 7", Value(42), "42"},
         {"0.1 + 0.2", Value(0.1 + 0.2), "0.30000000000000004"},

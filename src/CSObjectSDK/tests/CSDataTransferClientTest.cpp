@@ -41,8 +41,8 @@ protected:
         table.environments[2] = {server_.baseURL() + "/", server_.baseURL() + "/"};
         CSObjectEnvironment::setEnvironmentTable(table);
         setUploadHosts(plat::Dictionary{{"upload", plat::Array{server_.baseURL()}}});
-        CSObjectEnvironment::shareInstance()->setDownloadHosts(plat::Value(plat::Dictionary{
-            {"public", plat::Array{server_.baseURL()}}, {"private", plat::Array{server_.baseURL()}}}));
+        CSObjectEnvironment::shareInstance()->setDownloadHosts(plat::Value(
+            plat::Dictionary{{"public", plat::Array{server_.baseURL()}}, {"private", plat::Array{server_.baseURL()}}}));
         localFile_ = homePath() + "/a.jpg";
         ASSERT_TRUE(plat::FileManager::writeFile(localFile_, std::string_view("jpeg\0bytes!", 11)));
     }
@@ -129,8 +129,8 @@ TEST_F(TransferTest, UploadSendsNameAndFolderFieldsAndTheFileAndMapsTheEntry) {
     ASSERT_TRUE(entry.inode);
     EXPECT_EQ(entry.inode->size, 11u);
     EXPECT_EQ(entry.inode->mime, "image/jpeg");
-    EXPECT_EQ(entry.inode->md5,
-              plat::Digest::hexString(plat::DigestAlgorithm::MD5, plat::dataFromString(std::string("jpeg\0bytes!", 11))));
+    EXPECT_EQ(entry.inode->md5, plat::Digest::hexString(plat::DigestAlgorithm::MD5,
+                                                        plat::dataFromString(std::string("jpeg\0bytes!", 11))));
 }
 
 TEST_F(TransferTest, ExpiredSessionIsRetriedWithAFreshSessionAtMostThreeTimes) {
@@ -145,8 +145,8 @@ TEST_F(TransferTest, ExpiredSessionIsRetriedWithAFreshSessionAtMostThreeTimes) {
         std::vector<Reply> replies(c.expiredAnswers, Reply::json(kExpired, 401));
         replies.push_back(Reply::json(kEntryAnswer));
         server_.onSequence("POST", "/v0.1/upload", replies);
-        auto provider = std::make_shared<CSGetSession>(
-            std::deque<std::optional<std::string>>{"s1", "s2", "s3", "s4", "s5"});
+        auto provider =
+            std::make_shared<CSGetSession>(std::deque<std::optional<std::string>>{"s1", "s2", "s3", "s4", "s5"});
         const auto outcome = upload("/photos/2016/a.jpg", provider);
         EXPECT_EQ(outcome.succeeded, c.succeeds) << c.expiredAnswers;
         EXPECT_EQ(outcome.failed, !c.succeeds) << c.expiredAnswers;
@@ -167,8 +167,8 @@ TEST_F(TransferTest, OtherFailuresAreNotRetried) {
 
 TEST_F(TransferTest, ProviderIsAskedAtMostThreeTimesForASession) {
     server_.on("POST", "/v0.1/upload", Reply::json(kEntryAnswer));
-    auto late = std::make_shared<CSGetSession>(
-        std::deque<std::optional<std::string>>{std::nullopt, std::nullopt, "third"});
+    auto late =
+        std::make_shared<CSGetSession>(std::deque<std::optional<std::string>>{std::nullopt, std::nullopt, "third"});
     EXPECT_TRUE(upload("/p/a.jpg", late).succeeded);
     EXPECT_EQ(late->queries(), 3);
     EXPECT_EQ(server_.lastRequest()->queryValue("session"), "third");
@@ -250,8 +250,8 @@ TEST_F(TransferTest, DownloadByPathWritesIdenticalBytesAndEncodesThePath) {
         done = true;
     });
     listener->onNotifyFailure([&](const plat::Error&) { done = true; });
-    const auto id = client_->downloadAsync(target, "/photos/a b&c.bin", plat::Value("tag"),
-                                           std::make_shared<CSGetSession>());
+    const auto id =
+        client_->downloadAsync(target, "/photos/a b&c.bin", plat::Value("tag"), std::make_shared<CSGetSession>());
     ASSERT_TRUE(id);
     client_->addDownloadProcessListen(listener, *id);
     ASSERT_TRUE(plat::test::runUntil([&] { return done.load(); }, 60));
@@ -276,7 +276,7 @@ TEST_F(TransferTest, DownloadRetriesAnExpiredSessionThenFails) {
     EXPECT_FALSE(plat::FileManager::exists(homePath() + "/out.bin"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -306,10 +306,10 @@ TEST_F(TransferTest, TheSharedDownloaderKeepsEachDownloadWithItsOwnListener) {
         listener->onNotifyFailure([&heard](const plat::Error&) { ++heard.failures; });
         return listener;
     };
-    const auto idA = client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"),
-                                            std::make_shared<CSGetSession>());
-    const auto idB = client_->downloadAsync(homePath() + "/b.bin", "/b", plat::Value("tag"),
-                                            std::make_shared<CSGetSession>());
+    const auto idA =
+        client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"), std::make_shared<CSGetSession>());
+    const auto idB =
+        client_->downloadAsync(homePath() + "/b.bin", "/b", plat::Value("tag"), std::make_shared<CSGetSession>());
     ASSERT_TRUE(idA);
     ASSERT_TRUE(idB);
     client_->addDownloadProcessListen(listen(a), *idA);
@@ -317,8 +317,8 @@ TEST_F(TransferTest, TheSharedDownloaderKeepsEachDownloadWithItsOwnListener) {
     auto downloader = CSDataTransferDownLoader::shareDownloaderInstance();
     EXPECT_NE(downloader->downloadProcessListener(*idA), downloader->downloadProcessListener(*idB));
     // The same download again is refused while it runs.
-    EXPECT_FALSE(client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"),
-                                        std::make_shared<CSGetSession>()));
+    EXPECT_FALSE(
+        client_->downloadAsync(homePath() + "/a.bin", "/a", plat::Value("tag"), std::make_shared<CSGetSession>()));
     // Stopping one leaves the other running.
     client_->stopTask(*idB);
     gate->release();

@@ -143,7 +143,8 @@ TEST_F(CSObjectEnvironmentTest, ThreeGroupsAreNoTableAndTheProxyCheckDecides) {
     selectServer();
     const std::string self = "127.0.0.1:" + std::to_string(server_.port());
     answerHosts(R"({"hosts":{"download":{"a":["h1.example.org"],"b":["h2.example.org"],"c":["h3.example.org"]}},
-                   "proxy":{"download":")" + self + R"("}})");
+                   "proxy":{"download":")" +
+                self + R"("}})");
     server_.on("GET", "/", Reply::text("ok"));
     const auto table = offMain([] { return CSObjectEnvironment::reqContentServiceDownloadHostWithHttps(false); });
     EXPECT_EQ(table, plat::Value(plat::Dictionary{{"url", "http://" + self}}));
@@ -160,8 +161,9 @@ TEST_F(CSObjectEnvironmentTest, CustomBasesAreCheckedKeyByKey) {
     }
     EXPECT_EQ(CSObjectEnvironment::currentServiceEnvironment(), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(CSObjectEnvironment::currentAPIURL(), "https://custom.example.org/v0.1");
-    CSObjectEnvironment::setServiceURLs(plat::Value(plat::Dictionary{
-        {CSObjectCustomServerURLKey, "https://custom.example.org"}, {CSObjectCustomCDNServerURLKey, "https://cdn2.example.org/"}}));
+    CSObjectEnvironment::setServiceURLs(
+        plat::Value(plat::Dictionary{{CSObjectCustomServerURLKey, "https://custom.example.org"},
+                                     {CSObjectCustomCDNServerURLKey, "https://cdn2.example.org/"}}));
     EXPECT_EQ(CSObjectEnvironment::currentDownURL(), "https://cdn2.example.org/v0.1");
 }
 

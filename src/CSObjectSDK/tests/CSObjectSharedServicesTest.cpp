@@ -33,8 +33,9 @@ TEST(CSOperationHandlePoolTest, OnePoolWhoseManagerIsMadeOnFirstUse) {
 TEST(CSObjectErrorCodeTest, AServiceBodyIsAttachedAndOtherErrorsPass) {
     TDWExtraErrorInfo::registerClass();
     const std::string body = R"({"code":"CS/SESSION_EXPIRED","message":"session过期"})";
-    const plat::Error withBody("NSURLErrorDomain", -1011,
-                               plat::Dictionary{{plat::kResponseSerializationErrorDataKey, plat::dataFromString(body)}});
+    const plat::Error withBody(
+        "NSURLErrorDomain", -1011,
+        plat::Dictionary{{plat::kResponseSerializationErrorDataKey, plat::dataFromString(body)}});
     const plat::Error converted = CSObjectErrorCode::getTDWErrorWithMUPDownloadError(withBody);
     EXPECT_EQ(converted.domain(), "NSURLErrorDomain");
     EXPECT_EQ(converted.code(), -1011);
@@ -42,7 +43,8 @@ TEST(CSObjectErrorCodeTest, AServiceBodyIsAttachedAndOtherErrorsPass) {
     EXPECT_TRUE(CephS3Error::getTDWErrorWithMUPDownloadError(withBody).userInfo().contains(TDWErrorResponseKey));
     const plat::Error plain("NSURLErrorDomain", -1004, plat::Dictionary{});
     EXPECT_EQ(CSObjectErrorCode::getTDWErrorWithMUPDownloadError(plain).userInfo().size(), 0u);
-    const plat::Error notJson("D", 1, plat::Dictionary{{plat::kResponseSerializationErrorDataKey, plat::dataFromString("<html>")}});
+    const plat::Error notJson(
+        "D", 1, plat::Dictionary{{plat::kResponseSerializationErrorDataKey, plat::dataFromString("<html>")}});
     EXPECT_FALSE(CSObjectErrorCode::getTDWErrorWithMUPDownloadError(notJson).userInfo().contains(TDWErrorResponseKey));
 }
 
@@ -76,7 +78,8 @@ TEST(CephS3EnvironmentTest, NumbersSelectTheBasesAndTheAccessObjectsFollow) {
     environment->setCephS3ServiceEnvironment(9);
     EXPECT_EQ(environment->detourBase(), "https://q.example/v0.1");
     EXPECT_EQ(CephS3UploadDao().resourceURI(), "https://r.example/v0.1/${bucketname}/${objectname}");
-    EXPECT_EQ(CephS3detourUploadDao().resourceURI(), "https://q.example/v0.1/upload?session=${session}&direct=${direct}");
+    EXPECT_EQ(CephS3detourUploadDao().resourceURI(),
+              "https://q.example/v0.1/upload?session=${session}&direct=${direct}");
     environment->reset();
 }
 

@@ -83,8 +83,8 @@ protected:
     }
 
     /// Sends parts `from`..`to` of `data` and answers whether every one was accepted.
-    bool sendParts(CephS3Service& service, const std::string& key, const std::string& uploadId,
-                   const plat::Data& data, int from, int to, const plat::Dictionary& extra = {}) {
+    bool sendParts(CephS3Service& service, const std::string& key, const std::string& uploadId, const plat::Data& data,
+                   int from, int to, const plat::Dictionary& extra = {}) {
         bool ok = true;
         for (int n = from; n <= to; ++n) {
             auto step = peer().step("PUT", partResource(key, uploadId, n));
@@ -92,7 +92,8 @@ protected:
             step.merge(extra);
             plat::Error error;
             ok = service.mutipleUploadPartWithData(step, slice(data, static_cast<std::uint64_t>(n)), md5Of(data), n,
-                                                   &error) && ok;
+                                                   &error) &&
+                 ok;
         }
         return ok;
     }
@@ -104,9 +105,9 @@ protected:
 
 TEST(MultipartXMLParserTest, ReadsTheInitiationAnswerWithTextSplitAcrossCallbacks) {
     // An entity reference splits the key's text into several character callbacks.
-    auto parser = MultipartXMLParser::initWithData(plat::dataFromString(
-        "<?xml version=\"1.0\"?><InitiateMultipartUploadResult><Bucket>b1</Bucket>"
-        "<Key>photos/a&amp;b.jpg</Key><UploadId>u-1</UploadId></InitiateMultipartUploadResult>"));
+    auto parser = MultipartXMLParser::initWithData(
+        plat::dataFromString("<?xml version=\"1.0\"?><InitiateMultipartUploadResult><Bucket>b1</Bucket>"
+                             "<Key>photos/a&amp;b.jpg</Key><UploadId>u-1</UploadId></InitiateMultipartUploadResult>"));
     ASSERT_TRUE(parser->parse());
     ASSERT_TRUE(parser->uploadParam());
     EXPECT_EQ(parser->uploadParam()->bucket, "b1");
@@ -116,8 +117,8 @@ TEST(MultipartXMLParserTest, ReadsTheInitiationAnswerWithTextSplitAcrossCallback
 }
 
 TEST(MultipartXMLParserTest, AnswerWithoutUploadIdKeepsOnlyTheFieldsFound) {
-    auto parser = MultipartXMLParser::initWithData(plat::dataFromString(
-        "<InitiateMultipartUploadResult><Key>k</Key></InitiateMultipartUploadResult>"));
+    auto parser = MultipartXMLParser::initWithData(
+        plat::dataFromString("<InitiateMultipartUploadResult><Key>k</Key></InitiateMultipartUploadResult>"));
     ASSERT_TRUE(parser->parse());
     EXPECT_EQ(parser->uploadParam()->key, "k");
     EXPECT_FALSE(parser->uploadParam()->uploadId);
@@ -144,12 +145,9 @@ TEST(CephS3ServiceTest, AcceptsOnlyWellFormedETags) {
         std::string header;
         std::optional<std::string> accepted;
     } cases[] = {
-        {"\"" + hex + "\"", hex},
-        {hex, hex},
-        {"\"" + hex, std::nullopt},
-        {"\"" + hex + "</ETag><x>\"", std::nullopt},
-        {"\"0123\"", std::nullopt},
-        {"", std::nullopt},
+        {"\"" + hex + "\"", hex},   {hex, hex},
+        {"\"" + hex, std::nullopt}, {"\"" + hex + "</ETag><x>\"", std::nullopt},
+        {"\"0123\"", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(CephS3Service::acceptedETag(c.header), c.accepted) << c.header;
     EXPECT_EQ(CephS3Service::partCount(5242880), 1u);
@@ -168,8 +166,9 @@ TEST_F(CephS3Test, RecordIsNamedByDigestAndKeepsItsFieldsAndParts) {
     EXPECT_EQ(std::filesystem::path(path).filename().string().size(), 64u + 4u);
     for (int n = 1; n <= 3; ++n) ASSERT_TRUE(doc->writeDetourXMLdocument(std::string(32, char('0' + n)), n));
     // Answers the record cannot carry are refused, and the parts already recorded stay readable.
-    for (const std::string& bad : {std::string(31, 'a') + "\xff", std::string(32, 'a') + "</ETag>", "\"" + std::string(32, 'a'),
-                                  std::string("\0", 1) + std::string(31, 'a'), std::string()}) {
+    for (const std::string& bad :
+         {std::string(31, 'a') + "\xff", std::string(32, 'a') + "</ETag>", "\"" + std::string(32, 'a'),
+          std::string("\0", 1) + std::string(31, 'a'), std::string()}) {
         EXPECT_FALSE(doc->writeDetourXMLdocument(bad, 4));
     }
     EXPECT_FALSE(doc->writeDetourXMLdocument(std::string(32, 'a'), 0));
@@ -193,15 +192,23 @@ TEST_F(CephS3Test, RecordIsNamedByDigestAndKeepsItsFieldsAndParts) {
     const auto text = plat::FileManager::readTextFile(*again->compeleteWriteXML()).value();
     EXPECT_EQ(text.find("</CompleteMultipartUpload>"), text.rfind("</CompleteMultipartUpload>"));
     EXPECT_EQ(text.find("::::"), std::string::npos);
-    EXPECT_EQ(text, "<?xml version=\"1.0\"?>\n<CompleteMultipartUpload>"
-                    "\n  <Part>\n<PartNumber>1</PartNumber>\n<ETag>" + std::string(32, '1') + "</ETag>\n</Part>"
-                    "\n  <Part>\n<PartNumber>2</PartNumber>\n<ETag>" + std::string(32, '2') + "</ETag>\n</Part>"
-                    "\n  <Part>\n<PartNumber>3</PartNumber>\n<ETag>" + std::string(32, '3') + "</ETag>\n</Part>"
-                    "\n</CompleteMultipartUpload>");
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\"?>\n<CompleteMultipartUpload>"
+              "\n  <Part>\n<PartNumber>1</PartNumber>\n<ETag>" +
+                  std::string(32, '1') +
+                  "</ETag>\n</Part>"
+                  "\n  <Part>\n<PartNumber>2</PartNumber>\n<ETag>" +
+                  std::string(32, '2') +
+                  "</ETag>\n</Part>"
+                  "\n  <Part>\n<PartNumber>3</PartNumber>\n<ETag>" +
+                  std::string(32, '3') +
+                  "</ETag>\n</Part>"
+                  "\n</CompleteMultipartUpload>");
 }
 
 TEST_F(CephS3Test, CompletionDocumentIsTheStoresLayoutWithEscapedTexts) {
-    EXPECT_EQ(XMLDocument::completionDocument({}), "<?xml version=\"1.0\"?>\n<CompleteMultipartUpload>\n</CompleteMultipartUpload>");
+    EXPECT_EQ(XMLDocument::completionDocument({}),
+              "<?xml version=\"1.0\"?>\n<CompleteMultipartUpload>\n</CompleteMultipartUpload>");
     auto part = std::make_shared<CompleteUploadParams>();
     part->partNumber = "7";
     part->eTag = "a<b>&\"c";
@@ -257,7 +264,9 @@ TEST_F(CephS3Test, FileOfExactlyFiveMebibytesGoesAsOnePut) {
     ASSERT_EQ(CephS3Service::partCount(data.size()), 1u);
     bool ok = false;
     plat::Error error;
-    offMain([&] { ok = CephS3Service::init()->putObjectWithUploadData(peer().step("PUT", "/bucket/one.bin"), data, &error); });
+    offMain([&] {
+        ok = CephS3Service::init()->putObjectWithUploadData(peer().step("PUT", "/bucket/one.bin"), data, &error);
+    });
     EXPECT_TRUE(ok) << error.localizedDescription();
     EXPECT_EQ(storedObject("one.bin"), plat::stringFromData(data));
     const auto log = peerLog();
@@ -278,8 +287,8 @@ TEST_F(CephS3Test, OneMoreByteGoesAsInitiateTwoPartsAndCompletion) {
         EXPECT_EQ(param->key, key);
         EXPECT_EQ(service->getTokenParams(2)->get("uploadId").asString(), *service->uploadId());
         if (!sendParts(*service, key, *service->uploadId(), data, 1, 2)) return;
-        ok = service->compeleteMutipleUploadWithData(
-            peer().step("POST", completeResource(key, *service->uploadId())), &error);
+        ok = service->compeleteMutipleUploadWithData(peer().step("POST", completeResource(key, *service->uploadId())),
+                                                     &error);
     });
     ASSERT_TRUE(ok) << error.localizedDescription();
     EXPECT_EQ(storedObject("dir_two.bin"), plat::stringFromData(data));
@@ -364,12 +373,16 @@ TEST_F(CephS3Test, FailedAttemptsAreRetriedFourTimesInAll) {
     failNext(3);
     bool ok = false;
     plat::Error error;
-    offMain([&] { ok = CephS3Service::init()->putObjectWithUploadData(peer().step("PUT", "/bucket/r.bin"), data, &error); });
+    offMain([&] {
+        ok = CephS3Service::init()->putObjectWithUploadData(peer().step("PUT", "/bucket/r.bin"), data, &error);
+    });
     EXPECT_TRUE(ok) << error.localizedDescription();
     EXPECT_EQ(peerLog().size(), 4u);
 
     failNext(4);
-    offMain([&] { ok = CephS3Service::init()->putObjectWithUploadData(peer().step("PUT", "/bucket/s.bin"), data, &error); });
+    offMain([&] {
+        ok = CephS3Service::init()->putObjectWithUploadData(peer().step("PUT", "/bucket/s.bin"), data, &error);
+    });
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.domain().empty());
     EXPECT_EQ(peerLog().size(), 8u);
@@ -386,4 +399,4 @@ TEST_F(CephS3Test, AWrongSignatureIsRefusedByTheStore) {
     EXPECT_EQ(peerLog().back()["status"].asInt(), 403);
 }
 
-} // namespace
+}  // namespace

@@ -258,7 +258,8 @@ TEST_F(ExceptionLogUploadTest, ARefusedUploadStopsThePeriodicPassUntilASuccess) 
 
     settings.targets[2].session = "log-session-2";
     CSExceptionLogUploader::configure(settings);
-    EXPECT_TRUE(passRuns([] { plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName); }));
+    EXPECT_TRUE(
+        passRuns([] { plat::NotificationCenter::defaultCenter().post(CSExceptionLogSchedule::kNotificationName); }));
     // The timer is made on the main queue once the pass is over.
     EXPECT_TRUE(plat::test::runUntil([&] { return schedule.isTimerRunning(); }, 20))
         << "a stored zip starts the period again, though waiting zips were sent after it";
@@ -371,4 +372,4 @@ TEST_F(RecordCountUploadTest, RequestsWhileAPassWaitsAddNothing) {
     EXPECT_NEAR(CSExceptionLogUploader::remainingBackoff(), CSExceptionLogUploader::kFirstBackoff, 1e-6);
 }
 
-} // namespace
+}  // namespace

@@ -16,12 +16,12 @@ TEST(CSExceptionRecord, NetworkIsTheHttpClientReachabilityText) {
     };
     const auto& monitor = MUPNetworkReachabilityManager::sharedManager();
     const plat::URLRequest request("https://cs.example/v0.1/dentries");
-    for (const Case& c : {Case{Status::ReachableViaWiFi, "Reachable via WiFi"},
-                          Case{Status::ReachableViaWWAN, "Reachable via WWAN"},
-                          Case{Status::NotReachable, "Not Reachable"}, Case{Status::Unknown, "Unknown"}}) {
+    for (const Case& c :
+         {Case{Status::ReachableViaWiFi, "Reachable via WiFi"}, Case{Status::ReachableViaWWAN, "Reachable via WWAN"},
+          Case{Status::NotReachable, "Not Reachable"}, Case{Status::Unknown, "Unknown"}}) {
         monitor->simulateStatusChange(c.status);
-        const std::string text = CSException::exceptionManager()->excptionInfoWithRequest(
-            &request, nullptr, {}, {}, {}, nullptr, std::nullopt);
+        const std::string text = CSException::exceptionManager()->excptionInfoWithRequest(&request, nullptr, {}, {}, {},
+                                                                                          nullptr, std::nullopt);
         auto record = plat::Json::parse(text);
         ASSERT_TRUE(record) << text;
         EXPECT_EQ((*record)["network"].asString(), c.text);

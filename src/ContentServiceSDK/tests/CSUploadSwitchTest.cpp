@@ -35,42 +35,102 @@ TEST_F(CSUploadSwitchTest, DirectModeChoosesTheContentServiceOrTheStore) {
         {"no data", nullptr, "docs", 0, "s-1", [](CSDentry&) {}, false, true, false, {}},
         {"no data, detour", nullptr, "docs", 1, "s-1", [](CSDentry&) {}, false, true, false, {}},
         {"content service", &content, "", 0, "s-1", [](CSDentry&) {}, true, false, false, {"upload"}},
-        {"content service ignores the name", &content, "ali-docs", 0, "s-1", [](CSDentry&) {}, true, false, false,
+        {"content service ignores the name",
+         &content,
+         "ali-docs",
+         0,
+         "s-1",
+         [](CSDentry&) {},
+         true,
+         false,
+         false,
          {"upload"}},
-        {"content service by entry id", &content, "", 0, "s-1",
+        {"content service by entry id",
+         &content,
+         "",
+         0,
+         "s-1",
          [](CSDentry& e) {
              e.dentryId = "d-9";
              e.name.clear();
              e.path.clear();
          },
-         true, false, false, {"upload"}},
-        {"content service refuses scope 2", &content, "", 0, "s-1", [](CSDentry& e) { e.scope = 2; }, false, true,
-         false, {}},
+         true,
+         false,
+         false,
+         {"upload"}},
+        {"content service refuses scope 2",
+         &content,
+         "",
+         0,
+         "s-1",
+         [](CSDentry& e) { e.scope = 2; },
+         false,
+         true,
+         false,
+         {}},
         {"content service needs content", &empty, "", 0, "s-1", [](CSDentry&) {}, false, true, false, {}},
         {"store", &content, "docs", 1, "s-1", [](CSDentry&) {}, true, false, true, {"service", "start", "valid"}},
-        {"store sends scope 2 unchecked", &content, "docs", 1, "s-1", [](CSDentry& e) { e.scope = 2; }, true, false,
-         true, {"start", "valid"}},
-        {"store by parent id", &content, "docs", 1, "s-1",
+        {"store sends scope 2 unchecked",
+         &content,
+         "docs",
+         1,
+         "s-1",
+         [](CSDentry& e) { e.scope = 2; },
+         true,
+         false,
+         true,
+         {"start", "valid"}},
+        {"store by parent id",
+         &content,
+         "docs",
+         1,
+         "s-1",
          [](CSDentry& e) {
              e.path.clear();
              e.parentId = "p-1";
          },
-         true, false, true, {"start", "valid"}},
-        {"platform without adapter", &content, "ali-docs", 1, "s-1", [](CSDentry&) {}, false, false, false,
+         true,
+         false,
+         true,
+         {"start", "valid"}},
+        {"platform without adapter",
+         &content,
+         "ali-docs",
+         1,
+         "s-1",
+         [](CSDentry&) {},
+         false,
+         false,
+         false,
          {"service"}},
         {"store needs the service name", &content, "", 1, "s-1", [](CSDentry&) {}, false, true, false, {}},
         {"store needs the session", &content, "docs", 1, "", [](CSDentry&) {}, false, true, false, {}},
         {"store needs content", &empty, "docs", 1, "s-1", [](CSDentry&) {}, false, true, false, {}},
-        {"store needs a name", &content, "docs", 1, "s-1", [](CSDentry& e) { e.name.clear(); }, false, true, false,
+        {"store needs a name", &content, "docs", 1, "s-1", [](CSDentry& e) { e.name.clear(); }, false, true, false, {}},
+        {"store needs a place",
+         &content,
+         "docs",
+         1,
+         "s-1",
+         [](CSDentry& e) { e.path.clear(); },
+         false,
+         true,
+         false,
          {}},
-        {"store needs a place", &content, "docs", 1, "s-1", [](CSDentry& e) { e.path.clear(); }, false, true, false,
-         {}},
-        {"store ignores an entry id", &content, "docs", 1, "s-1",
+        {"store ignores an entry id",
+         &content,
+         "docs",
+         1,
+         "s-1",
          [](CSDentry& e) {
              e.dentryId = "d-9";
              e.path.clear();
          },
-         false, true, false, {}},
+         false,
+         true,
+         false,
+         {}},
         {"mode 2", &content, "docs", 2, "s-1", [](CSDentry&) {}, false, true, false, {}},
         {"negative mode", &content, "", -1, "s-1", [](CSDentry&) {}, false, true, false, {}},
     };
@@ -84,8 +144,8 @@ TEST_F(CSUploadSwitchTest, DirectModeChoosesTheContentServiceOrTheStore) {
         std::shared_ptr<CSDentry> result;
         offMain([&] {
             result = CSDentryUpload::uploadWithData(
-                *entry, c.data, nullptr, c.session,
-                [&](std::uint64_t, std::int64_t, std::int64_t) { ++progressCalls; }, c.service, c.direct, &error);
+                *entry, c.data, nullptr, c.session, [&](std::uint64_t, std::int64_t, std::int64_t) { ++progressCalls; },
+                c.service, c.direct, &error);
         });
         EXPECT_EQ(result != nullptr, c.entry) << c.label;
         if (c.parameterError) {
@@ -111,9 +171,7 @@ TEST_F(CSUploadSwitchTest, ContentServiceModeSendsTheSingleRequestForm) {
     entry->otherName = "shown";
     std::shared_ptr<CSDentry> result;
     plat::Error error;
-    offMain([&] {
-        result = CSDentryUpload::uploadWithData(*entry, &content, extend, "s&1", {}, "docs", 0, &error);
-    });
+    offMain([&] { result = CSDentryUpload::uploadWithData(*entry, &content, extend, "s&1", {}, "docs", 0, &error); });
     ASSERT_TRUE(result) << error.localizedDescription();
     EXPECT_TRUE(result->uploadSuccess);
     ASSERT_TRUE(result->inode);

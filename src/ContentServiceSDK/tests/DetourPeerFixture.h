@@ -48,9 +48,7 @@ inline plat::Data patterned(std::size_t size, std::uint8_t seed) {
     return data;
 }
 
-inline std::string md5Of(const plat::Data& data) {
-    return plat::Digest::hexString(plat::DigestAlgorithm::MD5, data);
-}
+inline std::string md5Of(const plat::Data& data) { return plat::Digest::hexString(plat::DigestAlgorithm::MD5, data); }
 
 class DetourPeerFixture : public plat::test::TestHomeFixture {
 protected:
@@ -127,7 +125,8 @@ protected:
     }
 
     S3Peer s3_{homePath() + "/store"};
-    plat::test::PeerProcess content_{objectPeerScript("object_peer.py"), {S3Peer::kAccess, S3Peer::kSecret, s3_.base()}};
+    plat::test::PeerProcess content_{objectPeerScript("object_peer.py"),
+                                     {S3Peer::kAccess, S3Peer::kSecret, s3_.base()}};
 };
 
 }  // namespace detour_test

@@ -20,8 +20,8 @@ protected:
                                      const std::string& session = "sess-1") {
         std::shared_ptr<CSDentry> result;
         offMain([&] {
-            result = S3PlatformAdapter::init()->detourUploadWithLocalFileData(content, *target(name), nullptr,
-                                                                              session, error, "svc");
+            result = S3PlatformAdapter::init()->detourUploadWithLocalFileData(content, *target(name), nullptr, session,
+                                                                              error, "svc");
         });
         return result;
     }
@@ -171,7 +171,8 @@ TEST_F(S3PlatformAdapterTest, TwoUploadsAtOnceKeepTheirOwnParts) {
     std::shared_ptr<CSDentry> b;
     offMain([&] {
         std::thread other([&] {
-            b = S3PlatformAdapter::init()->detourUploadWithLocalFileData(second, *target("two.bin"), nullptr, "s", nullptr);
+            b = S3PlatformAdapter::init()->detourUploadWithLocalFileData(second, *target("two.bin"), nullptr, "s",
+                                                                         nullptr);
         });
         a = S3PlatformAdapter::init()->detourUploadWithLocalFileData(first, *target("one.bin"), nullptr, "s", nullptr);
         other.join();
@@ -195,8 +196,8 @@ TEST_F(S3PlatformAdapterTest, MissingArgumentsGiveTheParameterErrorAndSendNothin
         auto entry = target("x");
         c.change(*entry);
         plat::Error error;
-        EXPECT_FALSE(S3PlatformAdapter::init()->detourUploadWithLocalFileData(c.content, *entry, nullptr, c.session,
-                                                                              &error));
+        EXPECT_FALSE(
+            S3PlatformAdapter::init()->detourUploadWithLocalFileData(c.content, *entry, nullptr, c.session, &error));
         EXPECT_EQ(error.domain(), CSErrorDomain);
         EXPECT_EQ(error.code(), 0);
     }
@@ -255,7 +256,8 @@ TEST_F(S3PlatformAdapterTest, DetourChoosesTheAdapterByTheServicePlatform) {
     // The description was asked by name from upload host 0, without session.
     for (const auto& e : logOf(content_.base())) {
         if (e["kind"].asString() != "service") continue;
-        EXPECT_TRUE(e["query"]["serviceName"].asString() == "docs" || e["query"]["serviceName"].asString() == "ali-docs" ||
+        EXPECT_TRUE(e["query"]["serviceName"].asString() == "docs" ||
+                    e["query"]["serviceName"].asString() == "ali-docs" ||
                     e["query"]["serviceName"].asString() == "none-docs");
         EXPECT_TRUE(e["query"]["session"].isNil());
     }
@@ -281,4 +283,4 @@ TEST(S3PlatformAdapterFields, DescribeTheUpload) {
     EXPECT_FALSE(fields.contains("chunkType"));
 }
 
-} // namespace
+}  // namespace

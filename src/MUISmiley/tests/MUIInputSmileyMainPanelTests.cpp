@@ -107,8 +107,8 @@ TEST_F(SmileyPanelTest, ChoosingRecordsTheRecentRowBeforeTellingTheHost) {
     std::vector<int> rowsWhenTold;
     delegate_->onCall = [&] { rowsWhenTold.push_back(recentRows()); };
     const long sysItem = findItem<MUISmileyEmotionInfo>(1);
-    const auto sys = std::dynamic_pointer_cast<MUISmileyEmotionInfo>(
-        panel_->smileyNodes()[1]->emotionWithIndexPath(sysItem));
+    const auto sys =
+        std::dynamic_pointer_cast<MUISmileyEmotionInfo>(panel_->smileyNodes()[1]->emotionWithIndexPath(sysItem));
     ASSERT_TRUE(tapItem(1, sysItem));
     EXPECT_EQ(sqlite(dbPath(), "SELECT groupId || ':' || emotId FROM lastestsmiley"), "sys:" + sys->emotId());
 
@@ -126,8 +126,7 @@ TEST_F(SmileyPanelTest, ChoosingRecordsTheRecentRowBeforeTellingTheHost) {
     pageTo(firstPageOf(2) + emptyItem / 21);
     ASSERT_TRUE(tapItem(2, emptyItem));
 
-    EXPECT_EQ(delegate_->calls,
-              (std::vector<std::string>{"sys sys:" + sys->emotId(), "delete", "emoji 😀"}));
+    EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"sys sys:" + sys->emotId(), "delete", "emoji 😀"}));
     // Each record was there when the host heard of it; the delete key wrote none.
     EXPECT_EQ(rowsWhenTold, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(sqlite(dbPath(), "SELECT groupId || ':' || emotId FROM lastestsmiley WHERE groupId='localEmoji'"),
@@ -330,10 +329,8 @@ TEST_F(SmileyPanelTest, NotificationsFromAWorkerThreadRebuildOnTheMainQueue) {
     ASSERT_EQ(panel_->selectedIndex(), 5);
     std::thread worker([] {
         ASSERT_TRUE(MUISmileyDbManager::instance()->deleteGroupWith("pk2", 0, kEnvironment)["result"].asBool());
-        plat::NotificationCenter::defaultCenter().post(MUISmileyDbManager::kUpdatedNotification,
-                                                                       nullptr);
-        plat::NotificationCenter::defaultCenter().post(
-            MUISmileyDbManager::kCollectedUpdatedNotification, nullptr);
+        plat::NotificationCenter::defaultCenter().post(MUISmileyDbManager::kUpdatedNotification, nullptr);
+        plat::NotificationCenter::defaultCenter().post(MUISmileyDbManager::kCollectedUpdatedNotification, nullptr);
     });
     worker.join();
     // Nothing changed before the main queue ran.
@@ -398,9 +395,8 @@ TEST_F(SmileyPanelTest, LongPressPreviewFollowsTheFingerAcrossItems) {
     EXPECT_TRUE(delegate_->calls.empty());
 
     // The delete key shows no preview.
-    ASSERT_TRUE(driver().pressAndMove({itemCenter(1, del)}, 0.6, 0.05, [&](std::size_t) {
-        EXPECT_FALSE(panel_->popTipView()->superview());
-    }));
+    ASSERT_TRUE(driver().pressAndMove({itemCenter(1, del)}, 0.6, 0.05,
+                                      [&](std::size_t) { EXPECT_FALSE(panel_->popTipView()->superview()); }));
 }
 
 TEST_F(SmileyPanelTest, PackagePreviewUsesTheLargePictureWithTheTipAtTheCellTop) {

@@ -25,11 +25,12 @@ using SmileyUnitTest = SmileyFixture;
 
 TEST_F(SmileyUnitTest, FirstGroupOfTheFileWithItsEmoticons) {
     const auto path = homePath() + "/two.xml";
-    const auto unit = unitOf(path, "<root><note/><group id=\"a\" smiley_ext=\"gif\" thumb_ext=\"png\" version=\"12x\" "
-                                   "visable=\"true\" order=\"-3\"><smiley id=\"1\" filename=\"f\" thumbnail=\"t\" "
-                                   "shortcuts=\"/s\"><tip><en>one</en><cn></cn><ID>satu</ID></tip><tip><en>x</en></tip>"
-                                   "</smiley><other id=\"9\"/><smiley id=\"2\" filename=\"g\" thumbnail=\"u\"/></group>"
-                                   "<group id=\"b\"><smiley id=\"3\"/></group></root>");
+    const auto unit = unitOf(path,
+                             "<root><note/><group id=\"a\" smiley_ext=\"gif\" thumb_ext=\"png\" version=\"12x\" "
+                             "visable=\"true\" order=\"-3\"><smiley id=\"1\" filename=\"f\" thumbnail=\"t\" "
+                             "shortcuts=\"/s\"><tip><en>one</en><cn></cn><ID>satu</ID></tip><tip><en>x</en></tip>"
+                             "</smiley><other id=\"9\"/><smiley id=\"2\" filename=\"g\" thumbnail=\"u\"/></group>"
+                             "<group id=\"b\"><smiley id=\"3\"/></group></root>");
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->xmlFile(), path);
     ASSERT_TRUE(unit->groupInfo());
@@ -60,7 +61,7 @@ TEST_F(SmileyUnitTest, FirstGroupOfTheFileWithItsEmoticons) {
 
 TEST_F(SmileyUnitTest, TipsInTheCurrentTipLanguageWithoutFallback) {
     const auto unit = unitOf(homePath() + "/t.xml", smileyXml("s", smiley("1", "f", "<cn>微笑</cn><en>Smile</en>") +
-                                                                      smiley("2", "g", "<en>Only</en>")));
+                                                                       smiley("2", "g", "<en>Only</en>")));
     struct Case {
         std::vector<std::string> device;
         std::optional<std::string> first, second;
@@ -89,8 +90,9 @@ TEST_F(SmileyUnitTest, MissingOrBrokenFiles) {
         EXPECT_TRUE(unit->smileys().empty());
     }
     // An entity is never expanded.
-    const auto unit = unitOf(homePath() + "/entity.xml",
-                             "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><group id=\"a\" name=\"&e;\"/></r>");
+    const auto unit =
+        unitOf(homePath() + "/entity.xml",
+               "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><group id=\"a\" name=\"&e;\"/></r>");
     ASSERT_TRUE(unit);
     if (unit->groupInfo()) {
         EXPECT_EQ(unit->groupInfo()->groupName().find("root"), std::string::npos);
@@ -102,7 +104,8 @@ using SmileyPathTest = SmileyFixture;
 TEST_F(SmileyPathTest, PreassignedListAndGroupFolders) {
     auto& preassign = MUISmileyPreassignInfo::sharedInstance();
     EXPECT_EQ(preassign.groups(), (std::vector<std::string>{"cat", "g2", "g3", "missing"}));
-    EXPECT_EQ(preassign.groupPath("cat"), std::optional<std::string>("vev.ud.iverod.emotionmall_skin.bundle/emotions/cat"));
+    EXPECT_EQ(preassign.groupPath("cat"),
+              std::optional<std::string>("vev.ud.iverod.emotionmall_skin.bundle/emotions/cat"));
     EXPECT_EQ(preassign.groupPath("dog"), std::nullopt);
 }
 
@@ -127,8 +130,8 @@ TEST_F(SmileyPathTest, BuiltInPicturesLieInTheirBundles) {
 
 TEST_F(SmileyPathTest, DownloadedPicturesOnceTheGroupFolderExists) {
     const auto emotion = MUISmileyEmotionInfo::initWithGroupId("pkg", "1", "p.gif", "p_t.png", "", nullptr);
-    auto group = MUISmileyGroupInfo::initWithGroupId("pkg", "", "", "", "", 0, "n.png", "", "", "", true, 0, "b.png",
-                                                     "");
+    auto group =
+        MUISmileyGroupInfo::initWithGroupId("pkg", "", "", "", "", 0, "n.png", "", "", "", true, 0, "b.png", "");
     EXPECT_EQ(fileLocalPath(*emotion), std::nullopt);
     EXPECT_EQ(normalImgPath(*group), std::nullopt);
     ASSERT_TRUE(plat::FileManager::createDirectory(sandbox() + "/pkg"));
@@ -146,9 +149,14 @@ TEST_F(SmileyPathTest, NamesFromMessagesNeverLeaveTheSandbox) {
         const char* group;
         const char* file;
     };
-    for (const auto& c : std::initializer_list<Case>{{"../../x", "a.png"}, {"..", "a.png"}, {".", "a.png"},
-                                                     {"", "a.png"}, {"a\\b", "a.png"}, {"link", "a.png"},
-                                                     {"pkg", "../../../etc/passwd"}, {"pkg", ".."},
+    for (const auto& c : std::initializer_list<Case>{{"../../x", "a.png"},
+                                                     {"..", "a.png"},
+                                                     {".", "a.png"},
+                                                     {"", "a.png"},
+                                                     {"a\\b", "a.png"},
+                                                     {"link", "a.png"},
+                                                     {"pkg", "../../../etc/passwd"},
+                                                     {"pkg", ".."},
                                                      {"pkg", "a/b.png"}}) {
         const auto emotion = MUISmileyEmotionInfo::initWithGroupId(c.group, "1", c.file, c.file, "", nullptr);
         EXPECT_EQ(fileLocalPath(*emotion), std::nullopt) << c.group << " " << c.file;
@@ -164,7 +172,8 @@ TEST_F(SmileyPathTest, AddressesCarryTheCodeAsOneQueryValue) {
     EXPECT_EQ(thumbnailUrl(*emotion), host + "/emot?code=%5Bsys%3A1%5D&platform=IOS&thumb=1");
     const auto tricky = MUISmileyEmotionInfo::initWithCode("[a&thumb=1#x:b c]");
     EXPECT_EQ(fileUrl(*tricky), host + "/emot?code=%5Ba%26thumb%3D1%23x%3Ab%20c%5D&platform=IOS&thumb=0");
-    const auto group = MUISmileyGroupInfo::initWithGroupId("p/../q", "", "", "", "", 0, "", "", "", "", true, 0, "", "");
+    const auto group =
+        MUISmileyGroupInfo::initWithGroupId("p/../q", "", "", "", "", 0, "", "", "", "", true, 0, "", "");
     EXPECT_EQ(bannerUrlString(*group), host + "/packages/p%2F..%2Fq/files/banner?platform=IOS");
     EXPECT_EQ(coverUrlString(*group), host + "/packages/p%2F..%2Fq/files/cover?platform=IOS");
 }
@@ -202,12 +211,11 @@ TEST(SmileyNodeInfo, DeleteKeysCloseFullPagesAndFillTheLastRow) {
         std::string layout;
         std::int64_t pages;
     };
-    for (const auto& c : std::initializer_list<Case>{{20, std::string(20, 'E') + "D", 1},
-                                                     {21, std::string(20, 'E') + "DE" + std::string(6, 'D'), 2},
-                                                     {14, std::string(14, 'E'), 1},
-                                                     {41, std::string(20, 'E') + "D" + std::string(20, 'E') + "DE" +
-                                                              std::string(6, 'D'),
-                                                      3}}) {
+    for (const auto& c : std::initializer_list<Case>{
+             {20, std::string(20, 'E') + "D", 1},
+             {21, std::string(20, 'E') + "DE" + std::string(6, 'D'), 2},
+             {14, std::string(14, 'E'), 1},
+             {41, std::string(20, 'E') + "D" + std::string(20, 'E') + "DE" + std::string(6, 'D'), 3}}) {
         const auto node = MUISmileyNodeInfo::initWithGroupInfo(nullptr, 3, 7, emoticons(c.count), true);
         EXPECT_EQ(shape(node->smileys()), c.layout) << c.count;
         EXPECT_EQ(node->pages(), c.pages) << c.count;
@@ -215,11 +223,11 @@ TEST(SmileyNodeInfo, DeleteKeysCloseFullPagesAndFillTheLastRow) {
     }
     // 21 emoticons: the second page's first row holds the 21st and, in its last column, the delete key.
     const auto node = MUISmileyNodeInfo::initWithGroupInfo(nullptr, 3, 7, emoticons(21), true);
-    EXPECT_EQ(node->emotionWithIndexPath(21), node->smileys()[21]);           // page 1, row 0, column 0
-    EXPECT_EQ(node->emotionWithIndexPath(21 + 3), nullptr);                  // row 0, column 1: a filler key
-    EXPECT_EQ(node->emotionWithIndexPath(21 + 18), node->smileys()[27]);     // row 0, last column
-    EXPECT_EQ(node->emotionWithIndexPath(18 + 2), node->smileys()[20]);      // page 0 bottom-right delete key
-    EXPECT_EQ(node->emotionWithIndexPath(1), node->smileys()[7]);            // column by column
+    EXPECT_EQ(node->emotionWithIndexPath(21), node->smileys()[21]);       // page 1, row 0, column 0
+    EXPECT_EQ(node->emotionWithIndexPath(21 + 3), nullptr);               // row 0, column 1: a filler key
+    EXPECT_EQ(node->emotionWithIndexPath(21 + 18), node->smileys()[27]);  // row 0, last column
+    EXPECT_EQ(node->emotionWithIndexPath(18 + 2), node->smileys()[20]);   // page 0 bottom-right delete key
+    EXPECT_EQ(node->emotionWithIndexPath(1), node->smileys()[7]);         // column by column
 }
 
 TEST(SmileyNodeInfo, WithoutDeleteKeysTheListIsTheEmoticons) {

@@ -39,16 +39,15 @@ TEST_F(SmileyManagerTest, ConversionBetweenCodesAndTips) {
         const char* tips;
         const char* codes;
     };
-    for (const auto& c : std::initializer_list<Case>{
-             {"hi[微笑]", "hi[sys:1]"},
-             {"[微笑][微笑]!", "[sys:1][sys:1]!"},
-             {"a[不认识]b[大笑]c", "a[不认识]b[sys:2]c"},
-             {"x[a<b]y[大笑]", "x[a<b]y[sys:2]"},
-             {"[]", "[]"},
-             {"[[微笑]", "[[微笑]"},
-             {"no candidates", "no candidates"},
-             {"[包子] and [微笑]", "[pkg:1] and [sys:1]"},
-             {"line\n[大笑]\n", "line\n[sys:2]\n"}}) {
+    for (const auto& c : std::initializer_list<Case>{{"hi[微笑]", "hi[sys:1]"},
+                                                     {"[微笑][微笑]!", "[sys:1][sys:1]!"},
+                                                     {"a[不认识]b[大笑]c", "a[不认识]b[sys:2]c"},
+                                                     {"x[a<b]y[大笑]", "x[a<b]y[sys:2]"},
+                                                     {"[]", "[]"},
+                                                     {"[[微笑]", "[[微笑]"},
+                                                     {"no candidates", "no candidates"},
+                                                     {"[包子] and [微笑]", "[pkg:1] and [sys:1]"},
+                                                     {"line\n[大笑]\n", "line\n[sys:2]\n"}}) {
         EXPECT_EQ(MUISmileyManager::decodeRichText(c.tips), std::optional<std::string>(c.codes)) << c.tips;
         EXPECT_EQ(MUISmileyManager::encodeRichText(c.codes), c.tips) << c.codes;
     }
@@ -72,7 +71,7 @@ TEST_F(SmileyManagerTest, TipsAndCodes) {
 
     EXPECT_EQ(m->smileyTipForStrId("sys:1"), std::optional<std::string>("微笑"));
     EXPECT_EQ(m->smileyTipForStrId("2"), std::optional<std::string>("大笑"));  // no colon: the system set
-    EXPECT_EQ(m->smileyTipForStrId("sys:3"), std::nullopt);                   // no tip
+    EXPECT_EQ(m->smileyTipForStrId("sys:3"), std::nullopt);                    // no tip
     EXPECT_EQ(m->smileyTipForStrId("cat:1"), std::optional<std::string>("微笑"));
     EXPECT_EQ(m->smileyTipForStrId("77:5"), std::optional<std::string>("Dance"));  // "en" fallback
     EXPECT_EQ(m->smileyTipForStrId(""), std::nullopt);
@@ -124,7 +123,8 @@ TEST_F(SmileyManagerTest, ImagesOfCodes) {
     EXPECT_NE(address->find("/emot?code=%5B77%3A5%5D&platform=IOS&thumb=0"), std::string::npos) << *address;
     EXPECT_EQ(m->smileyStringForStrId("77:5"), address);
     ASSERT_TRUE(plat::FileManager::createDirectory(sandbox() + "/77"));
-    EXPECT_EQ(m->smileyImageNameWithBundlePathForStrId("77:5"), std::optional<std::string>(sandbox() + "/77/res/x.gif"));
+    EXPECT_EQ(m->smileyImageNameWithBundlePathForStrId("77:5"),
+              std::optional<std::string>(sandbox() + "/77/res/x.gif"));
     EXPECT_EQ(m->smileyStringForStrId("77:5"), std::optional<std::string>("file://" + sandbox() + "/77/res/x.gif"));
 
     // A code out of a message never names a local file outside the sandbox.
@@ -136,8 +136,8 @@ TEST_F(SmileyManagerTest, ImagesOfCodes) {
 
 TEST_F(SmileyManagerTest, WhichPackagesMayBeOpenedOrCollected) {
     const auto m = manager();
-    for (const char* no : {"sys:1", "[sys:1]", "cat:2", "[cat:2]", "cos:3", "[cos:3]", "g2:1", "[g3:1]", "missing",
-                           "sys", ""}) {
+    for (const char* no :
+         {"sys:1", "[sys:1]", "cat:2", "[cat:2]", "cos:3", "[cos:3]", "g2:1", "[g3:1]", "missing", "sys", ""}) {
         EXPECT_FALSE(m->canOpenPackagePageFor(no)) << no;
         EXPECT_FALSE(m->canOpenEmotionPageFor(no)) << no;
     }
@@ -151,8 +151,12 @@ TEST_F(SmileyManagerTest, DeviceLanguageOfTips) {
         const char* device;
         const char* key;
     };
-    for (const auto& c : std::initializer_list<Case>{{"zh-Hans-CN", "cn"}, {"zh-Hant", "cn"}, {"id-ID", "ID"},
-                                                     {"tw", "tw"}, {"en-GB", "en"}, {"th-TH", "en"}}) {
+    for (const auto& c : std::initializer_list<Case>{{"zh-Hans-CN", "cn"},
+                                                     {"zh-Hant", "cn"},
+                                                     {"id-ID", "ID"},
+                                                     {"tw", "tw"},
+                                                     {"en-GB", "en"},
+                                                     {"th-TH", "en"}}) {
         plat::Bundle::setPreferredLanguages({c.device});
         EXPECT_EQ(MUISmileyManager::getCurrentLanguage(), c.key) << c.device;
     }

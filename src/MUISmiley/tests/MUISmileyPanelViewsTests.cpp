@@ -9,8 +9,8 @@ class SmileyPanelViewsTest : public PanelFixture {
 protected:
     template <class Cell>
     std::shared_ptr<Cell> makeCell() {
-        auto cell = std::dynamic_pointer_cast<Cell>(
-            MUISmileyBaseCollectionViewCell::make<Cell>(Cell::reusedIdentifier()));
+        auto cell =
+            std::dynamic_pointer_cast<Cell>(MUISmileyBaseCollectionViewCell::make<Cell>(Cell::reusedIdentifier()));
         cell->setFrame({0, 0, 80, 76});
         cell->layoutIfNeeded();
         return cell;
@@ -75,8 +75,8 @@ TEST_F(SmileyPanelViewsTest, PackagePicturesComeFromTheFolderOrTheServiceAndTabs
     installPackage("nofolder", 1);
     installPackage("withfolder", 1);
     const std::string folder = sandbox() + "/withfolder";
-    write(folder + "/tab_sel.png", readFile(std::filesystem::path(APP_SOURCE_DIR) /
-                                            "bundle/MUISmileyBundle.bundle/smile.png"));
+    write(folder + "/tab_sel.png",
+          readFile(std::filesystem::path(APP_SOURCE_DIR) / "bundle/MUISmileyBundle.bundle/smile.png"));
 
     // The folder exists but the thumbnail file does not: nothing, and nothing downloaded.
     const auto withFolder = makeCell<MUISmileyCommonCollectionViewCell>();
@@ -111,7 +111,8 @@ TEST_F(SmileyPanelViewsTest, PackagePicturesComeFromTheFolderOrTheServiceAndTabs
     EXPECT_EQ(tab->tabImageView()->image(), before);
     setting->setType(1);
     tab->setInfo(setting);
-    EXPECT_EQ(tab->tabImageView()->image(), Smiley_AppearanceManager::imageNamed("chat_chatinterface_icon_addface.png"));
+    EXPECT_EQ(tab->tabImageView()->image(),
+              Smiley_AppearanceManager::imageNamed("chat_chatinterface_icon_addface.png"));
     EXPECT_EQ(tab->tabImageView()->image()->size(), (plat::Size{26, 26}));
 }
 
@@ -156,13 +157,13 @@ TEST_F(SmileyPanelViewsTest, BubblePlacementFollowsTheArrowPoint) {
     };
     const double u = 28 + 12 + 18 + 2;  // content + pointer + margins + side padding
     for (const auto& c : std::vector<Case>{
-             {{160, 300}, {135, 300 - u, 50, 62}, {25, u}},   // middle: tip in the bubble's middle
-             {{10, 300}, {0, 300 - u, 50, 62}, {24, u}},      // near the left side: tip L from the left
-             {{24.5, 300}, {0, 300 - u, 50, 62}, {24.5, u}},  // between L and B / 2: tip at x
-             {{30, 300}, {5, 300 - u, 50, 62}, {25, u}},       // past B / 2: tip in the middle
-             {{315, 300}, {270, 300 - u, 50, 62}, {26, u}},   // near the right side: tip L from the right
+             {{160, 300}, {135, 300 - u, 50, 62}, {25, u}},      // middle: tip in the bubble's middle
+             {{10, 300}, {0, 300 - u, 50, 62}, {24, u}},         // near the left side: tip L from the left
+             {{24.5, 300}, {0, 300 - u, 50, 62}, {24.5, u}},     // between L and B / 2: tip at x
+             {{30, 300}, {5, 300 - u, 50, 62}, {25, u}},         // past B / 2: tip in the middle
+             {{315, 300}, {270, 300 - u, 50, 62}, {26, u}},      // near the right side: tip L from the right
              {{295.5, 300}, {270, 300 - u, 50, 62}, {25.5, u}},  // between S - B / 2 and S - L
-             {{100, 5}, {75, 0, 50, 62}, {25, u}},            // near the top: kept on screen
+             {{100, 5}, {75, 0, 50, 62}, {25, u}},               // near the top: kept on screen
          }) {
         tip->setArrowPoint(c.point);
         EXPECT_EQ(tip->frame(), c.frame) << c.point.x << "," << c.point.y;
@@ -195,8 +196,8 @@ TEST_F(SmileyPanelViewsTest, BubbleDrawsAGradientBodyAndItsOutlineOnlyWithABorde
     EXPECT_NEAR(upper.r, 100 * 1.16 / 255, 0.01);
     EXPECT_NEAR(lower.r, 100 / 255.0, 0.01);
     EXPECT_NEAR(image->bitmap().colorAt(40, static_cast<int>(body.origin.y)).r, 1.0, 0.05);  // red outline
-    const auto arrow = image->bitmap().colorAt(static_cast<int>(tip->targetPoint().x),
-                                               static_cast<int>(tip->targetPoint().y) - 4);
+    const auto arrow =
+        image->bitmap().colorAt(static_cast<int>(tip->targetPoint().x), static_cast<int>(tip->targetPoint().y) - 4);
     EXPECT_GT(arrow.a, 0.9);
     EXPECT_LT(image->bitmap().colorAt(5, static_cast<int>(tip->targetPoint().y) - 2).a, 0.01);  // beside the arrow
     const std::string dir = std::string(APP_BINARY_DIR) + "/renders/MUISmiley";

@@ -97,8 +97,8 @@ protected:
         for (int i = 1; i <= kSysCount; ++i) {
             const std::string face = faces[(i - 1) % 6];
             list += R"(<smiley id=")" + std::to_string(i) + R"(" filename=")" + face + R"(" thumbnail=")" + face +
-                    R"(_thumb" shortcuts=""><tip><cn>表情)" + std::to_string(i) + "</cn><en>Face " +
-                    std::to_string(i) + "</en></tip></smiley>";
+                    R"(_thumb" shortcuts=""><tip><cn>表情)" + std::to_string(i) + "</cn><en>Face " + std::to_string(i) +
+                    "</en></tip></smiley>";
         }
         write((smileys / "MUI_sys_smiley.xml").string(),
               R"(<?xml version="1.0" encoding="UTF-8"?><smileys><group id="sys" name="s" type="0" version="1" )"
@@ -119,7 +119,8 @@ protected:
         // The chrome pictures of the previous test's bundle.
         Smiley_AppearanceManager::instance()->imageCache().removeAllObjects();
         server_ = std::make_unique<plat::test::TestServer>();
-        server_->onPattern("GET", "/v0.3/emot.*", plat::test::Reply::bytes(readFile(shipped / "laugh.png"), "image/png"));
+        server_->onPattern("GET", "/v0.3/emot.*",
+                           plat::test::Reply::bytes(readFile(shipped / "laugh.png"), "image/png"));
         ServiceRedirect::target = server_->baseURL();
         plat::URLProtocolRegistry::registerClass(ServiceRedirect::protocolClass());
 
@@ -181,8 +182,7 @@ protected:
 
     std::shared_ptr<MUIInputSmileyMainPanel> makePanel(std::uint64_t type, bool withScreen = false) {
         const double h = screen_->view()->bounds().size.height;
-        panel_ = MUIInputSmileyMainPanel::initWithFrame({0, h - 216, 320, 216}, type,
-                                                        withScreen ? screen_ : nullptr);
+        panel_ = MUIInputSmileyMainPanel::initWithFrame({0, h - 216, 320, 216}, type, withScreen ? screen_ : nullptr);
         delegate_ = std::make_shared<RecordingDelegate>();
         panel_->setDelegate(delegate_);
         screen_->view()->addSubview(panel_);
@@ -217,8 +217,8 @@ protected:
         const auto attributes =
             panel_->tabCollectionView()->layoutAttributesForItemAtIndexPath(plat::IndexPath::forItem(index, 0));
         if (!attributes) return false;
-        return driver().tapAt(panel_->tabCollectionView()->convertPointToView(attributes->frame.center(),
-                                                                             window_.get()));
+        return driver().tapAt(
+            panel_->tabCollectionView()->convertPointToView(attributes->frame.center(), window_.get()));
     }
     // The first global page of a section.
     long firstPageOf(long section) {

@@ -17,8 +17,8 @@ int readRecentInSecondProcess(int argc, char** argv) {
     const auto manager = MUISmileyManager::instance();
     manager->loadRecentSmileyForLoginUser();
     for (const auto& entry : manager->arrRecentSmiley()) {
-        std::cout << entry["smileyType"].asString() << ":" << entry["smileyId"].asString()
-                  << entry["emoji"].asString() << "\n";
+        std::cout << entry["smileyType"].asString() << ":" << entry["smileyId"].asString() << entry["emoji"].asString()
+                  << "\n";
     }
     return 0;
 }

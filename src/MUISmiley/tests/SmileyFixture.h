@@ -59,8 +59,7 @@ protected:
         const auto smileys = bundle_ + "/MUISmileyBundle.bundle";
         write(smileys + "/MUI_sys_smiley.xml",
               smileyXml("sys", smiley("1", "smile", "<cn>微笑</cn><en>Smile</en><tw>微笑TW</tw>") +
-                                   smiley("2", "laugh", "<cn>大笑</cn><en>Laugh</en>") +
-                                   smiley("3", "quiet", "")));
+                                   smiley("2", "laugh", "<cn>大笑</cn><en>Laugh</en>") + smiley("3", "quiet", "")));
         ASSERT_TRUE(plat::FileManager::copy(std::string(APP_SOURCE_DIR) + "/bundle/MUISmileyBundle.bundle/smile.png",
                                             smileys + "/smile.png"));
         write(smileys + "/MUI_EmojiList.plist",

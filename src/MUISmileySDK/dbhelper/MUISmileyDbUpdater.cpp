@@ -58,7 +58,8 @@ bool MUISmileyDbUpdater::creatTableInQueue(const std::shared_ptr<MUPSQLiteQueue>
     });
 }
 
-bool MUISmileyDbUpdater::updateDatabaseWithPath(const std::string& path, const std::vector<std::string>& sqlArray) const {
+bool MUISmileyDbUpdater::updateDatabaseWithPath(const std::string& path,
+                                                const std::vector<std::string>& sqlArray) const {
     std::shared_ptr<MUPSQLiteConnection> connection;
     if (!openMaybeEncrypto(connection, path)) return false;
     try {
@@ -83,7 +84,8 @@ bool MUISmileyDbUpdater::updateDatabaseWithPath(const std::string& path, const s
     }
 }
 
-std::vector<std::string> MUISmileyDbUpdater::getDatabaseTableList(const std::string& path, const std::string& sql) const {
+std::vector<std::string> MUISmileyDbUpdater::getDatabaseTableList(const std::string& path,
+                                                                  const std::string& sql) const {
     std::vector<std::string> names;
     std::shared_ptr<MUPSQLiteConnection> connection;
     if (!openMaybeEncrypto(connection, path)) return names;
@@ -122,11 +124,11 @@ std::string MUISmileyDbUpdater::getDBInfoValue(const std::string& path, const st
 bool MUISmileyDbUpdater::setDBInfoValue(const std::string& value, const std::string& name, const std::string& path) {
     std::shared_ptr<MUPSQLiteConnection> connection;
     if (!openMaybeEncrypto(connection, path)) return false;
-    const bool ok = connection
-                        ->executeUpdate(plat::format("INSERT OR REPLACE INTO [%@] ([name], [value]) VALUES (?, ?)",
-                                                     kVersionTable),
-                                        {name, value})
-                        .ok();
+    const bool ok =
+        connection
+            ->executeUpdate(plat::format("INSERT OR REPLACE INTO [%@] ([name], [value]) VALUES (?, ?)", kVersionTable),
+                            {name, value})
+            .ok();
     connection.reset();
     if (ok) iLocalVersion_.store(integerValue(plat::Value(value)));
     return ok;

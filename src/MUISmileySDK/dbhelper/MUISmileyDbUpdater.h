@@ -28,7 +28,8 @@ public:
 
     // Runs every statement in one transaction on the queue, logging and
     // noting the failures but going on; commits; true when all succeeded.
-    bool creatTableInQueue(const std::shared_ptr<MUPSQLiteQueue>& queue, const std::vector<std::string>& sqlArray) const;
+    bool creatTableInQueue(const std::shared_ptr<MUPSQLiteQueue>& queue,
+                           const std::vector<std::string>& sqlArray) const;
     // All statements or none: any failure (the commit's included) rolls the
     // batch back and answers false.
     bool updateDatabaseWithPath(const std::string& path, const std::vector<std::string>& sqlArray) const;

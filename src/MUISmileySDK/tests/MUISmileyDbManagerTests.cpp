@@ -21,8 +21,7 @@ private:
 
 std::shared_ptr<MUISmileyGroupInfo> package(const std::string& id, MUISmileyGroupInfo::InfoDict info = {}) {
     auto group = MUISmileyGroupInfo::initWithGroupId(id, "name-" + id, "1", "label", "intro", 3, "n.png", "s.png",
-                                                     "gif", "png", true, 7, "banner.png", "cover.png",
-                                                     std::move(info));
+                                                     "gif", "png", true, 7, "banner.png", "cover.png", std::move(info));
     group->setDownloadState(2);
     group->setDownloadingProgress(0.5);
     return group;
@@ -41,11 +40,13 @@ TEST_F(SmileyPackageTest, SavedPackageReadsBackWithNamesInTheCurrentLanguage) {
     auto group = package("p1", {{"cn", MUISmileyGroupNameInfo::initWithName("猫", "简介", "标签")},
                                 {"en", MUISmileyGroupNameInfo::initWithName("Cat", std::nullopt, "tag")}});
     ASSERT_TRUE(db()->saveGroups({group}, 8));
-    EXPECT_EQ(sqlite(dbPath(), "SELECT groupName || '|' || label || '|' || intro || '|' || feeState || '|' || "
-                               "visable || '|' || downloadingProgress || '|' || (groupPath IS NULL) FROM packagegroup"),
+    EXPECT_EQ(sqlite(dbPath(),
+                     "SELECT groupName || '|' || label || '|' || intro || '|' || feeState || '|' || "
+                     "visable || '|' || downloadingProgress || '|' || (groupPath IS NULL) FROM packagegroup"),
               "猫|标签|简介|0|1|0.5|1");
-    EXPECT_EQ(sqlite(dbPath(), "SELECT infoType || '|' || ifnull(infoIntro, 'NULL') FROM packagegroupinfo "
-                               "ORDER BY infoType"),
+    EXPECT_EQ(sqlite(dbPath(),
+                     "SELECT infoType || '|' || ifnull(infoIntro, 'NULL') FROM packagegroupinfo "
+                     "ORDER BY infoType"),
               "cn|简介\nen|NULL");
 
     const auto read = db()->queryGroupWithGroupId("p1", 8);
@@ -85,8 +86,9 @@ TEST_F(SmileyPackageTest, DeletionKeepsRowsWhileAnotherUserHasThePackage) {
     const auto first = db()->deleteGroupWith("42", 1, 8);
     EXPECT_EQ(first["result"], plat::Value(true));
     EXPECT_EQ(first["count"].asInt(), 1);
-    const char* kPackageRows = "SELECT (SELECT count(*) FROM packagegroup) + (SELECT count(*) FROM packagegroupinfo) + "
-                               "(SELECT count(*) FROM packagesmiley) + (SELECT count(*) FROM packagesmileytip)";
+    const char* kPackageRows =
+        "SELECT (SELECT count(*) FROM packagegroup) + (SELECT count(*) FROM packagegroupinfo) + "
+        "(SELECT count(*) FROM packagesmiley) + (SELECT count(*) FROM packagesmileytip)";
     EXPECT_EQ(count(dbPath(), kPackageRows), 4);
     EXPECT_EQ(updated.infos.size(), 3u);
 
@@ -126,19 +128,19 @@ TEST_F(SmileyPackageTest, ResortingListsTheNewOrderAfterPackagesWithoutPosition)
 
 TEST_F(SmileyPackageTest, AFailingNameRowLeavesNoPackageBehind) {
     db()->switchEnvironment(8);
-    sqlite(dbPath(), "CREATE TRIGGER refuse BEFORE INSERT ON packagegroupinfo WHEN NEW.infoType = 'th' "
-                     "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    EXPECT_FALSE(db()->saveGroups({package("bad", {{"th", MUISmileyGroupNameInfo::initWithName("x", "y", "z")}}),
-                                   package("good")},
-                                  8));
+    sqlite(dbPath(),
+           "CREATE TRIGGER refuse BEFORE INSERT ON packagegroupinfo WHEN NEW.infoType = 'th' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(db()->saveGroups(
+        {package("bad", {{"th", MUISmileyGroupNameInfo::initWithName("x", "y", "z")}}), package("good")}, 8));
     EXPECT_EQ(sqlite(dbPath(), "SELECT group_concat(groupId) FROM packagegroup"), "good");
     EXPECT_EQ(count(dbPath(), "SELECT count(*) FROM packagegroupinfo"), 0);
 }
 
 TEST_F(SmileyPackageTest, EmoticonsAreFoundByIdAndByTipWithValuesBound) {
-    ASSERT_TRUE(db()->saveSmileyEmotions({emotion("p", "1", {{"en", "smile"}, {"cn", "微笑"}}),
-                                          emotion("p", "2", {{"en", "it's"}}), emotion("q", "1")},
-                                         8));
+    ASSERT_TRUE(db()->saveSmileyEmotions(
+        {emotion("p", "1", {{"en", "smile"}, {"cn", "微笑"}}), emotion("p", "2", {{"en", "it's"}}), emotion("q", "1")},
+        8));
     const auto one = db()->querySmileyEmotionInfoWithGroupId("p", "1", 8);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->code(), "[p:1]");
@@ -150,8 +152,9 @@ TEST_F(SmileyPackageTest, EmoticonsAreFoundByIdAndByTipWithValuesBound) {
     EXPECT_EQ(db()->querySmileyEmotionInfoWithTip("' OR '1'='1", 8), nullptr);
     EXPECT_EQ(codes(db()->querySmileyEmotionInfosWithGroupId("p", 8)), (std::vector<std::string>{"[p:1]", "[p:2]"}));
     EXPECT_TRUE(db()->deleteSmileyEmotionInfosWithGroupId("p", 8));
-    EXPECT_EQ(count(dbPath(), "SELECT count(*) FROM packagesmiley") + count(dbPath(), "SELECT count(*) FROM "
-                                                                                      "packagesmileytip"),
+    EXPECT_EQ(count(dbPath(), "SELECT count(*) FROM packagesmiley") + count(dbPath(),
+                                                                            "SELECT count(*) FROM "
+                                                                            "packagesmileytip"),
               1);
 }
 
@@ -205,7 +208,8 @@ TEST_F(SmileyCollectedTest, ReplacementReadsBackInOrderAndLeavesOtherUsers) {
     PostCounter posted(MUISmileyDbManager::kCollectedUpdatedNotification);
     EXPECT_EQ(db()->localCollectedEmotions(), std::nullopt);
     ASSERT_TRUE(db()->updateCollectedSmileyEmotionInfos({emotion("o", "9")}, 2, 8));
-    ASSERT_TRUE(db()->updateCollectedSmileyEmotionInfos({emotion("a", "1"), emotion("b", "2"), emotion("c", "3")}, 1, 8));
+    ASSERT_TRUE(
+        db()->updateCollectedSmileyEmotionInfos({emotion("a", "1"), emotion("b", "2"), emotion("c", "3")}, 1, 8));
     EXPECT_EQ(codes(db()->queryCollectedSmileyEmotionInfosWithUid(1, 8)),
               (std::vector<std::string>{"[a:1]", "[b:2]", "[c:3]"}));
     EXPECT_EQ(codes(db()->queryCollectedSmileyEmotionInfosWithUid(2, 8)), std::vector<std::string>{"[o:9]"});
@@ -228,12 +232,13 @@ TEST_F(SmileyCollectedTest, ReplacementReadsBackInOrderAndLeavesOtherUsers) {
 
 TEST_F(SmileyCollectedTest, FailedReplacementLeavesThePreviousListAndAnswersFalse) {
     ASSERT_TRUE(db()->updateCollectedSmileyEmotionInfos({emotion("a", "1"), emotion("b", "2")}, 1, 8));
-    sqlite(dbPath(), "CREATE TRIGGER refuse BEFORE INSERT ON collectedsmiley WHEN NEW.code = '[bad:1]' "
-                     "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    sqlite(dbPath(),
+           "CREATE TRIGGER refuse BEFORE INSERT ON collectedsmiley WHEN NEW.code = '[bad:1]' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     PostCounter posted(MUISmileyDbManager::kCollectedUpdatedNotification);
     // Inserted from the last to the first: the third insert is the one refused.
-    EXPECT_FALSE(db()->updateCollectedSmileyEmotionInfos({emotion("bad", "1"), emotion("x", "1"), emotion("y", "1")},
-                                                         1, 8));
+    EXPECT_FALSE(
+        db()->updateCollectedSmileyEmotionInfos({emotion("bad", "1"), emotion("x", "1"), emotion("y", "1")}, 1, 8));
     EXPECT_EQ(posted.infos.size(), 1u);
     EXPECT_EQ(sqlite(dbPath(), "SELECT group_concat(code) FROM (SELECT code FROM collectedsmiley ORDER BY dbId DESC)"),
               "[a:1],[b:2]");
@@ -246,8 +251,12 @@ TEST_F(SmileyCollectedTest, WhatMayBeCollected) {
         const char* code;
         bool answer;
     };
-    for (const auto& c : std::initializer_list<Case>{{"sys:1", false}, {"[sys:1]", false}, {"cat:2", false},
-                                                     {"[cos:3]", false}, {"p:1", true}, {"[p:1]", true}}) {
+    for (const auto& c : std::initializer_list<Case>{{"sys:1", false},
+                                                     {"[sys:1]", false},
+                                                     {"cat:2", false},
+                                                     {"[cos:3]", false},
+                                                     {"p:1", true},
+                                                     {"[p:1]", true}}) {
         EXPECT_EQ(db()->canBeCollectedFor(c.code), c.answer) << c.code;
     }
     ASSERT_TRUE(db()->updateCollectedSmileyEmotionInfos({emotion("p", "1")}, 1, 8));
@@ -270,8 +279,12 @@ TEST_F(SmileyModelTest, TipStringFollowsTheDeviceLanguageWithEnglishFallback) {
         const char* device;
         const char* key;
     };
-    for (const auto& c : std::initializer_list<Case>{{0, "zh-Hans-CN", "cn"}, {0, "id-ID", "ID"}, {0, "th", "th"},
-                                                     {0, "fr", "en"}, {2, "zh-Hans", "en"}, {4, "en", "th"},
+    for (const auto& c : std::initializer_list<Case>{{0, "zh-Hans-CN", "cn"},
+                                                     {0, "id-ID", "ID"},
+                                                     {0, "th", "th"},
+                                                     {0, "fr", "en"},
+                                                     {2, "zh-Hans", "en"},
+                                                     {4, "en", "th"},
                                                      {3, "en", "ID"}}) {
         setLanguageType(c.type);
         plat::Bundle::setPreferredLanguages({c.device});

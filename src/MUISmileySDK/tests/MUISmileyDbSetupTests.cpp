@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kTables[] = {"collectedsmiley", "lastestsmiley",  "packagegroup",   "packagegroupinfo",
+constexpr const char* kTables[] = {"collectedsmiley", "lastestsmiley",    "packagegroup",    "packagegroupinfo",
                                    "packagesmiley",   "packagesmileytip", "packageusergroup"};
 
 using SmileyEnvironmentTest = SmileyDbFixture;
@@ -54,8 +54,9 @@ TEST_F(SmileyDbSetupTest, FirstOperationCreatesTheSchemaAndASecondDoesNoSetUp) {
         sqlite(dbPath(), "SELECT name FROM sqlite_master WHERE type='table' AND name<>'testencrypto' ORDER BY name"),
         "\n");
     EXPECT_EQ(tables, std::vector<std::string>(std::begin(kTables), std::end(kTables)));
-    EXPECT_EQ(sqlite(dbPath(), "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
-                               "WHERE type='index' ORDER BY name)"),
+    EXPECT_EQ(sqlite(dbPath(),
+                     "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                     "WHERE type='index' ORDER BY name)"),
               "idx_collectedsmiley_code,idx_lastestsmiley_emotId,idx_packagegroup_groupId,"
               "idx_packagegroupinfo_groupId,idx_packagesmiley_emotId,idx_packagesmileytip_groupId_emotId,"
               "idx_packageusergroup_groupId_userId");
@@ -163,15 +164,14 @@ TEST_F(SmileyDbUpdaterTest, TableCreationAppliesTheGoodStatementsButABatchIsAllO
 TEST_F(SmileyDbUpdaterTest, ApplicationSchemaVersionFromTheVersionList) {
     const auto bundle = plat::Sandbox::documentsDirectory() + "/App";
     ASSERT_TRUE(plat::FileManager::createDirectory(bundle + "/MUISmileyBundle.bundle"));
-    ASSERT_TRUE(plat::FileManager::writeFile(
-        bundle + "/Info.plist",
-        std::string_view(R"(<?xml version="1.0" encoding="UTF-8"?>
+    ASSERT_TRUE(
+        plat::FileManager::writeFile(bundle + "/Info.plist", std::string_view(R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>CFBundleShortVersionString</key><string>1.2.3</string></dict></plist>)")));
     const auto write = [&](const std::string& entries) {
         ASSERT_TRUE(plat::FileManager::writeFile(
             bundle + "/MUISmileyBundle.bundle/versionDatabase.plist",
-            R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>versions</key><array>)" +
-                entries + "</array></dict></plist>"));
+            R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>versions</key><array>)" + entries +
+                "</array></dict></plist>"));
     };
     const auto entry = [](const char* title, const char* version) {
         return std::string("<dict><key>versiontitle</key><string>") + title +

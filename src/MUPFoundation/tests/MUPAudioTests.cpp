@@ -52,21 +52,28 @@ protected:
 
     // A WAV of `frames` samples of a 440 Hz tone, written by python3's wave module.
     std::string writeToneWave(const std::string& name, int frames) {
-        const auto run = runPython(folder_, "import wave, struct, math\n"
-                                            "w = wave.open('" + name + "', 'wb')\n"
-                                            "w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)\n"
-                                            "s = [int(10000*math.sin(2*math.pi*440*i/8000)) for i in range(" +
-                                                std::to_string(frames) + ")]\n"
-                                            "w.writeframes(struct.pack('<%dh' % len(s), *s))\n"
-                                            "w.close()\n");
+        const auto run = runPython(folder_,
+                                   "import wave, struct, math\n"
+                                   "w = wave.open('" +
+                                       name +
+                                       "', 'wb')\n"
+                                       "w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)\n"
+                                       "s = [int(10000*math.sin(2*math.pi*440*i/8000)) for i in range(" +
+                                       std::to_string(frames) +
+                                       ")]\n"
+                                       "w.writeframes(struct.pack('<%dh' % len(s), *s))\n"
+                                       "w.close()\n");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return file(name);
     }
 
     std::string pythonWaveSummary(const std::string& path) {
-        const auto run = runPython(folder_, "import wave\n"
-                                            "w = wave.open('" + path + "', 'rb')\n"
-                                            "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n");
+        const auto run = runPython(folder_,
+                                   "import wave\n"
+                                   "w = wave.open('" +
+                                       path +
+                                       "', 'rb')\n"
+                                       "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return run.output.substr(0, run.output.find('\n'));
     }
@@ -89,10 +96,11 @@ TEST_F(MUPAudioConversionTests, TwoSecondsOfWavBecomeOneHundredFramesAndBack) {
     EXPECT_EQ(amr.substr(0, 6), "#!AMR\n");
     for (std::size_t i = 6; i < amr.size(); i += 32) ASSERT_EQ((amr[i] >> 3) & 0x0F, 7) << "frame at " << i;
 
-    const auto probe = runPython(folder_, "import subprocess\n"
-                                          "print(subprocess.run(['ffprobe', '-v', 'error', '-show_entries',\n"
-                                          "  'stream=codec_name,sample_rate,channels:format=duration',\n"
-                                          "  '-of', 'default=nw=1', 'tone.amr'], capture_output=True, text=True).stdout)\n");
+    const auto probe = runPython(folder_,
+                                 "import subprocess\n"
+                                 "print(subprocess.run(['ffprobe', '-v', 'error', '-show_entries',\n"
+                                 "  'stream=codec_name,sample_rate,channels:format=duration',\n"
+                                 "  '-of', 'default=nw=1', 'tone.amr'], capture_output=True, text=True).stdout)\n");
     EXPECT_NE(probe.output.find("codec_name=amr_nb"), std::string::npos) << probe.output;
     EXPECT_NE(probe.output.find("sample_rate=8000"), std::string::npos) << probe.output;
     EXPECT_NE(probe.output.find("channels=1"), std::string::npos) << probe.output;
@@ -155,7 +163,8 @@ TEST_F(MUPAudioConversionTests, FailuresAndTheirMessages) {
     const std::vector<Case> cases = {
         {"missing input", "", "Unable to open amr file \n"},
         {"bad magic", "RIFF....WAVE", "Bad header"},
-        {"mode above seven", "#!AMR\n" + mode7Frame() + std::string(1, '\x44') + std::string(40, '\0'), "Bad frame mode"},
+        {"mode above seven", "#!AMR\n" + mode7Frame() + std::string(1, '\x44') + std::string(40, '\0'),
+         "Bad frame mode"},
         {"short frame", "#!AMR\n" + mode7Frame() + mode7Frame().substr(0, 20), "Short frame"},
         {"magic only", "#!AMR\n", ""},
     };
@@ -423,8 +432,7 @@ TEST_F(MUPAudioRecorderTests, InterruptionsReachTheDelegate) {
     plat::NotificationCenter::defaultCenter().post(plat::kAudioSessionInterruptionNotification, session,
                                                    plat::Value(other));
     EXPECT_TRUE(runUntil([&] { return log_->events.size() == 4; }));
-    EXPECT_EQ(log_->events,
-              (std::vector<std::string>{"begin", "interruption began", "interruption ended", "finish"}));
+    EXPECT_EQ(log_->events, (std::vector<std::string>{"begin", "interruption began", "interruption ended", "finish"}));
 }
 
 TEST_F(MUPAudioRecorderTests, PermissionPromptStillOpenCountsAsAllowed) {

@@ -234,7 +234,8 @@ TEST_F(MUPCacheManagerTests, MissingKeyCompletesOnTheMainThreadWithNotFound) {
 TEST_F(MUPCacheManagerTests, FileLevelSurvivesARestartOfTheManager) {
     {
         auto manager = MUPCacheManager::initWithNamespace(std::string("feed"), folder_.path().string());
-        const auto stored = await([&](auto done) { manager->setObject(plat::Value(entry("cached", 60)), "feed", done); });
+        const auto stored =
+            await([&](auto done) { manager->setObject(plat::Value(entry("cached", 60)), "feed", done); });
         EXPECT_FALSE(stored.error);
         const auto found = await([&](auto done) { manager->objectForKey("feed", done); });
         EXPECT_EQ(found.type, MUPCacheType::Memory);
@@ -322,9 +323,8 @@ TEST_F(MUPCacheManagerTests, CompletionQueueAndTrim) {
     ASSERT_TRUE(manager->setObject(plat::Value("old"), "old", MUPCacheOptionsLocal, nullptr));
     plat::Clock::advance(5);
     bool trimmed = false;
-    manager->trimToDate(plat::Date::now(), [&](MUPCacheManager&, const std::optional<plat::Error>& error) {
-        trimmed = !error;
-    });
+    manager->trimToDate(plat::Date::now(),
+                        [&](MUPCacheManager&, const std::optional<plat::Error>& error) { trimmed = !error; });
     EXPECT_TRUE(runUntil([&] { return trimmed; }));
     EXPECT_FALSE(manager->hasObjectForKey("old"));
 }

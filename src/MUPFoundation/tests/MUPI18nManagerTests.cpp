@@ -162,7 +162,8 @@ TEST_F(MUPI18nManagerTest, UnsupportedTypeIsRefusedWithOneErrorRecord) {
     manager->setLanguageType(MUPLanguageTypeIndonesian);
     plat::test::runPending();
     EXPECT_EQ(manager->currentLanguageType(), MUPLanguageTypeFollowSystem);
-    EXPECT_TRUE(plat::UserDefaults(MUPI18nManager::kSuiteName).objectForKey(MUPI18nManager::kCurrentLanguageKey).isNil());
+    EXPECT_TRUE(
+        plat::UserDefaults(MUPI18nManager::kSuiteName).objectForKey(MUPI18nManager::kCurrentLanguageKey).isNil());
     EXPECT_EQ(log.errors(), std::vector<std::string>{"不支持的语言类型: Bahasa Indonisa"});
 }
 

@@ -17,11 +17,12 @@ public:
 void registerListener() {
     auto& registry = plat::ClassRegistry::shared();
     registry.define<Listener>("MUPNotificationTestListener")
-        .method("first:", [](Listener& l, const plat::Array& args) {
-            l.calls.push_back("first");
-            l.lastArgument = args.empty() ? plat::Value() : args[0];
-            return plat::Value();
-        })
+        .method("first:",
+                [](Listener& l, const plat::Array& args) {
+                    l.calls.push_back("first");
+                    l.lastArgument = args.empty() ? plat::Value() : args[0];
+                    return plat::Value();
+                })
         .method("second:", [](Listener& l, const plat::Array&) {
             l.calls.push_back("second");
             return plat::Value();

@@ -77,7 +77,8 @@ TEST(MUPOperationManagerTests, QueueLabels) {
     const auto older = MUPOperation::init();
     ASSERT_EQ(older->queue_serial().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(older->queue_serial()[i]->label(), "mupFoundation.thread.background_serial_queue." + std::to_string(i));
+        EXPECT_EQ(older->queue_serial()[i]->label(),
+                  "mupFoundation.thread.background_serial_queue." + std::to_string(i));
     }
     EXPECT_EQ(MUPOperationManager::sharedInstance(), MUPOperationManager::sharedInstance());
 }

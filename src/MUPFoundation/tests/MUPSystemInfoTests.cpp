@@ -51,9 +51,9 @@ protected:
 using MUPSystemInfoTests = SystemInfoFixture;
 
 TEST_F(MUPSystemInfoTests, SystemAndBundleAnswers) {
-    useBundle("app", {{"CFBundleVersion", "2031"},
-                      {"CFBundleShortVersionString", "2.3.1"},
-                      {"CFBundleIdentifier", "com.qj.kxp"}});
+    useBundle(
+        "app",
+        {{"CFBundleVersion", "2031"}, {"CFBundleShortVersionString", "2.3.1"}, {"CFBundleIdentifier", "com.qj.kxp"}});
     EXPECT_EQ(MUPSystemInfo::OSVersion(), "iOS 9.3");
     plat::Device::setSystem("iPhone OS", "8.1");
     EXPECT_EQ(MUPSystemInfo::OSVersion(), "iPhone OS 8.1");
@@ -78,13 +78,13 @@ TEST_F(MUPSystemInfoTests, SingletonRefusesInitBeforeItExists) {
 }
 
 TEST_F(MUPSystemInfoTests, AppSchemaTakesTheFirstNonEmptyFirstScheme) {
-    useBundle("app", {{"CFBundleURLTypes",
-                       plat::Array{plat::Dictionary{{"CFBundleURLName", "empty"}, {"CFBundleURLSchemes", plat::Array{""}}},
-                                   plat::Dictionary{{"CFBundleURLName", "none"}},
-                                   plat::Dictionary{{"CFBundleURLName", "main"},
-                                                    {"CFBundleURLSchemes", plat::Array{"kxp", "other"}}},
-                                   plat::Dictionary{{"CFBundleURLName", "share"},
-                                                    {"CFBundleURLSchemes", plat::Array{"share"}}}}}});
+    useBundle("app",
+              {{"CFBundleURLTypes",
+                plat::Array{
+                    plat::Dictionary{{"CFBundleURLName", "empty"}, {"CFBundleURLSchemes", plat::Array{""}}},
+                    plat::Dictionary{{"CFBundleURLName", "none"}},
+                    plat::Dictionary{{"CFBundleURLName", "main"}, {"CFBundleURLSchemes", plat::Array{"kxp", "other"}}},
+                    plat::Dictionary{{"CFBundleURLName", "share"}, {"CFBundleURLSchemes", plat::Array{"share"}}}}}});
     EXPECT_EQ(MUPSystemInfo::appSchema(), "kxp");
     EXPECT_EQ(MUPSystemInfo::appSchema(std::string("share")), "share");
     EXPECT_FALSE(MUPSystemInfo::appSchema(std::string("empty")));
@@ -157,12 +157,14 @@ TEST_F(MUPDeviceIdentifierTests, DerivedFromTheMachineAndTheBundleOnly) {
 
     // An independent computation from what survives a restart: the machine id
     // and the bundle identifier.
-    const auto run = runPython(folder_, "import hashlib, uuid\n"
-                                        "seed = open('/etc/machine-id').read().split('\\n')[0]\n"
-                                        "v = str(uuid.UUID(bytes=hashlib.md5((seed + '\\ncom.qj').encode()).digest(), version=3)).upper()\n"
-                                        "print(v)\n"
-                                        "print(hashlib.md5((v + 'com.qj.kxp').encode()).hexdigest())\n"
-                                        "print(hashlib.md5(v.encode()).hexdigest())\n");
+    const auto run =
+        runPython(folder_,
+                  "import hashlib, uuid\n"
+                  "seed = open('/etc/machine-id').read().split('\\n')[0]\n"
+                  "v = str(uuid.UUID(bytes=hashlib.md5((seed + '\\ncom.qj').encode()).digest(), version=3)).upper()\n"
+                  "print(v)\n"
+                  "print(hashlib.md5((v + 'com.qj.kxp').encode()).hexdigest())\n"
+                  "print(hashlib.md5(v.encode()).hexdigest())\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, *vendor + "\n" + *unique + "\n" + *global + "\n");
 

@@ -191,8 +191,7 @@ TEST_F(MUPViewTests, GestureCallbacks) {
 TEST_F(MUPViewTests, OneStepAnimations) {
     auto view = makeView(0, 0, 10, 10);
     std::optional<bool> finished;
-    animateWithFrameBeginValue(*view, {0, 0, 20, 20}, {100, 0, 20, 20}, 0.3, 0.1,
-                               [&](bool done) { finished = done; });
+    animateWithFrameBeginValue(*view, {0, 0, 20, 20}, {100, 0, 20, 20}, 0.3, 0.1, [&](bool done) { finished = done; });
     plat::test::advance(0.5);
     EXPECT_EQ(view->frame(), (plat::Rect{100, 0, 20, 20}));
     ASSERT_TRUE(finished);

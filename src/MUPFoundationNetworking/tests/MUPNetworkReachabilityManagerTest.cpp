@@ -38,13 +38,14 @@ TEST(MUPNetworkReachabilityManager, ChangesArePostedOnTheMainQueueByTheirManager
     const auto other = MUPNetworkReachabilityManager::manager();
     std::vector<Status> posted;
     auto observer = plat::NotificationCenter::defaultCenter().observe(
-        MUPNetworkReachabilityManager::kDidChangeNotification, manager, nullptr,
-        [&](const plat::Notification& n) { posted.push_back(MUPNetworkReachabilityManager::statusFromNotificationValue(n.userInfo)); });
+        MUPNetworkReachabilityManager::kDidChangeNotification, manager, nullptr, [&](const plat::Notification& n) {
+            posted.push_back(MUPNetworkReachabilityManager::statusFromNotificationValue(n.userInfo));
+        });
     std::vector<Status> heard;
     auto listener = manager->addStatusListener([&](Status s) { heard.push_back(s); });
 
     manager->simulateStatusChange(Status::ReachableViaWWAN);
-    other->simulateStatusChange(Status::NotReachable);  // another sender
+    other->simulateStatusChange(Status::NotReachable);                // another sender
     EXPECT_EQ(heard, std::vector<Status>{Status::ReachableViaWWAN});  // listeners at once
     EXPECT_TRUE(posted.empty());                                      // the post waits for the main queue
     manager->simulateStatusChange(Status::NotReachable);
@@ -58,11 +59,12 @@ TEST(MUPNetworkReachabilityManager, StatusEntryOfANotification) {
         plat::Value userInfo;
         Status status;
     };
-    for (const Case& c : {Case{plat::Value(plat::Dictionary{{key, plat::Value(std::int64_t{2})}}), Status::ReachableViaWiFi},
-                          Case{plat::Value(plat::Dictionary{{key, plat::Value(std::int64_t{0})}}), Status::NotReachable},
-                          Case{plat::Value(plat::Dictionary{{key, plat::Value(std::int64_t{7})}}), Status::Unknown},
-                          Case{plat::Value(plat::Dictionary{{key, plat::Value("1")}}), Status::Unknown},
-                          Case{plat::Value(), Status::Unknown}}) {
+    for (const Case& c :
+         {Case{plat::Value(plat::Dictionary{{key, plat::Value(std::int64_t{2})}}), Status::ReachableViaWiFi},
+          Case{plat::Value(plat::Dictionary{{key, plat::Value(std::int64_t{0})}}), Status::NotReachable},
+          Case{plat::Value(plat::Dictionary{{key, plat::Value(std::int64_t{7})}}), Status::Unknown},
+          Case{plat::Value(plat::Dictionary{{key, plat::Value("1")}}), Status::Unknown},
+          Case{plat::Value(), Status::Unknown}}) {
         EXPECT_EQ(MUPNetworkReachabilityManager::statusFromNotificationValue(c.userInfo), c.status)
             << c.userInfo.description();
     }

@@ -16,7 +16,8 @@ inline std::vector<std::string> filesIn(const std::string& folder, const std::st
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const auto name = entry.path().filename().string();
-        if (suffix.empty() || (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0))
+        if (suffix.empty() ||
+            (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0))
             out.push_back(entry.path().string());
     }
     std::sort(out.begin(), out.end());

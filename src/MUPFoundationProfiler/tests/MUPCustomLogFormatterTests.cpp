@@ -34,8 +34,8 @@ TEST_F(MUPCustomLogFormatterTests, LineHasDateProcessThreadLevelFunctionLineAndM
 
 TEST_F(MUPCustomLogFormatterTests, LevelNamesPerFlag) {
     const std::pair<std::uint64_t, const char*> table[] = {
-        {1, "ERROR"}, {2, "WARN"}, {4, "INFO"}, {8, "DEBUG"}, {16, "VERBOSE"}, {32, "VERBOSE"}, {0, "VERBOSE"},
-        {3, "VERBOSE"},
+        {1, "ERROR"},    {2, "WARN"},     {4, "INFO"},    {8, "DEBUG"},
+        {16, "VERBOSE"}, {32, "VERBOSE"}, {0, "VERBOSE"}, {3, "VERBOSE"},
     };
     for (auto [flag, name] : table) EXPECT_STREQ(MUPCustomLogFormatter::levelName(flag), name) << flag;
 }
@@ -52,8 +52,8 @@ TEST_F(MUPCustomLogFormatterTests, OnlyContextZeroIsFormatted) {
 TEST_F(MUPCustomLogFormatterTests, DatesAgreeWithThePlatformFormatter) {
     MUPCustomLogFormatter formatter;
     plat::DateFormatter reference("yyyy-MM-dd HH:mm:ss:SSS");
-    for (double t : {0.0, 0.999, 1.0, 1709618828.009, 1709618828.999, 1709654399.5, 1735660799.999, 1735660800.0,
-                     -1.5, 1709618828.123, 1709618828.1234}) {
+    for (double t : {0.0, 0.999, 1.0, 1709618828.009, 1709618828.999, 1709654399.5, 1735660799.999, 1735660800.0, -1.5,
+                     1709618828.123, 1709618828.1234}) {
         const auto line = *formatter.formatLogMessage(record(4, 0, t));
         EXPECT_EQ(line.substr(0, 23), reference.stringFromDate(plat::Date(t))) << std::fixed << t;
     }

@@ -269,9 +269,8 @@ TEST_F(MUPFileLoggerTests, RolledFilesAreGzippedBesideThemselves) {
     }
     // Both archives hold whole lines; with the open file they are every line, in order.
     std::vector<std::string> gzFiles = archives();
-    std::sort(gzFiles.begin(), gzFiles.end(), [](auto& a, auto& b) {
-        return *MUPLogFileInfo(a).creationDate() < *MUPLogFileInfo(b).creationDate();
-    });
+    std::sort(gzFiles.begin(), gzFiles.end(),
+              [](auto& a, auto& b) { return *MUPLogFileInfo(a).creationDate() < *MUPLogFileInfo(b).creationDate(); });
     std::string ordered;
     for (const auto& gz : gzFiles) {
         std::string output;
@@ -342,7 +341,8 @@ TEST_F(MUPFileLoggerTests, TheFirstPassPicksUpArchivedFilesAndLeavesGzipFilesAlo
     plat::test::advance(MUPCompressingLogFileManager::kInitialPassDelay - 0.5);
     EXPECT_TRUE(console_.linesStartingWith("CompressingLogFileManager: compressNextLogFile").empty());
     plat::test::advance(0.5);
-    ASSERT_TRUE(plat::test::runUntil([&] { return filesIn(folder(), ".log").empty() && !manager->isCompressing(); }, 30));
+    ASSERT_TRUE(
+        plat::test::runUntil([&] { return filesIn(folder(), ".log").empty() && !manager->isCompressing(); }, 30));
     EXPECT_EQ(filesIn(folder(), ".gz").size(), 3u);
     EXPECT_EQ(readAll(alreadyCompressed), "not really gzip");
     for (const auto& name : console_.linesStartingWith("CompressingLogFileManager: Compressing log file: ")) {
@@ -365,9 +365,8 @@ TEST_F(MUPFileLoggerTests, AFailedCompressionCleansUpAndRetriesLater) {
 
     const auto passes = console_.linesStartingWith("CompressingLogFileManager: compressNextLogFile").size();
     plat::test::advance(MUPCompressingLogFileManager::kRetryDelay);
-    EXPECT_TRUE(plat::test::runUntil([&] {
-        return console_.linesStartingWith("CompressingLogFileManager: compressNextLogFile").size() > passes;
-    }));
+    EXPECT_TRUE(plat::test::runUntil(
+        [&] { return console_.linesStartingWith("CompressingLogFileManager: compressNextLogFile").size() > passes; }));
 }
 
 }  // namespace

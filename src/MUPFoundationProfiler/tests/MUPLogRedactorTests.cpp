@@ -26,8 +26,10 @@ const Case kCases[] = {
     {"Token=abc", "Token=***"},
     // JSON and dictionary descriptions.
     {R"({"password":"p\"w","user":"bob"})", R"({"password":"***","user":"bob"})"},
-    {R"({"refresh_token": "r1", "client_secret" : 'c2', "n": 1})", R"({"refresh_token": "***", "client_secret" : '***', "n": 1})"},
-    {"{\n    \"app_key\" = abc;\n    package_key = \"def\";\n}", "{\n    \"app_key\" = ***;\n    package_key = \"***\";\n}"},
+    {R"({"refresh_token": "r1", "client_secret" : 'c2', "n": 1})",
+     R"({"refresh_token": "***", "client_secret" : '***', "n": 1})"},
+    {"{\n    \"app_key\" = abc;\n    package_key = \"def\";\n}",
+     "{\n    \"app_key\" = ***;\n    package_key = \"***\";\n}"},
     {R"({"token":12345})", R"({"token":***})"},
     // Bare JSON literals are no secret and stay, so a record remains JSON.
     {R"({"session":null,"sign":true,"sid": false})", R"({"session":null,"sign":true,"sid": false})"},

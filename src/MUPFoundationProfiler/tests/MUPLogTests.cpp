@@ -163,8 +163,8 @@ TEST_F(MUPLogTests, ALineHasTheRecordFormat) {
     ASSERT_EQ(lines.size(), 1u);
     const auto expected = "2023-11-15 06:13:20:250 " + MUPProcessIdentity::processName() + "[" +
                           std::to_string(MUPProcessIdentity::processIdentifier()) + ":" +
-                          std::to_string(MUPProcessIdentity::currentThreadNumber()) + "] [WARN] TestBody:" +
-                          std::to_string(line) + " value=42 text=ok";
+                          std::to_string(MUPProcessIdentity::currentThreadNumber()) +
+                          "] [WARN] TestBody:" + std::to_string(line) + " value=42 text=ok";
     EXPECT_EQ(lines[0], expected);
 }
 

@@ -119,9 +119,8 @@ TEST_F(MUPPerformanceTests, MisuseIsReportedAtTheDebugLevel) {
     manager->elapsedWithTag("/d");
     manager->stopWithTag("");
     const auto text = mainLogText();
-    for (const char* message : {"tag:/a 已经被记录过", "tag:/b 没有被记录过",
-                                "tag:/c 缺少开始记录", "tag:/d 性能记录不存在",
-                                "tag不能为空"}) {
+    for (const char* message : {"tag:/a 已经被记录过", "tag:/b 没有被记录过", "tag:/c 缺少开始记录",
+                                "tag:/d 性能记录不存在", "tag不能为空"}) {
         EXPECT_NE(text.find(std::string("[DEBUG] ") + "recordForTag"), std::string::npos);
         EXPECT_NE(text.find(message), std::string::npos) << message;
     }
@@ -153,8 +152,8 @@ TEST_F(MUPPerformanceTests, AnUnstoppedTagRecordsItsStartTime) {
     auto manager = MUPPerformanceLogManager::init();
     const double start = manager->startWithTag("/never-stopped");
     manager->recordWithTag("/never-stopped");
-    EXPECT_TRUE(std::regex_search(performanceText(), std::regex("/never-stopped\\|" +
-                                                                std::to_string(static_cast<long long>(start)))));
+    EXPECT_TRUE(std::regex_search(performanceText(),
+                                  std::regex("/never-stopped\\|" + std::to_string(static_cast<long long>(start)))));
 }
 
 TEST_F(MUPPerformanceTests, DisablingAndEnablingRegistersTheOutputOnce) {

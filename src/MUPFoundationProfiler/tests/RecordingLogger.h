@@ -26,9 +26,17 @@ public:
     static std::shared_ptr<RecordingLogger> make() { return std::shared_ptr<RecordingLogger>(new RecordingLogger()); }
 
     void logMessage(const MUPLogMessage& m) override {
-        RecordedMessage r{std::string(m.message()), m.level(), m.flag(), m.context(), std::string(m.file()),
-                          std::string(m.function()), m.line(), std::nullopt, m.timestamp().timeIntervalSince1970(),
-                          m.threadNumber(), formattedText(m)};
+        RecordedMessage r{std::string(m.message()),
+                          m.level(),
+                          m.flag(),
+                          m.context(),
+                          std::string(m.file()),
+                          std::string(m.function()),
+                          m.line(),
+                          std::nullopt,
+                          m.timestamp().timeIntervalSince1970(),
+                          m.threadNumber(),
+                          formattedText(m)};
         if (m.tag()) r.tag = std::string(*m.tag());
         std::lock_guard lock(mutex_);
         records_.push_back(std::move(r));

@@ -79,7 +79,9 @@ TEST_F(MUPImageSceneTests, ScenesResizeAndChooseTheirQuality) {
         {2, 600, 400, 600, 400, 0.31875f, same},
         {2, 1920, 1080, 960, 540, 0.51f, fit(960, 960)},
         {3, 100, 500, 66, 198, 0.51f,
-         [](const MUPImage& i) { return mup_imageScaleWithSameProportion(mup_imageScaleCut(i, {100, 300}), {198, 198}); }},
+         [](const MUPImage& i) {
+             return mup_imageScaleWithSameProportion(mup_imageScaleCut(i, {100, 300}), {198, 198});
+         }},
         {3, 150, 100, 150, 100, 0.3825f, same},
         {3, 400, 300, 200, 150, 0.51f, fit(200, 200)},
         {4, 4096, 1024, 2048, 512, 0.51f, fit(2048, 2048)},
@@ -123,8 +125,8 @@ TEST_F(MUPImageSceneTests, BlogLongAndMiddleForms) {
     struct Case {
         int w, h, outW, outH;
     };
-    for (const Case& c : std::vector<Case>{{100, 1000, 70, 240}, {200, 200, 200, 200}, {600, 400, 240, 160},
-                                           {720, 240, 240, 80}}) {
+    for (const Case& c :
+         std::vector<Case>{{100, 1000, 70, 240}, {200, 200, 200, 200}, {600, 400, 240, 160}, {720, 240, 240, 80}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         const auto blog = mup_imageScaleForBlog(photo(c.w, c.h));
         EXPECT_EQ(blog->pixelWidth(), c.outW);
@@ -235,10 +237,11 @@ TEST_F(MUPFileHelperTests, BackupFlagsAreExtendedAttributes) {
     const std::string file = folder_.file("voice.amr");
     writeFile(file, "#!AMR\n");
     mup_addDoNotBackupAttribute(file);
-    const auto run = runPython(folder_, "import subprocess\n"
-                                        "print(subprocess.run(['getfattr', '--only-values', '-n',\n"
-                                        "  'user.com.apple.metadata:com_apple_backup_excludeItem', 'voice.amr'],\n"
-                                        "  capture_output=True, text=True).stdout)\n");
+    const auto run = runPython(folder_,
+                               "import subprocess\n"
+                               "print(subprocess.run(['getfattr', '--only-values', '-n',\n"
+                               "  'user.com.apple.metadata:com_apple_backup_excludeItem', 'voice.amr'],\n"
+                               "  capture_output=True, text=True).stdout)\n");
     EXPECT_EQ(run.output, "com.apple.backupd\n");
 
     EXPECT_EQ(mup_getSkipBackupAttributeToItemAtURL(file), -1);
@@ -279,8 +282,8 @@ TEST_F(MUPFileHelperTests, FilesAndImagePaths) {
 
 TEST_F(MUPFileHelperTests, VersionIntegers) {
     const std::vector<std::pair<std::string, std::int64_t>> cases = {
-        {"2.3", 2030000}, {"2.3.1", 2030100}, {"1.0.0", 1000000}, {"10.2.3", 10020300},
-        {"3", 3000000},   {"12.0.10", 12001000}, {"0", 0},       {"0.0.1", 1000000},
+        {"2.3", 2030000}, {"2.3.1", 2030100},    {"1.0.0", 1000000}, {"10.2.3", 10020300},
+        {"3", 3000000},   {"12.0.10", 12001000}, {"0", 0},           {"0.0.1", 1000000},
     };
     for (const auto& [version, expected] : cases) EXPECT_EQ(mup_versionIntFromString(version), expected) << version;
 }
@@ -320,7 +323,8 @@ TEST_F(MUPFileHelperTests, ArrayOrderings) {
     EXPECT_EQ(mup_shuffleArray(numbers), shuffled) << "seedable";
     plat::Random::unseed();
     auto sorted = shuffled;
-    std::sort(sorted.begin(), sorted.end(), [](const plat::Value& a, const plat::Value& b) { return a.asInt() < b.asInt(); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const plat::Value& a, const plat::Value& b) { return a.asInt() < b.asInt(); });
     EXPECT_EQ(sorted, numbers);
     EXPECT_EQ(mup_reverseArray(numbers), (plat::Array{8, 7, 6, 5, 4, 3, 2, 1}));
     EXPECT_EQ(mup_reverseArray(plat::Array{9}), plat::Array{9});

@@ -80,8 +80,7 @@ TEST_F(MUPObjectSchemaTest, CreateTableTextsFollowTheClassDescriptions) {
          "CREATE TABLE IF NOT EXISTS \"ORMEntry\" ( \n"
          "\"entryId\" INTEGER PRIMARY KEY AUTOINCREMENT DEFAULT 0, \n"
          "\"text\" TEXT DEFAULT '')"},
-        {"ORMNote", "odd \"name\"",
-         "CREATE TABLE IF NOT EXISTS \"odd \"\"name\"\"\" ( \n\"text\" TEXT DEFAULT '')"},
+        {"ORMNote", "odd \"name\"", "CREATE TABLE IF NOT EXISTS \"odd \"\"name\"\"\" ( \n\"text\" TEXT DEFAULT '')"},
     };
     for (const Case& c : cases) {
         auto cls = MUPObjectClass::named(c.className);
@@ -100,8 +99,8 @@ TEST_F(MUPObjectSchemaTest, SubclassDeclarationWinsAndItsSuperclassPropertiesFol
     ASSERT_TRUE(map);
     std::vector<std::string> names;
     for (const auto& entry : *map) names.push_back(entry.propertyName);
-    EXPECT_EQ(names, (std::vector<std::string>{"school", "age", "uid", "name", "tags", "info", "birthday",
-                                               "address", "homes", "score"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"school", "age", "uid", "name", "tags", "info", "birthday", "address",
+                                               "homes", "score"}));
     EXPECT_EQ(map->find("age")->propertyType, MUPStoredKindText);
     EXPECT_EQ(map->find("address")->propertyClassName, "ORMAddress");
     EXPECT_EQ(map->find("address")->dictionary()["propertyDefaultvalue"], plat::Value::null());

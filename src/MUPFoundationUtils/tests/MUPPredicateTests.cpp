@@ -53,9 +53,9 @@ TEST(MUPPredicateSQLTest, EmptyCompoundsAreTrueOrFalseAndDatesBindTheirStoredTex
     bool shouldBreak = false;
     EXPECT_EQ(translateToSQLWithValues(MUPPredicate::andPredicateWithSubpredicates({}), values, shouldBreak), "(TRUE)");
     EXPECT_EQ(translateToSQLWithValues(MUPPredicate::orPredicateWithSubpredicates({}), values, shouldBreak), "(FALSE)");
-    const auto since = MUPPredicate::comparison(MUPExpression::expressionForKeyPath("born"),
-                                                MUPPredicateOperatorType::GreaterThan,
-                                                MUPExpression::expressionForConstantValue(plat::Value(plat::Date(86400))));
+    const auto since =
+        MUPPredicate::comparison(MUPExpression::expressionForKeyPath("born"), MUPPredicateOperatorType::GreaterThan,
+                                 MUPExpression::expressionForConstantValue(plat::Value(plat::Date(86400))));
     EXPECT_EQ(translateToSQLWithValues(since, values, shouldBreak), "born  >  ?");
     EXPECT_EQ(values, (plat::Array{"1970-01-02 00:00:00 +0000"}));
 }
@@ -68,7 +68,8 @@ TEST(MUPPredicateSQLTest, UnsupportedOperatorsAreLoggedWithTheirTypeNumber) {
     EXPECT_FALSE(translateToSQLWithValues(parse("FALSEPREDICATE"), values, shouldBreak));
     const auto messages = log.messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "<ERROR> NSPredicate not supported operation type. Type: 8 Predicate: name BEGINSWITH \"x\"");
+    EXPECT_EQ(messages[0],
+              "<ERROR> NSPredicate not supported operation type. Type: 8 Predicate: name BEGINSWITH \"x\"");
     EXPECT_EQ(messages[1], "<ERROR> didn't understand predicate: FALSEPREDICATE");
 }
 
@@ -144,9 +145,9 @@ TEST(MUPPredicateTest, FormatReadsBackToTheSamePredicate) {
         const MUPPredicate again = parse(first.predicateFormat());
         EXPECT_EQ(again.predicateFormat(), first.predicateFormat());
     }
-    const auto built = MUPPredicate::comparison(MUPExpression::expressionForKeyPath("select.and"),
-                                                MUPPredicateOperatorType::EqualTo,
-                                                MUPExpression::expressionForConstantValue(plat::Value("\x01")));
+    const auto built =
+        MUPPredicate::comparison(MUPExpression::expressionForKeyPath("select.and"), MUPPredicateOperatorType::EqualTo,
+                                 MUPExpression::expressionForConstantValue(plat::Value("\x01")));
     EXPECT_EQ(parse(built.predicateFormat()).predicateFormat(), built.predicateFormat());
 }
 
@@ -176,20 +177,37 @@ TEST(MUPPredicateTest, EvaluatesOnDictionaries) {
         bool expected;
     };
     const Case cases[] = {
-        {"age > 3", true},         {"age = 42.0", true},          {"age BETWEEN {40, 42}", true},
-        {"score < 2", false},      {"name == 'Zoë'", true},       {"name ==[c] 'ZOË'", true},
-        {"name ==[d] 'Zoe'", true}, {"name == 'Zoe'", false},      {"name BEGINSWITH 'Z'", true},
-        {"name ENDSWITH[c] 'Ë'", true}, {"name CONTAINS 'o'", true}, {"name LIKE 'Z?ë'", true},
-        {"name LIKE 'Z*'", true},  {"name LIKE 'z*'", false},     {"name MATCHES 'Z.+'", true},
-        {"name MATCHES 'Z'", false}, {"tags CONTAINS 'b'", true}, {"'a' IN tags", true},
-        {"age IN {1, 42}", true},  {"owner.name = 'Kraków'", true}, {"missing = nil", true},
-        {"missing != nil", false}, {"flag = 1", true},            {"name > 'Y'", true},
-        {"NOT (age > 3)", false},  {"age > 100 OR name = 'Zoë'", true},
+        {"age > 3", true},
+        {"age = 42.0", true},
+        {"age BETWEEN {40, 42}", true},
+        {"score < 2", false},
+        {"name == 'Zoë'", true},
+        {"name ==[c] 'ZOË'", true},
+        {"name ==[d] 'Zoe'", true},
+        {"name == 'Zoe'", false},
+        {"name BEGINSWITH 'Z'", true},
+        {"name ENDSWITH[c] 'Ë'", true},
+        {"name CONTAINS 'o'", true},
+        {"name LIKE 'Z?ë'", true},
+        {"name LIKE 'Z*'", true},
+        {"name LIKE 'z*'", false},
+        {"name MATCHES 'Z.+'", true},
+        {"name MATCHES 'Z'", false},
+        {"tags CONTAINS 'b'", true},
+        {"'a' IN tags", true},
+        {"age IN {1, 42}", true},
+        {"owner.name = 'Kraków'", true},
+        {"missing = nil", true},
+        {"missing != nil", false},
+        {"flag = 1", true},
+        {"name > 'Y'", true},
+        {"NOT (age > 3)", false},
+        {"age > 100 OR name = 'Zoë'", true},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.format).evaluateWithObject(object), c.expected) << c.format;
-    const auto born = MUPPredicate::comparison(MUPExpression::expressionForKeyPath("born"),
-                                               MUPPredicateOperatorType::LessThan,
-                                               MUPExpression::expressionForConstantValue(plat::Value(plat::Date(2000))));
+    const auto born =
+        MUPPredicate::comparison(MUPExpression::expressionForKeyPath("born"), MUPPredicateOperatorType::LessThan,
+                                 MUPExpression::expressionForConstantValue(plat::Value(plat::Date(2000))));
     EXPECT_TRUE(born.evaluateWithObject(object));
 }
 

@@ -22,8 +22,11 @@ protected:
             double score;
             const char* city;
         };
-        const Row rows[] = {{1, "b", 30, 1.0, "Kraków"}, {2, "a", 3, 2.0, "Oslo"},   {3, "c", 50, 0.5, "Oslo"},
-                            {4, "d", 2, 4.0, nullptr},  {5, "c", 7, 8.0, "Kraków"}};
+        const Row rows[] = {{1, "b", 30, 1.0, "Kraków"},
+                            {2, "a", 3, 2.0, "Oslo"},
+                            {3, "c", 50, 0.5, "Oslo"},
+                            {4, "d", 2, 4.0, nullptr},
+                            {5, "c", 7, 8.0, "Kraków"}};
         std::vector<std::shared_ptr<MUPObject>> objects;
         for (const Row& row : rows) {
             auto person = MUPObject::create<ORMPerson>();
@@ -103,10 +106,11 @@ TEST_F(MUPResultSetTest, LookupsFilteringAndSorting) {
     EXPECT_EQ(uids(all->sortedResultsUsingProperty("age", false)), (std::vector<std::int64_t>{3, 1, 5, 2, 4}));
     EXPECT_EQ(uids(all->sortedResultsUsingProperty("age", true)), (std::vector<std::int64_t>{4, 2, 5, 1, 3}));
     EXPECT_EQ(uids(all->sortedResultsUsingDescriptors({MUPSortDescriptor::sortDescriptorWithKey("name", false),
-                                                        MUPSortDescriptor::sortDescriptorWithKey("uid", true)})),
+                                                       MUPSortDescriptor::sortDescriptorWithKey("uid", true)})),
               (std::vector<std::int64_t>{4, 3, 5, 1, 2}));
-    EXPECT_EQ(uids(all->sortedResultsUsingDescriptors({MUPSortDescriptor::sortDescriptorWithKey("address.city", true)})),
-              (std::vector<std::int64_t>{4, 1, 5, 2, 3}));  // nil first
+    EXPECT_EQ(
+        uids(all->sortedResultsUsingDescriptors({MUPSortDescriptor::sortDescriptorWithKey("address.city", true)})),
+        (std::vector<std::int64_t>{4, 1, 5, 2, 3}));  // nil first
     auto empty = MUPResultSet::resultSetWithObjects({});
     EXPECT_EQ(empty->objectClassName(), std::nullopt);
     EXPECT_EQ(empty->firstObject(), nullptr);

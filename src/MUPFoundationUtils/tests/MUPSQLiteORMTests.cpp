@@ -58,13 +58,14 @@ TEST_F(MUPSQLiteORMTest, SavedObjectsComeBackEqualAndTheFileIsReadableByOtherToo
     // python3's json reads every JSON column.
     const std::string script =
         "import json,sqlite3\n"
-        "c=sqlite3.connect('" + orm->ormPath() + "')\n"
+        "c=sqlite3.connect('" +
+        orm->ormPath() +
+        "')\n"
         "t,i,a=c.execute('select tags,info,address from ORMPerson').fetchone()\n"
         "t=json.loads(t); i=json.loads(i); a=json.loads(a)\n"
         "print(t['mup_Obj_Type_Name'], json.loads(t['mup_Obj_Type_Date']), i['city'], a['addressId'],"
         " a['mup_Obj_Table_Name'], a['mup_Obj_Class_Name'])\n";
-    EXPECT_EQ(runCommand({"python3", "-c", script}),
-              "NON_MUPObject_Array ['a', 'β'] Zürich 7 ORMAddress ORMAddress");
+    EXPECT_EQ(runCommand({"python3", "-c", script}), "NON_MUPObject_Array ['a', 'β'] Zürich 7 ORMAddress ORMAddress");
 
     auto people = loadPeople();
     ASSERT_EQ(people.size(), 1u);
@@ -188,8 +189,8 @@ class MUPSQLiteORMFragileTest : public MUPSQLiteORMTest {
 protected:
     void SetUp() override {
         MUPSQLiteORMTest::SetUp();
-        ASSERT_TRUE(orm->executeUpdate(
-            "CREATE TABLE fragile (itemId INTEGER PRIMARY KEY, name TEXT CHECK (name <> 'bad'))"));
+        ASSERT_TRUE(
+            orm->executeUpdate("CREATE TABLE fragile (itemId INTEGER PRIMARY KEY, name TEXT CHECK (name <> 'bad'))"));
     }
     std::shared_ptr<ORMFragile> item(std::int64_t id, const char* name) {
         auto object = MUPObject::create<ORMFragile>();

@@ -26,9 +26,13 @@ TEST_F(MUPSQLiteQueueTest, BindsEveryKindAndReadsItBack) {
     ASSERT_TRUE(queue);
     queue->inDatabase([](MUPSQLiteConnection& db) {
         ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (a, b, c, d, e, f, g)"));
-        const plat::Array values{plat::Value(), plat::Value(true), plat::Value(std::int64_t{1} << 40),
-                                 plat::Value(2.5), plat::Value("héllo 'q'"),
-                                 plat::Value(plat::Data{0, 1, 255}), plat::Value(plat::Date(86400.5))};
+        const plat::Array values{plat::Value(),
+                                 plat::Value(true),
+                                 plat::Value(std::int64_t{1} << 40),
+                                 plat::Value(2.5),
+                                 plat::Value("héllo 'q'"),
+                                 plat::Value(plat::Data{0, 1, 255}),
+                                 plat::Value(plat::Date(86400.5))};
         ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)", values));
         auto cursor = db.executeQuery("SELECT * FROM t");
         ASSERT_TRUE(cursor);
@@ -79,9 +83,8 @@ TEST_F(MUPSQLiteQueueTest, TransactionCommitsOrRollsBackAndReportsAFailedBegin) 
     ASSERT_TRUE(queue);
     ASSERT_TRUE(queue->inDatabase([](MUPSQLiteConnection& db) { return db.executeUpdate("CREATE TABLE t (a)"); }));
 
-    EXPECT_TRUE(queue->inTransaction([](MUPSQLiteConnection& db, bool&) {
-        ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (1)"));
-    }));
+    EXPECT_TRUE(queue->inTransaction(
+        [](MUPSQLiteConnection& db, bool&) { ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (1)")); }));
     EXPECT_TRUE(queue->inTransaction([](MUPSQLiteConnection& db, bool& rollback) {
         ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (2)"));
         rollback = true;
@@ -128,11 +131,14 @@ TEST_F(MUPSQLiteQueueTest, CursorReadsColumnsByNameAndSurvivesStatementReuse) {
     auto queue = openQueue();
     ASSERT_TRUE(queue);
     queue->inDatabase([](MUPSQLiteConnection& db) {
-        ASSERT_TRUE(db.executeStatements("CREATE TABLE t (n INTEGER, s TEXT); INSERT INTO t VALUES (-5, 'x');"
-                                         "INSERT INTO t VALUES (4294967297, NULL);"));
+        ASSERT_TRUE(
+            db.executeStatements("CREATE TABLE t (n INTEGER, s TEXT); INSERT INTO t VALUES (-5, 'x');"
+                                 "INSERT INTO t VALUES (4294967297, NULL);"));
     });
-    auto first = queue->inDatabase([](MUPSQLiteConnection& db) { return db.executeQuery("SELECT * FROM t ORDER BY n"); });
-    auto second = queue->inDatabase([](MUPSQLiteConnection& db) { return db.executeQuery("SELECT * FROM t ORDER BY n"); });
+    auto first =
+        queue->inDatabase([](MUPSQLiteConnection& db) { return db.executeQuery("SELECT * FROM t ORDER BY n"); });
+    auto second =
+        queue->inDatabase([](MUPSQLiteConnection& db) { return db.executeQuery("SELECT * FROM t ORDER BY n"); });
     ASSERT_TRUE(first && second);
     ASSERT_TRUE((*first)->next());
     ASSERT_TRUE((*second)->next());

@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         package_ = (fs::path(homePath()) / "App.app").string();
         fs::create_directories(package_);
-        std::ofstream(fs::path(package_) / "Info.plist")
-            << R"(<?xml version="1.0" encoding="UTF-8"?>
+        std::ofstream(fs::path(package_) / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict><key>CFBundleExecutable</key><string>KXP</string></dict></plist>)";
         plat::Bundle::setMainBundlePath(package_);
@@ -62,7 +61,8 @@ TEST_F(MUPSandboxTests, PerDomainPerUserFoldersExistWhereExpected) {
 TEST_F(MUPSandboxTests, WithoutDomainOrUserThePathsAreTheBasesAndNothingIsMade) {
     const auto before = entries(documents_);
     EXPECT_EQ(MUPSandbox::sharedInstance()->docPath(), documents_);
-    for (const auto& sandbox : {MUPSandbox::sandboxWithDomain("com.qj.kxp", ""), MUPSandbox::sandboxWithDomain("", "7")}) {
+    for (const auto& sandbox :
+         {MUPSandbox::sandboxWithDomain("com.qj.kxp", ""), MUPSandbox::sandboxWithDomain("", "7")}) {
         EXPECT_EQ(sandbox->docPath(), documents_);
         EXPECT_EQ(sandbox->libPrefPath(), documents_ + "/Preferences");
         EXPECT_EQ(sandbox->docInboxPath(), documents_ + "/Inbox");

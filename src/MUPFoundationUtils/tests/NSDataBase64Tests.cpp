@@ -37,13 +37,8 @@ TEST(NSDataBase64Tests, WidthTenOnTwentyFourCharactersGivesLinesOfEight) {
 
 TEST(NSDataBase64Tests, DecodingSkipsForeignCharacters) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"SGVsbG8=", "Hello"},
-        {"SGVs\r\nbG8=", "Hello"},
-        {" S*G-V_s!b G 8 = ", "Hello"},
-        {"", std::nullopt},
-        {"!!!", std::nullopt},
-        {"====", std::nullopt},
-        {"SGVsbG8", "Hello"},
+        {"SGVsbG8=", "Hello"}, {"SGVs\r\nbG8=", "Hello"}, {" S*G-V_s!b G 8 = ", "Hello"}, {"", std::nullopt},
+        {"!!!", std::nullopt}, {"====", std::nullopt},    {"SGVsbG8", "Hello"},
     };
     for (const auto& [text, expected] : cases) {
         const auto data = mup_dataWithBase64EncodedString(text);

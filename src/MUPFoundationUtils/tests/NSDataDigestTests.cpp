@@ -11,7 +11,11 @@ namespace {
 std::vector<std::string> sampleInputs() {
     std::string binary;
     for (int i = 0; i < 1000; ++i) binary += static_cast<char>((i * 37) & 0xff);
-    return {"", "abc", "The quick brown fox jumps over the lazy dog", "\xe4\xb8\xad\xe6\x96\x87", binary,
+    return {"",
+            "abc",
+            "The quick brown fox jumps over the lazy dog",
+            "\xe4\xb8\xad\xe6\x96\x87",
+            binary,
             std::string(1 << 20, 'z')};
 }
 

@@ -23,9 +23,7 @@ protected:
         plat::TimeZone::resetDefaultTimeZone();
         plat::Locale::resetCurrentLocale();
     }
-    static plat::Date local(const char* text) {
-        return *plat::DateFormatter("yyyy-MM-dd HH:mm").dateFromString(text);
-    }
+    static plat::Date local(const char* text) { return *plat::DateFormatter("yyyy-MM-dd HH:mm").dateFromString(text); }
     static std::string text(plat::Date date) { return plat::DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(date); }
 };
 

@@ -42,8 +42,14 @@ protected:
     }
     std::shared_ptr<Capture> capture_;
     const plat::Dictionary dictionary_{
-        {"null", plat::Value::null()}, {"text", "abc"}, {"number", 5},   {"double", 2.5},
-        {"bool", true},                {"numeric", "1,234.5"},         {"integral", "42"}, {"list", plat::Value::array({1})},
+        {"null", plat::Value::null()},
+        {"text", "abc"},
+        {"number", 5},
+        {"double", 2.5},
+        {"bool", true},
+        {"numeric", "1,234.5"},
+        {"integral", "42"},
+        {"list", plat::Value::array({1})},
     };
 };
 

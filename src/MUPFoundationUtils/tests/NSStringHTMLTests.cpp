@@ -44,14 +44,18 @@ TEST(NSStringHTMLTests, LinkTagsWrapEveryLinkAndEscapeTheRest) {
     const std::pair<const char*, const char*> cases[] = {
         {"no links here", "no links here"},
         {"", ""},
-        {"see https://a.example.com/x?y=1&z=2.", "see <a href=\"https://a.example.com/x?y=1&amp;z=2\">"
-                                                 "https://a.example.com/x?y=1&amp;z=2</a>."},
-        {"www.qq.com and example.cn/p", "<a href=\"www.qq.com\">www.qq.com</a> and "
-                                        "<a href=\"example.cn/p\">example.cn/p</a>"},
-        {"\u4e2d\u6587\U0001F600 www.qq.com/\u9875", "\u4e2d\u6587\U0001F600 <a href=\"www.qq.com/\u9875\">www.qq.com/\u9875</a>"},
+        {"see https://a.example.com/x?y=1&z=2.",
+         "see <a href=\"https://a.example.com/x?y=1&amp;z=2\">"
+         "https://a.example.com/x?y=1&amp;z=2</a>."},
+        {"www.qq.com and example.cn/p",
+         "<a href=\"www.qq.com\">www.qq.com</a> and "
+         "<a href=\"example.cn/p\">example.cn/p</a>"},
+        {"\u4e2d\u6587\U0001F600 www.qq.com/\u9875",
+         "\u4e2d\u6587\U0001F600 <a href=\"www.qq.com/\u9875\">www.qq.com/\u9875</a>"},
         {"mail bob@example.org!", "mail <a href=\"bob@example.org\">bob@example.org</a>!"},
-        {"<b>x</b> http://h.com/\"onmouseover=\"", "&lt;b&gt;x&lt;/b&gt; <a href=\"http://h.com/\">http://h.com/</a>"
-                                                    "&quot;onmouseover=&quot;"},
+        {"<b>x</b> http://h.com/\"onmouseover=\"",
+         "&lt;b&gt;x&lt;/b&gt; <a href=\"http://h.com/\">http://h.com/</a>"
+         "&quot;onmouseover=&quot;"},
         // Only web schemes make links: the script scheme stays text.
         {"javascript://x.com%0aalert(1)", "javascript://<a href=\"x.com\">x.com</a>%0aalert(1)"},
     };
@@ -68,8 +72,9 @@ TEST(NSStringHTMLTests, HostOfURLTexts) {
 
 TEST(NSStringHTMLTests, FileSizeCaptions) {
     const std::pair<double, const char*> cases[] = {
-        {-5, "0B"}, {0, "0B"}, {1, "1.0B"}, {512, "512.0B"}, {1023, "1023.0B"}, {1024, "1.0KB"}, {1536, "1.5KB"},
-        {1126, "1.1KB"}, {1048575, "1.0MB"}, {1048576, "1.0MB"}, {1572864, "1.5MB"}, {5.0e12, "4768371.6MB"},
+        {-5, "0B"},         {0, "0B"},          {1, "1.0B"},        {512, "512.0B"},
+        {1023, "1023.0B"},  {1024, "1.0KB"},    {1536, "1.5KB"},    {1126, "1.1KB"},
+        {1048575, "1.0MB"}, {1048576, "1.0MB"}, {1572864, "1.5MB"}, {5.0e12, "4768371.6MB"},
     };
     for (auto [bytes, expected] : cases) EXPECT_EQ(mup_fileSizeString(bytes), expected) << bytes;
 }

@@ -17,8 +17,8 @@ TEST(NSStringHelperTests, EmptinessWithAndWithoutTrimming) {
         bool untrimmed;
     };
     const Case cases[] = {
-        {"", true, true}, {" ", true, false}, {" \n\t\r\n ", true, false}, {"\u3000", true, false},
-        {" a ", false, false}, {"0", false, false},
+        {"", true, true},        {" ", true, false},    {" \n\t\r\n ", true, false},
+        {"\u3000", true, false}, {" a ", false, false}, {"0", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(mup_isEmpty(c.text), c.trimmed) << c.text;
@@ -38,9 +38,15 @@ TEST(NSStringHelperTests, NothingNullAndOtherKindsAreBlankTexts) {
 
 TEST(NSStringHelperTests, IntegerTextsOfAnyScript) {
     const std::pair<const char*, bool> cases[] = {
-        {"", true},        {"0123", true},   {"\u0661\u0662\u0663", true},  // Arabic-Indic digits
-        {"\uff11\uff12", true},                                          // full-width digits
-        {"12a", false},    {"-1", false},    {"1.5", false}, {" 1", false}, {"\u00b2", false},  // superscript two
+        {"", true},
+        {"0123", true},
+        {"\u0661\u0662\u0663", true},  // Arabic-Indic digits
+        {"\uff11\uff12", true},        // full-width digits
+        {"12a", false},
+        {"-1", false},
+        {"1.5", false},
+        {" 1", false},
+        {"\u00b2", false},  // superscript two
     };
     for (auto [text, expected] : cases) EXPECT_EQ(mup_stringIsInteger(text), expected) << text;
 }
@@ -66,8 +72,13 @@ TEST(NSStringHelperTests, UnsignedValuesReadTheWholeTextInTheCurrentLocale) {
 
 TEST(NSStringHelperTests, CharacterCountCountsWhatReadersSee) {
     const std::pair<const char*, std::size_t> cases[] = {
-        {"", 0}, {"abc", 3}, {"e\u0301", 1}, {"\U0001F44D\U0001F3FD", 1}, {"\u4e2d\u6587", 2},
-        {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 1}, {"\r\n", 1},
+        {"", 0},
+        {"abc", 3},
+        {"e\u0301", 1},
+        {"\U0001F44D\U0001F3FD", 1},
+        {"\u4e2d\u6587", 2},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 1},
+        {"\r\n", 1},
     };
     for (auto [text, count] : cases) EXPECT_EQ(mup_characterCount(text), count) << text;
 }
@@ -96,10 +107,10 @@ TEST(NSStringHelperTests, PinyinAndItsInitials) {
 
 TEST(NSStringHelperTests, IPv4TextsAsInetAtonReadsThem) {
     const std::tuple<const char*, bool, bool> cases[] = {
-        {"192.168.1.1", true, true},  {"10.1.2.3", true, true},     {"172.16.0.1", true, true},
+        {"192.168.1.1", true, true},    {"10.1.2.3", true, true},    {"172.16.0.1", true, true},
         {"172.31.255.255", true, true}, {"172.32.0.1", true, false}, {"8.8.8.8", true, false},
-        {"127.1", true, false},        {"0x0A000001", true, true},   {"192.168.1", true, true},  // 192.168.0.1
-        {"256.1.1.1", false, false},   {"abc", false, false},        {"", false, false},
+        {"127.1", true, false},         {"0x0A000001", true, true},  {"192.168.1", true, true},  // 192.168.0.1
+        {"256.1.1.1", false, false},    {"abc", false, false},       {"", false, false},
         {"1.2.3.4.5", false, false},
     };
     for (auto [text, isIPv4, isInternal] : cases) {

@@ -10,8 +10,10 @@ TEST(NSTimerBlockTests, ScheduledTimersCallTheirCallbackOnTheRunLoop) {
     plat::test::VirtualClockScope clock;
     int once = 0;
     int repeated = 0;
-    auto single = mup_scheduledTimerWithTimeInterval(2, [&] { ++once; }, false);
-    auto repeating = mup_scheduledTimerWithTimeInterval(1, [&] { ++repeated; }, true);
+    auto single = mup_scheduledTimerWithTimeInterval(
+        2, [&] { ++once; }, false);
+    auto repeating = mup_scheduledTimerWithTimeInterval(
+        1, [&] { ++repeated; }, true);
     plat::test::advance(1.5);
     EXPECT_EQ(once, 0);
     EXPECT_EQ(repeated, 1);
@@ -27,7 +29,8 @@ TEST(NSTimerBlockTests, ScheduledTimersCallTheirCallbackOnTheRunLoop) {
 TEST(NSTimerBlockTests, UnscheduledTimersWaitUntilAdded) {
     plat::test::VirtualClockScope clock;
     int fired = 0;
-    auto timer = mup_timerWithTimeInterval(1, [&] { ++fired; }, false);
+    auto timer = mup_timerWithTimeInterval(
+        1, [&] { ++fired; }, false);
     plat::test::advance(3);
     EXPECT_EQ(fired, 0);
     timer->fire();

@@ -32,9 +32,9 @@ public:
     std::vector<std::shared_ptr<ORMAddress>> homes;
     int age = 0;
     double score = 0;
-    bool flag = false;            // BOOL: not stored
-    std::string scratch_;         // trailing "_": not stored
-    std::string cache;            // ignored by the class
+    bool flag = false;     // BOOL: not stored
+    std::string scratch_;  // trailing "_": not stored
+    std::string cache;     // ignored by the class
 };
 
 // Two primary keys, a number property and an index.

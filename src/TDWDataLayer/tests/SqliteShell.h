@@ -9,7 +9,7 @@ namespace tdw::test {
 
 /// The shell's output of one statement (list mode, "|" between columns).
 inline std::string sqlite3Shell(const std::string& databasePath, const std::string& sql) {
-  return plat::test::runProgram({"sqlite3", "-readonly", databasePath, sql}, {.mergeErrors = true}).output;
+    return plat::test::runProgram({"sqlite3", "-readonly", databasePath, sql}, {.mergeErrors = true}).output;
 }
 
 }  // namespace tdw::test

@@ -9,7 +9,7 @@
 namespace uc::test {
 
 inline std::string runPython(const std::string& script, const std::string& input) {
-  return plat::test::runProgram({"python3", "-c", script}, {.input = input}).trimmedOutput();
+    return plat::test::runProgram({"python3", "-c", script}, {.input = input}).trimmedOutput();
 }
 
 }  // namespace uc::test

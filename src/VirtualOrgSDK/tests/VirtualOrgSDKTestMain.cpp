@@ -4,8 +4,8 @@
 #include "plat/MainThread.h"
 
 int main(int argc, char** argv) {
-  plat::MainThread::adoptCurrentThread();
-  plat::Bundle::setMainBundlePath(APP_SOURCE_DIR "/bundle");
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    plat::MainThread::adoptCurrentThread();
+    plat::Bundle::setMainBundlePath(APP_SOURCE_DIR "/bundle");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

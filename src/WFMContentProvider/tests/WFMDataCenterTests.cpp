@@ -18,7 +18,8 @@ std::shared_ptr<WFMDefaultKvDataProvider> kvProvider(const std::string& name, st
 }
 
 std::shared_ptr<WFMDefaultListDataProvider> listProvider(const std::string& name, std::vector<std::string> filters) {
-    return WFMDefaultListDataProvider::initWithName(name, std::move(filters), WFMListCursor::initWithData(plat::Array{}));
+    return WFMDefaultListDataProvider::initWithName(name, std::move(filters),
+                                                    WFMListCursor::initWithData(plat::Array{}));
 }
 
 class RecordingKvObserver : public WFMKvDataObserverProtocol {
@@ -58,9 +59,9 @@ TEST(WFMDataCenterTest, RegistersProvidersByNameAndFilterWithSeparateNameSpaces)
     EXPECT_TRUE(center.queryListProviderByFilter("nobody").empty());
     EXPECT_EQ(center.getListProvider("missing"), nullptr);
 
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{"已存在同名的 kv 型观察着，名字不允许重复",
-                                                        "已存在同名的 list 型观察着，名字不允许重复",
-                                                        "名字或观察者不能为空"}));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{"已存在同名的 kv 型观察着，名字不允许重复",
+                                        "已存在同名的 list 型观察着，名字不允许重复", "名字或观察者不能为空"}));
 }
 
 TEST(WFMKvDataProviderTest, ObserversAreToldOfTheirKeysUntilRemoved) {

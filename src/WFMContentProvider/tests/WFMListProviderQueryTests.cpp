@@ -31,10 +31,12 @@ class WFMDbListProviderTest : public plat::test::TestHomeFixture {
 protected:
     void SetUp() override {
         path = plat::Sandbox::documentsDirectory() + "/messages.db";
-        std::string sql = "CREATE TABLE messages (id INTEGER PRIMARY KEY, name TEXT, time INTEGER, \"group\" TEXT,"
-                          " note TEXT);";
-        sql += "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-               "INSERT INTO messages (name, time, \"group\") SELECT 'O''Neil', i, 'g' || (i % 2) FROM n;";
+        std::string sql =
+            "CREATE TABLE messages (id INTEGER PRIMARY KEY, name TEXT, time INTEGER, \"group\" TEXT,"
+            " note TEXT);";
+        sql +=
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+            "INSERT INTO messages (name, time, \"group\") SELECT 'O''Neil', i, 'g' || (i % 2) FROM n;";
         sql += "INSERT INTO messages (name, time, note) VALUES ('Other', 4294967297, 'x'), ('O''Neil''s', 100, NULL);";
         ASSERT_EQ(sqliteShell(path, sql), "");
         queue = MUPSQLiteQueue::databaseQueueWithPath(path);
@@ -87,7 +89,8 @@ TEST_F(WFMDbListProviderTest, AllRowsAndColumnReads) {
     EXPECT_EQ(other->getInt("time"), 1);
     EXPECT_EQ(other->getFloat("time"), 4294967297.0);
     EXPECT_EQ(other->getString("note"), plat::Value("x"));
-    EXPECT_EQ(other->toMap(), (plat::Dictionary{{"id", "51"}, {"name", "Other"}, {"time", "4294967297"}, {"note", "x"}}));
+    EXPECT_EQ(other->toMap(),
+              (plat::Dictionary{{"id", "51"}, {"name", "Other"}, {"time", "4294967297"}, {"note", "x"}}));
     EXPECT_FALSE(other->moveToNext());
     auto neils = offMain([&] { return provider->query(plat::Dictionary{{"name", "O'Neil's"}}, 0, 0); });
     EXPECT_FALSE(neils->toMap()->contains("note"));  // NULL columns are left out
@@ -105,7 +108,8 @@ TEST_F(WFMDbListProviderTest, KeysAndOrderingsThatAreNotColumnsAreRefused) {
         {{"__order_by", "time desc, (SELECT 1)"}},
     };
     for (const plat::Dictionary& condition : refused) {
-        EXPECT_EQ(offMain([&] { return provider->query(condition, 0, 10); }), nullptr) << plat::Value(condition).description();
+        EXPECT_EQ(offMain([&] { return provider->query(condition, 0, 10); }), nullptr)
+            << plat::Value(condition).description();
     }
     EXPECT_EQ(log.messages().size(), std::size(refused));
     EXPECT_EQ(sqliteShell(path, "SELECT COUNT(*) FROM messages"), "52");
@@ -198,7 +202,8 @@ TEST(WFMListCacheDaoProviderTest, ParametersWithoutPagingAndReadsThatReportNoLis
         bool hasCursor;
     };
     const Case cases[] = {
-        {"server only", {[](const auto& l) { l.serverDataRetrieved(kServerRows); }, [](const auto& l) { l.finished(); }},
+        {"server only",
+         {[](const auto& l) { l.serverDataRetrieved(kServerRows); }, [](const auto& l) { l.finished(); }},
          true},
         {"error then done",
          {[](const auto& l) { l.failed(plat::Error::make("test", 1, "down")); }, [](const auto& l) { l.finished(); }},

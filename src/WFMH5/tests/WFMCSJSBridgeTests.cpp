@@ -39,8 +39,8 @@ protected:
         };
         services.downloadURL = [](const std::string& session, const std::optional<std::string>& id,
                                   const std::optional<std::string>& path, std::int64_t size) {
-            return std::optional<std::string>("https://cs.test/" + id.value_or("-") + "/" + path.value_or("-") + "?s=" +
-                                              session + "&size=" + std::to_string(size));
+            return std::optional<std::string>("https://cs.test/" + id.value_or("-") + "/" + path.value_or("-") +
+                                              "?s=" + session + "&size=" + std::to_string(size));
         };
         services.upload = [this](const WFMCSJSBridge::UploadRequest& request, const WFMCSJSBridge::Progress& progress) {
             uploaded = request;
@@ -67,7 +67,8 @@ protected:
 TEST_F(CSJSBridgeTest, AddressesComeFromTheInstalledServicesOrAreEmpty) {
     EXPECT_EQ(sync("getAvatarWithUid", Value::dictionary({{"uid", 7}, {"size", 80}})), Value(""));
     install();
-    EXPECT_EQ(sync("getAvatarWithUid", Value::dictionary({{"uid", 7}, {"size", 80}})), Value("https://avatar.test/7//80"));
+    EXPECT_EQ(sync("getAvatarWithUid", Value::dictionary({{"uid", 7}, {"size", 80}})),
+              Value("https://avatar.test/7//80"));
     EXPECT_EQ(sync("getAvatarWithUid", Value::dictionary({{"uid", 0}, {"size", 80}})), Value(""));
     EXPECT_EQ(sync("getDownLoadUrlByDentryId", Value::dictionary({{"dentryId", "d9"}, {"size", 2}, {"session", "s"}})),
               Value("https://cs.test/d9/-?s=s&size=2"));
@@ -85,10 +86,10 @@ TEST_F(CSJSBridgeTest, UploadsThePickedImageWithProgress) {
     install();
     pickedImage("opaque", false);
     pickedImage("clear", true);
-    const Value detail = Value::dictionary(
-        {{"dentry", Value::dictionary({{"name", "photo"}})},
-         {"extend_upload_data", Value::dictionary({{"infoJson", "{\"a\":1}"}, {"metaJson", "{}"}})},
-         {"session", "sess"}});
+    const Value detail =
+        Value::dictionary({{"dentry", Value::dictionary({{"name", "photo"}})},
+                           {"extend_upload_data", Value::dictionary({{"infoJson", "{\"a\":1}"}, {"metaJson", "{}"}})},
+                           {"session", "sess"}});
 
     BridgeCall call;
     bridge.upLoadFileByUUID(call.context, Value::dictionary({{"uuid", "opaque"}, {"detailParam", detail}}));
@@ -110,9 +111,10 @@ TEST_F(CSJSBridgeTest, UploadsThePickedImageWithProgress) {
     EXPECT_EQ(uploaded.bytes[0], 0x89) << "an image with alpha goes as PNG";
 
     BridgeCall refused;
-    bridge.upLoadFileByUUID(refused.context,
-                            Value::dictionary({{"uuid", "opaque"},
-                                               {"detailParam", Value::dictionary({{"dentry", Value::dictionary({{"name", "bad"}})}})}}));
+    bridge.upLoadFileByUUID(
+        refused.context,
+        Value::dictionary({{"uuid", "opaque"},
+                           {"detailParam", Value::dictionary({{"dentry", Value::dictionary({{"name", "bad"}})}})}}));
     EXPECT_EQ(refused.answers().back().value["message"], Value("entry refused"));
     EXPECT_EQ(WFMCSJSBridge::progressText(5, 0), "0.00");
 }

@@ -96,11 +96,14 @@ TEST_F(FileManagerBridgeTest, WritesReadsCreatesListsCopiesAndDeletesInsideTheDa
     Value listing = succeeds("getFileInfo", Value::dictionary({{"path", "notes"}, {"showChildFile", true}}));
     ASSERT_TRUE(listing.isArray());
     std::set<std::string> listed;
-    for (const auto& item : listing.asArray()) listed.insert(item["path"].asString() + "|" + item["name"].asString() + "|" + item["type"].asString());
-    EXPECT_EQ(listed, (std::set<std::string>{"notes/a.txt|a.txt|file", "notes/with%20space.txt|with%20space.txt|file"}));
+    for (const auto& item : listing.asArray())
+        listed.insert(item["path"].asString() + "|" + item["name"].asString() + "|" + item["type"].asString());
+    EXPECT_EQ(listed,
+              (std::set<std::string>{"notes/a.txt|a.txt|file", "notes/with%20space.txt|with%20space.txt|file"}));
     Value root = succeeds("getFileInfo", Value::dictionary({{"path", "/"}, {"showChildFile", true}}));
     bool sawFolder = false;
-    for (const auto& item : root.asArray()) sawFolder |= item == Value::dictionary({{"name", "logs"}, {"path", "logs/"}, {"type", "dir"}});
+    for (const auto& item : root.asArray())
+        sawFolder |= item == Value::dictionary({{"name", "logs"}, {"path", "logs/"}, {"type", "dir"}});
     EXPECT_TRUE(sawFolder) << root.description();
     // Without "showChildFile" the type follows the given text.
     EXPECT_EQ(succeeds("getFileInfo", Value::dictionary({{"path", "notes"}})),
@@ -226,7 +229,8 @@ TEST_F(FileManagerBridgeTest, UnpackingStopsAtEveryLimit) {
         const std::string target = home.path() + "/limits/" + c.archive;
         const auto status = WFMZipArchive::unzipFileAtPath(zipRegression(c.archive), target, small);
         ASSERT_FALSE(status) << c.archive;
-        EXPECT_TRUE(status.error().localizedDescription().starts_with(c.error)) << status.error().localizedDescription();
+        EXPECT_TRUE(status.error().localizedDescription().starts_with(c.error))
+            << status.error().localizedDescription();
     }
     // The lying entry stopped at the limit and left no partial file behind.
     EXPECT_FALSE(fs::exists(home.path() + "/limits/inflates-past-declared-size.zip/bomb.bin"));
@@ -267,8 +271,7 @@ make('link.zip', [('ok.txt', 'fine', False), ('escape', '/etc', True), ('escape/
     EXPECT_FALSE(fs::exists(data + "/evil"));
     EXPECT_FALSE(fs::exists("/tmp/evil-absolute"));
     std::vector<std::string> outside = filesOutsideData();
-    outside.erase(std::remove_if(outside.begin(), outside.end(),
-                                 [&](const std::string& p) { return p == scriptPath; }),
+    outside.erase(std::remove_if(outside.begin(), outside.end(), [&](const std::string& p) { return p == scriptPath; }),
                   outside.end());
     EXPECT_TRUE(outside.empty());
 }

@@ -50,9 +50,8 @@ void writeFile(const std::string& path, const std::string& text) {
 class NamedBridge : public plat::Object, public TDWJSSyncExport {
 public:
     explicit NamedBridge(std::string tag) : tag_(std::move(tag)) {
-        exportSynchronous("tag", [this](const std::shared_ptr<TDWNativeContextProtocol>&, const Value&) {
-            return Value(tag_);
-        });
+        exportSynchronous(
+            "tag", [this](const std::shared_ptr<TDWNativeContextProtocol>&, const Value&) { return Value(tag_); });
     }
     std::string tag_;
 };
@@ -60,7 +59,8 @@ public:
 // A bridge that names itself as a module.
 class NamedModule : public NamedBridge, public WFMJsModuleInjectProtocol {
 public:
-    NamedModule(std::string tag, std::optional<std::string> entry) : NamedBridge(std::move(tag)), entry_(std::move(entry)) {}
+    NamedModule(std::string tag, std::optional<std::string> entry)
+        : NamedBridge(std::move(tag)), entry_(std::move(entry)) {}
     std::optional<std::string> getEntryName() const override { return entry_; }
     std::optional<std::string> entry_;
 };
@@ -91,8 +91,9 @@ TEST_F(H5AppManagerTest, LocalAddressesPreferTheDownloadedCopyAndStayInsideTheir
     EXPECT_EQ(resolved("local://" + id + "/missing.html"), "local://" + id + "/missing.html");
 
     writeFile(plat::Sandbox::documentsDirectory() + "/x", "secret");
-    for (const std::string& address : std::vector<std::string>{"local://" + id + "/../../x", "local://" + id + "/%2e%2e/%2E%2E/x", "local://" + id + "/a/../../../x",
-          "http://local/../x", "https://bundle/%2e%2e/etc/passwd", "online://" + std::string(kWebAppId) + "/../x"}) {
+    for (const std::string& address : std::vector<std::string>{
+             "local://" + id + "/../../x", "local://" + id + "/%2e%2e/%2E%2E/x", "local://" + id + "/a/../../../x",
+             "http://local/../x", "https://bundle/%2e%2e/etc/passwd", "online://" + std::string(kWebAppId) + "/../x"}) {
         EXPECT_EQ(resolved(address), "<none>") << address;
     }
     EXPECT_EQ(build("local://" + id + "/../../x"), nullptr);
@@ -111,9 +112,10 @@ TEST_F(H5AppManagerTest, OnlineAndBundleAddressesAndFrameworkParameters) {
     writeFile(downloaded() + "/com.qj.test.offline/a.html", "<html>a</html>");
     EXPECT_EQ(resolved("http://local/weft_mill/h5_app/com.qj.test.offline/a.html"),
               plat::URL::fileURLWithPath(downloaded() + "/com.qj.test.offline/a.html").absoluteString());
-    for (const std::string& address : std::vector<std::string>{"http://bundle/weft_mill/app/config.json", "http://local/a.html",
-                                      "http://local/weft_mill/data/com.qj.test.offline/notes.txt",
-                                      "http://local/weft_mill/h5_app", "http://bundle/" + shippedPage.substr(0, 16)}) {
+    for (const std::string& address :
+         std::vector<std::string>{"http://bundle/weft_mill/app/config.json", "http://local/a.html",
+                                  "http://local/weft_mill/data/com.qj.test.offline/notes.txt",
+                                  "http://local/weft_mill/h5_app", "http://bundle/" + shippedPage.substr(0, 16)}) {
         EXPECT_EQ(resolved(address), "<none>") << address;
     }
 
@@ -185,16 +187,18 @@ TEST_F(H5AppManagerTest, RegistrationsByEvent) {
     EXPECT_EQ(manager()->helper()->allJsBridges().count("kxp.extra"), 0u);
     trigger({{"key_js_name", "kxp.extra"}, {"key_js_object", Value(first)}, {"key_js_id", "one"}});
     trigger({{"key_js_name", "kxp.extra"}, {"key_js_object", Value(second)}});
-    EXPECT_EQ(manager()->helper()->allJsBridges().at("kxp.extra").get(), std::static_pointer_cast<TDWJSBaseExport>(second).get());
+    EXPECT_EQ(manager()->helper()->allJsBridges().at("kxp.extra").get(),
+              std::static_pointer_cast<TDWJSBaseExport>(second).get());
 
     WFMWeftmill::instance()->triggerEvent(Value(), WFMH5AppManager::kRegisterMenuEvent, {});
     registerMenu({{"key_menu_id", "no.title"}});
     registerMenu({{"key_menu_id", "odd.icon"}, {"key_menu_icon", "not an image"}, {"key_menu_type", "share"}});
-    registerMenu({{"key_menu_id", "full"},
-                  {"key_menu_title", "Full"},
-                  {"key_menu_parameter_type", "full"},
-                  {"key_menu_click_event_name", "menu_clicked"},
-                  {"key_menu_handler", Value(WFMValueBox::box(WFMMenuItem::Handler([](const plat::URL&) { return true; })))}});
+    registerMenu(
+        {{"key_menu_id", "full"},
+         {"key_menu_title", "Full"},
+         {"key_menu_parameter_type", "full"},
+         {"key_menu_click_event_name", "menu_clicked"},
+         {"key_menu_handler", Value(WFMValueBox::box(WFMMenuItem::Handler([](const plat::URL&) { return true; })))}});
     auto items = manager()->helper()->allMenuItems();
     EXPECT_EQ(items.count("no.title"), 0u);
     ASSERT_EQ(items.count("odd.icon"), 1u);
@@ -213,7 +217,8 @@ class H5PageTest : public H5ScreenTest {
 protected:
     void SetUp() override {
         H5ScreenTest::SetUp();
-        server.on("GET", "/app/a.html", html(std::string("<html><head><title>App page</title></head><body>") + kListen));
+        server.on("GET", "/app/a.html",
+                  html(std::string("<html><head><title>App page</title></head><body>") + kListen));
         other.on("GET", "/app/a.html", html(std::string("<html><head><title>Other</title></head><body>") + kListen));
     }
     // Taps the action button of the shown page; the menu sheet it presents (null when none).
@@ -263,7 +268,8 @@ TEST_F(H5PageTest, RegisteredMenuShowsInTheSheetAndClicksThroughItsEvent) {
     registerMenu({{"key_menu_id", "test.never"},
                   {"key_menu_name", "Never offered"},
                   {"key_menu_click_event_name", "menu_clicked"},
-                  {"key_menu_verifier", Value(WFMValueBox::box(WFMMenuItem::Verifier([](const plat::URL&) { return false; })))}});
+                  {"key_menu_verifier",
+                   Value(WFMValueBox::box(WFMMenuItem::Verifier([](const plat::URL&) { return false; })))}});
     auto screen = open(server.url("/app/a.html?_kiv_menu_ids=test.share,test.never"));
     ASSERT_NE(screen, nullptr);
     auto sheet = openSheet();
@@ -330,8 +336,9 @@ TEST_F(H5PageTest, TheShippedBundlesDressTheWebPageScreen) {
     }
     restart();
     server.on("GET", "/app/b.html", html("<html><head><title>Second</title></head><body>second</body></html>"));
-    server.on("GET", "/app/a.html",
-              html("<html><head><title>App page</title></head><body><a id=\"next\" href=\"b.html\">next</a></body></html>"));
+    server.on(
+        "GET", "/app/a.html",
+        html("<html><head><title>App page</title></head><body><a id=\"next\" href=\"b.html\">next</a></body></html>"));
     auto screen = open(server.url("/app/a.html"));
     ASSERT_NE(screen, nullptr);
     // Back once, so the close button shows beside the back button.
@@ -343,9 +350,9 @@ TEST_F(H5PageTest, TheShippedBundlesDressTheWebPageScreen) {
     ASSERT_TRUE(plat::test::runUntil([&] { return !screen->webView()->isLoading(); }, 20));
     driver.settle();
 
-    for (const char* id : {WFMNavigationBarDecorator::kBackButtonIdentifier,
-                           WFMNavigationBarDecorator::kCloseButtonIdentifier,
-                           WFMNavigationBarDecorator::kMoreButtonIdentifier}) {
+    for (const char* id :
+         {WFMNavigationBarDecorator::kBackButtonIdentifier, WFMNavigationBarDecorator::kCloseButtonIdentifier,
+          WFMNavigationBarDecorator::kMoreButtonIdentifier}) {
         auto button = std::dynamic_pointer_cast<plat::Button>(driver.findByAccessibilityIdentifier(id));
         ASSERT_NE(button, nullptr) << id << driver.dump();
         const bool more = std::string(id) == WFMNavigationBarDecorator::kMoreButtonIdentifier;
@@ -371,8 +378,10 @@ TEST_F(H5PageTest, TheShippedBundlesDressTheWebPageScreen) {
     auto backButton = driver.findByAccessibilityIdentifier(WFMNavigationBarDecorator::kBackButtonIdentifier);
     const plat::Rect frame = backButton->convertRectToView(backButton->bounds(), nullptr);
     bool dark = false;
-    for (int y = static_cast<int>(frame.origin.y * 2); y < static_cast<int>((frame.origin.y + frame.size.height) * 2); ++y) {
-        for (int x = static_cast<int>(frame.origin.x * 2); x < static_cast<int>((frame.origin.x + frame.size.width) * 2); ++x) {
+    for (int y = static_cast<int>(frame.origin.y * 2); y < static_cast<int>((frame.origin.y + frame.size.height) * 2);
+         ++y) {
+        for (int x = static_cast<int>(frame.origin.x * 2);
+             x < static_cast<int>((frame.origin.x + frame.size.width) * 2); ++x) {
             const auto c = image->bitmap().colorAt(x, y);
             dark |= c.r < 0.3 && c.g < 0.3 && c.b < 0.3 && c.a > 0.9;
         }

@@ -40,8 +40,9 @@ protected:
 TEST_F(ContainerModuleTest, PullToRefreshNotifiesTheListeningPage) {
     auto screen = open(server.url("/app/a.html"));
     ASSERT_NE(screen, nullptr);
-    eval(*screen, "window.pulls = 0; webcontainer.setWebViewContainerRefreshEnable({enable: true});"
-                  "webcontainer.setWebViewContainerRefreshListener({}, {notify: function (v) { pulls++; }});");
+    eval(*screen,
+         "window.pulls = 0; webcontainer.setWebViewContainerRefreshEnable({enable: true});"
+         "webcontainer.setWebViewContainerRefreshListener({}, {notify: function (v) { pulls++; }});");
     driver.settle();
     auto container = screen->webviewContainer();
     EXPECT_TRUE(container->isRefreshEnabled());
@@ -67,8 +68,9 @@ TEST_F(ContainerModuleTest, PhotosOpenThroughTheInstalledViewer) {
         viewer = std::make_shared<RecordingPhotoViewer>(images);
         return viewer;
     });
-    eval(*screen, "webcontainer.showWebImageViewer({img_list: ['https://img.test/1.png', 'https://img.test/2.png'],"
-                  " index: 1});");
+    eval(*screen,
+         "webcontainer.showWebImageViewer({img_list: ['https://img.test/1.png', 'https://img.test/2.png'],"
+         " index: 1});");
     driver.settle();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->images, (std::vector<std::string>{"https://img.test/1.png", "https://img.test/2.png"}));

@@ -76,14 +76,14 @@ public:
                                                    std::shared_ptr<WFMAlertActionHandleProtocol> handler) override {
         return std::make_shared<TestAlertAction>(title, std::move(handler));
     }
-    std::shared_ptr<WFMAlertActionHandleProtocol> handler() override { return std::make_shared<WFMAlertActionHandler>(); }
+    std::shared_ptr<WFMAlertActionHandleProtocol> handler() override {
+        return std::make_shared<WFMAlertActionHandler>();
+    }
 };
 
 class WeftmillJsBridgeTest : public H5ScreenTest {
 protected:
-    void TearDown() override {
-        WFMAlertDialogInjection::reset();
-    }
+    void TearDown() override { WFMAlertDialogInjection::reset(); }
 
     Value sync(const std::string& operation, const Value& param, bool trusted = true,
                const Value& componentId = Value()) {
@@ -107,17 +107,20 @@ TEST_F(WeftmillJsBridgeTest, ConfigurationForTrustedPagesOnly) {
     EXPECT_EQ(sync("getComponentConfig", Value::dictionary({{"componentId", "com.qj.test.main"}}), false), Value());
     EXPECT_EQ(sync("getPageConfig", Value::dictionary({{"pageId", "home"}})),
               Value::dictionary({{"title", "Home page"}}));
-    EXPECT_EQ(sync("getServiceConfig", Value::dictionary({})),
-              Value::dictionary({{"message", "Component ID can't found"}, {"recoverySuggestion", ""}, {"result", false}}));
+    EXPECT_EQ(
+        sync("getServiceConfig", Value::dictionary({})),
+        Value::dictionary({{"message", "Component ID can't found"}, {"recoverySuggestion", ""}, {"result", false}}));
 
     EXPECT_EQ(sync("existComponent", Value::dictionary({{"comId", "com.qj.test.main"}})),
               Value::dictionary({{"exist", true}, {"result", true}}));
     EXPECT_EQ(sync("existComponent", Value::dictionary({{"comId", "com.qj.none"}}))["exist"], Value(false));
     EXPECT_EQ(sync("existComponent", Value()),
-              Value::dictionary({{"message", "invalid params"}, {"recoverySuggestion", "invalid params:comId"}, {"result", false}}));
+              Value::dictionary(
+                  {{"message", "invalid params"}, {"recoverySuggestion", "invalid params:comId"}, {"result", false}}));
     EXPECT_EQ(sync("goPage", Value::dictionary({{"page", ""}}))["message"], Value("must provide non emptry param"));
     // No calling screen: success, nothing opens.
-    EXPECT_EQ(sync("goPage", Value::dictionary({{"page", "https://example.test/"}})), Value::dictionary({{"result", true}}));
+    EXPECT_EQ(sync("goPage", Value::dictionary({{"page", "https://example.test/"}})),
+              Value::dictionary({{"result", true}}));
     driver.settle();
     EXPECT_EQ(navigation->topViewController(), root);
 }
@@ -143,8 +146,9 @@ TEST_F(WeftmillJsBridgeTest, ShowAlertAnswersTheTappedActionThroughTheInjectedDi
     ASSERT_TRUE(WFMWeftmill::instance()->injectAlertDialogClass("TestAlertDialogClass"));
     ASSERT_NE(std::dynamic_pointer_cast<TestAlertDialogClass>(WFMH5AppManagerUtils::getAlertDialogClass()), nullptr);
     BridgeCall call;
-    bridge.showAlert(call.context, Value::dictionary({{"title", "Delete?"}, {"message", "Really"},
-                                                      {"actions", Value::array({"Keep", "Delete"})}}));
+    bridge.showAlert(call.context,
+                     Value::dictionary(
+                         {{"title", "Delete?"}, {"message", "Really"}, {"actions", Value::array({"Keep", "Delete"})}}));
     EXPECT_TRUE(call.answers().empty()) << "the answer waits for the user";
     driver.settle();
     ASSERT_NE(driver.presentedAlert(), nullptr);
@@ -272,7 +276,8 @@ namespace {
 
 TEST_F(BridgePageTest, APageDrivesItsNavigationBarAndClosesItself) {
     server.on("GET", "/app/b.html", html("<html><head><title>B</title></head><body></body></html>"));
-    registerMenu({{"key_menu_id", "test.fav"}, {"key_menu_name", "Fav"}, {"key_menu_click_event_name", "menu_clicked"}});
+    registerMenu(
+        {{"key_menu_id", "test.fav"}, {"key_menu_name", "Fav"}, {"key_menu_click_event_name", "menu_clicked"}});
     auto screen = open(server.url("/app/b.html?_kiv_btn_ids=test.fav"));
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(driver.findByText("Fav"), nullptr) << driver.dump();

@@ -26,9 +26,8 @@ protected:
         component_->setProperties(WFMConfigPropertyDictionary{
             {"title", WFMConfigPropertyAccess::accessWithObject("Base")},
             {"count", WFMConfigPropertyAccess::accessWithObject(12)},
-            {"tabs", WFMConfigPropertyAccess::accessWithObject(
-                         plat::Value::array({plat::Value::dictionary({{"name", "a"}}),
-                                             plat::Value::dictionary({{"name", "b"}})}))}});
+            {"tabs", WFMConfigPropertyAccess::accessWithObject(plat::Value::array(
+                         {plat::Value::dictionary({{"name", "a"}}), plat::Value::dictionary({{"name", "b"}})}))}});
     }
 
     std::shared_ptr<WFMRecordingComponent> component_ = std::make_shared<WFMRecordingComponent>();
@@ -119,9 +118,9 @@ TEST_F(WFMComponentBaseTests, PageDispatchersForwardOnlyHarmlessEvents) {
     EXPECT_TRUE(dispatcher->triggerEvent("page_evt", {}));
     EXPECT_TRUE(dispatcher->triggerEvent("nobody_listens", {}));
     LogCapture log;
-    for (const char* refused : {"KEY_ADAPTER_LONIN_EVENT", "KEY_ADAPTER_LONIN_OUT_EVENT", "applicationWillTerminate:",
-                                "event_register_weftmill_jsbridge", "event_register_weftmill_menu",
-                                "set_login_page", "send_customIMMessage"}) {
+    for (const char* refused : {"KEY_ADAPTER_LONIN_EVENT", "KEY_ADAPTER_LONIN_OUT_EVENT",
+                                "applicationWillTerminate:", "event_register_weftmill_jsbridge",
+                                "event_register_weftmill_menu", "set_login_page", "send_customIMMessage"}) {
         EXPECT_FALSE(dispatcher->triggerEvent(refused, {{"UCCLoginUserKey", 42}})) << refused;
     }
     EXPECT_EQ(component_->names(), std::vector<std::string>{"first"});

@@ -39,7 +39,9 @@ protected:
     void TearDown() override { wfm_setPerformanceLogManager(nullptr); }
 
     // Waits until every block queued on "wfm.event.queue" so far has run.
-    void drainEventQueue() { manager_->dispatchQueue()->sync([] {}); }
+    void drainEventQueue() {
+        manager_->dispatchQueue()->sync([] {});
+    }
 
     std::shared_ptr<WFMComponentManager> manager_;
     std::shared_ptr<WFMRecordingComponent> alpha_;
@@ -186,9 +188,9 @@ TEST_F(WFMComponentManagerTests, BoxedArgumentsArriveAsTheirRawPointers) {
     ASSERT_TRUE(manager_->registerComponent(fetcher, "com.qj.test.fetcher"));
     std::optional<plat::BackgroundFetchResult> result;
     WFMApplicationDelegate::FetchCompletionHandler completion = [&](plat::BackgroundFetchResult r) { result = r; };
-    manager_->triggerEvent({}, WFMApplicationDelegate::kPerformFetchWithCompletionHandler,
-                           {{"application", plat::Value::array({plat::Value::null(),
-                                                                plat::Value(WFMValueBox::box(completion))})}});
+    manager_->triggerEvent(
+        {}, WFMApplicationDelegate::kPerformFetchWithCompletionHandler,
+        {{"application", plat::Value::array({plat::Value::null(), plat::Value(WFMValueBox::box(completion))})}});
     EXPECT_TRUE(fetcher->received);
     EXPECT_EQ(result, plat::BackgroundFetchResult::NewData);
 }
@@ -273,7 +275,7 @@ TEST(WFMComponentManagerPasses, AtMostFourStartUpHooksRunAtOnceBesideTheMainThre
     }
     WFMConfigPropertyDictionary properties{{"title", WFMConfigPropertyAccess::accessWithObject("Gated")}};
     const WFMComponentEntries entries{WFMComponentEntry::initWithNameSpace("com.qj.gated", "c3", std::nullopt,
-                                                                          std::nullopt, properties, properties, {})};
+                                                                           std::nullopt, properties, properties, {})};
 
     manager->initialize(entries);  // returns while the hooks wait at the gate
     {

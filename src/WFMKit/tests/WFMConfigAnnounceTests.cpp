@@ -26,7 +26,8 @@ protected:
 
 TEST_F(WFMAnnounceTest, HostsResolveFromServiceProperties) {
     auto announce = config()->announceConfigBean();
-    EXPECT_EQ(announce->getOnlineH5ConfigBeanWithConfigId("com.qj.test.webapp")->host(), Opt("https://app.example.com"));
+    EXPECT_EQ(announce->getOnlineH5ConfigBeanWithConfigId("com.qj.test.webapp")->host(),
+              Opt("https://app.example.com"));
     EXPECT_EQ(announce->getOnlineH5ConfigBeanWithConfigId("com.qj.test.docs")->host(),
               Opt("https://docs.example.com:8443/guide"));
     // No service entry for the component: no host.
@@ -86,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"https://docs.example.com:8443/guide/../admin", std::nullopt},
                       AddressCase{"https://docs.example.com/guide/x", std::nullopt},
                       AddressCase{"local://offline/index.html", "com.qj.test.offline"},
-                      AddressCase{"local://offlinex/index.html", std::nullopt},
-                      AddressCase{"", std::nullopt}, AddressCase{"not a url", std::nullopt}));
+                      AddressCase{"local://offlinex/index.html", std::nullopt}, AddressCase{"", std::nullopt},
+                      AddressCase{"not a url", std::nullopt}));
 
 TEST_F(WFMAnnounceTest, FilesOfLocalApplicationsInTheDownloadFolder) {
     const std::string folder = downloads();

@@ -143,8 +143,10 @@ TEST(WFMConfigComponentBean, EventHandlersAndTheirSyncFlag) {
         std::optional<std::string> id;
         const char* method;
         bool sync;
-    } expected[] = {{"evt_a", "com.qj.main", "receive_evt_a", true}, {"evt_a", "com.qj.other", "h0", false},
-                    {"evt_a", "com.qj.other", "h1", true},           {"evt_a", "com.qj.other", "h2", false},
+    } expected[] = {{"evt_a", "com.qj.main", "receive_evt_a", true},
+                    {"evt_a", "com.qj.other", "h0", false},
+                    {"evt_a", "com.qj.other", "h1", true},
+                    {"evt_a", "com.qj.other", "h2", false},
                     {"evt_b", std::nullopt, "lonely", true}};
     for (std::size_t i = 0; i < handlers.size(); ++i) {
         EXPECT_EQ(handlers[i]->wantReristerEventName(), expected[i].event) << i;

@@ -8,9 +8,7 @@
 
 namespace {
 
-WFMConfigPropertyAccessPtr accessOf(const plat::Value& v) {
-    return WFMConfigPropertyAccess::accessWithObject(v);
-}
+WFMConfigPropertyAccessPtr accessOf(const plat::Value& v) { return WFMConfigPropertyAccess::accessWithObject(v); }
 
 WFMConfigPropertyAccessPtr accessOfJson(std::string_view json) {
     auto parsed = plat::Json::parse(json, {.fragmentsAllowed = true});
@@ -20,11 +18,11 @@ WFMConfigPropertyAccessPtr accessOfJson(std::string_view json) {
 
 struct ScalarCase {
     const char* json;
-    bool boolResult;       // toBool(default: true would show a fallback)
+    bool boolResult;  // toBool(default: true would show a fallback)
     bool boolUsable;
     std::int64_t integer;  // toInteger(default -99)
     bool integerUsable;
-    const char* text;      // toString(default "DEF")
+    const char* text;  // toString(default "DEF")
 };
 
 class ScalarConversions : public ::testing::TestWithParam<ScalarCase> {};
@@ -107,8 +105,8 @@ TEST(WFMConfigPropertyAccess, CollectionsAndTheirDefaults) {
 TEST(WFMConfigPropertyAccess, UnwrappingGivesPlainValuesAllTheWayDown) {
     auto access = accessOfJson(R"({"tabs": [{"title": "Home", "badge": {"n": 2}}, {"title": "Me"}], "on": true})");
     const plat::Dictionary plain = access->toOriginDictionary({});
-    const auto expected = plat::Json::parse(
-        R"({"tabs": [{"title": "Home", "badge": {"n": 2}}, {"title": "Me"}], "on": true})");
+    const auto expected =
+        plat::Json::parse(R"({"tabs": [{"title": "Home", "badge": {"n": 2}}, {"title": "Me"}], "on": true})");
     EXPECT_EQ(plat::Value(plain), expected.value());
     // No accessor is left anywhere inside.
     EXPECT_TRUE(plain.get("tabs")[0]["badge"].isDictionary());
@@ -138,10 +136,10 @@ TEST(WFMConfigPropertyAccess, ElementLookUp) {
     EXPECT_EQ(groups->toAccessWithKey("name", 0)->toString(), "a");
     const auto& nil = WFMConfigPropertyAccess::nilAccess();
     EXPECT_EQ(groups->toAccessWithKey("name", -1), nil);
-    EXPECT_EQ(groups->toAccessWithKey("name", 3), nil);   // index equal to the count
-    EXPECT_EQ(groups->toAccessWithKey("name", 1), nil);   // element is a string
-    EXPECT_EQ(groups->toAccessWithKey("name", 2), nil);   // key absent
-    EXPECT_EQ(groups->toAccessWithKey("  ", 0), nil);     // blank key
+    EXPECT_EQ(groups->toAccessWithKey("name", 3), nil);                            // index equal to the count
+    EXPECT_EQ(groups->toAccessWithKey("name", 1), nil);                            // element is a string
+    EXPECT_EQ(groups->toAccessWithKey("name", 2), nil);                            // key absent
+    EXPECT_EQ(groups->toAccessWithKey("  ", 0), nil);                              // blank key
     EXPECT_EQ(accessOfJson(R"({"name": "a"})")->toAccessWithKey("name", 0), nil);  // not a list
 }
 

@@ -23,7 +23,7 @@ protected:
 
 TEST(WFMTabItemInfoRules, StickyRule) {
     const std::pair<plat::Value, bool> cases[] = {
-        {plat::Value("false"), false}, {plat::Value(""), false}, {plat::Value("  \n"), false},
+        {plat::Value("false"), false}, {plat::Value(""), false},   {plat::Value("  \n"), false},
         {plat::Value("0"), true},      {plat::Value("yes"), true}, {plat::Value(0), false},
         {plat::Value(2), true},        {plat::Value(true), true},  {plat::Value(), false},
     };
@@ -33,10 +33,13 @@ TEST(WFMTabItemInfoRules, StickyRule) {
 }
 
 TEST_F(WFMTabItemInfoTest, ConfiguredParametersMergeUnderTheQueryInEitherOrder) {
-    const auto item = WFMTabItemInfo::modelOfJSONDictionary(
-        {{"text", "Home"}, {"image", "tab_home"}, {"image_selected", "tab_home_on"},
-         {"page", "cmp://com.qj.main/home?x=1"}, {"param", plat::Value::dictionary({{"x", "2"}, {"y", "3"}})},
-         {"_stick", "true"}});
+    const auto item =
+        WFMTabItemInfo::modelOfJSONDictionary({{"text", "Home"},
+                                               {"image", "tab_home"},
+                                               {"image_selected", "tab_home_on"},
+                                               {"page", "cmp://com.qj.main/home?x=1"},
+                                               {"param", plat::Value::dictionary({{"x", "2"}, {"y", "3"}})},
+                                               {"_stick", "true"}});
     ASSERT_NE(item->currentURL(), nullptr);
     EXPECT_EQ(plat::Value(*item->currentURL()->getParam()), plat::Value::dictionary({{"x", "1"}, {"y", "3"}}));
     EXPECT_TRUE(item->stick());
@@ -64,8 +67,9 @@ TEST_F(WFMTabItemInfoTest, ParametersThatAreNoObjectAndItemsWithoutAPage) {
 
 TEST_F(WFMTabItemInfoTest, TheTabStoreKeepsRealItems) {
     plat::test::TestHome home;
-    const auto item = WFMTabItemInfo::modelOfJSONDictionary(
-        {{"text", "Study"}, {"page", "cmp://com.qj.study/list?tab=1"}, {"param", plat::Value::dictionary({{"k", "v"}})}});
+    const auto item = WFMTabItemInfo::modelOfJSONDictionary({{"text", "Study"},
+                                                             {"page", "cmp://com.qj.study/list?tab=1"},
+                                                             {"param", plat::Value::dictionary({{"k", "v"}})}});
     WFMTabConfigDb::init()->saveSelectedItemWithItemArray(plat::Array{plat::Value(item)});
     const auto stored = WFMTabConfigDb::init()->getSelectedItem();
     ASSERT_TRUE(stored);

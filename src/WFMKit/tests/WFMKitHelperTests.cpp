@@ -24,7 +24,7 @@ TEST_F(WFMKitHelperTest, LanguageCodeOfTheSystem) {
         const char* preferred;
         const char* code;
     } cases[] = {{"zh-Hant-TW", "zh-CN"}, {"zh", "zh-CN"}, {"en-GB", "en"}, {"fr", "en"},
-                 {"id-ID", "id"},     {"th", "th"},     {"ZH-cn", "en"}};
+                 {"id-ID", "id"},         {"th", "th"},    {"ZH-cn", "en"}};
     for (const auto& c : cases) {
         plat::Bundle::setPreferredLanguages({c.preferred});
         EXPECT_EQ(WFMKitHelper::getLocalConfig(), c.code) << c.preferred;
@@ -61,7 +61,7 @@ TEST(WFMScreenAttributes, PageUrlAndResultCallback) {
     EXPECT_EQ(wfm_pageUrl(*screen), "cmp://a.b/page?x=1");
     plat::Value received;
     wfm_setGoPageCallBack(*screen, [&](const plat::Value& result) { received = result; });
-    wfm_goPageCallBack(*screen)(plat::Value("done"));
+    wfm_goPageCallBack (*screen)(plat::Value("done"));
     EXPECT_EQ(received, plat::Value("done"));
     wfm_setPageUrl(*screen, std::nullopt);
     wfm_setGoPageCallBack(*screen, nullptr);

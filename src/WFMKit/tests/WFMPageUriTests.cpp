@@ -59,7 +59,13 @@ TEST_P(WFMPageUriTable, ParsesAsSpecified) {
 
 const UriCase kCases[] = {
     {"cmp://vev.ud.iverod.appbox/appboxList", true, "cmp", 0, "vev.ud.iverod.appbox", "appboxList", {}, {}},
-    {"cmp://com.qj.social.main/chat/42?id=7&name=li%20lei", true, "cmp", 0, "com.qj.social.main", "chat", "42",
+    {"cmp://com.qj.social.main/chat/42?id=7&name=li%20lei",
+     true,
+     "cmp",
+     0,
+     "com.qj.social.main",
+     "chat",
+     "42",
      {{"id", "7"}, {"name", "li lei"}}},
     {"cmp://com.qj.social.main/a/b/c", false, {}, -1, {}, {}, {}, {}},
     {"cmp://com.qj.social.main", false, {}, -1, {}, {}, {}, {}},
@@ -210,13 +216,17 @@ public:
     void goPage(const plat::Dictionary&, const std::shared_ptr<WFMPageUri>&) override {}
     void goPage(const plat::Dictionary&, const std::shared_ptr<WFMPageUri>&, WFMPageResultCallback) override {}
     std::shared_ptr<WFMPageWrapper> getPage(const std::shared_ptr<WFMPageUri>&) override { return nullptr; }
-    void initialize(const WFMComponentEntries& entries) override { initialized += 1 + static_cast<int>(entries.size()); }
+    void initialize(const WFMComponentEntries& entries) override {
+        initialized += 1 + static_cast<int>(entries.size());
+    }
     void afterBuild(const WFMComponentEntries&) override { ++built; }
     bool registerComponent(const std::shared_ptr<WFMComponentBase>&, const std::string&) override { return false; }
     bool haveRegister(const std::string&) override { return false; }
     void triggerEvent(const plat::Value&, const std::string&, const plat::Dictionary&) override {}
     void triggerEventAsync(const plat::Value&, const std::string&, const plat::Dictionary&) override {}
-    plat::Value triggerEventSync(const plat::Value&, const std::string&, const plat::Dictionary&) override { return {}; }
+    plat::Value triggerEventSync(const plat::Value&, const std::string&, const plat::Dictionary&) override {
+        return {};
+    }
     void registerEvent(const std::string&, const std::string&, const std::string&) override {}
     void registerEvent(const std::string&, const std::string&, const std::string&, bool) override {}
     int initialized = 0;

@@ -68,7 +68,8 @@ public:
 private:
     void record(std::string what, plat::Dictionary param) {
         std::lock_guard lock(mutex_);
-        calls_.push_back({std::move(what), std::move(param), plat::DispatchQueue::currentLabel(), plat::isMainThread()});
+        calls_.push_back(
+            {std::move(what), std::move(param), plat::DispatchQueue::currentLabel(), plat::isMainThread()});
     }
 
     mutable std::mutex mutex_;

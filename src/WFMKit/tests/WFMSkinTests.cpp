@@ -39,9 +39,7 @@ void writePlist(const std::string& path, const plat::Dictionary& table) {
     ASSERT_TRUE(plat::FileManager::writeFile(path, xml.value()).ok());
 }
 
-int widthOf(const std::shared_ptr<plat::Image>& image) {
-    return image ? image->pixelWidth() : -1;
-}
+int widthOf(const std::shared_ptr<plat::Image>& image) { return image ? image->pixelWidth() : -1; }
 
 class Observer : public WFMSkinChangeHandleDelegate {
 public:
@@ -114,7 +112,8 @@ TEST_F(WFMSkinTest, FontValues) {
     {
         LogCapture log;
         EXPECT_EQ(wfm_fontWithKey("text", shipped), std::nullopt);
-        EXPECT_EQ(log.debugs(), std::vector<std::string>{"字体大小类型错误，期望类型【NSNumber】，实际类型【NSString】"});
+        EXPECT_EQ(log.debugs(),
+                  std::vector<std::string>{"字体大小类型错误，期望类型【NSNumber】，实际类型【NSString】"});
     }
     EXPECT_EQ(wfm_fontWithKey("body", nullptr), std::nullopt);
     EXPECT_EQ(wfm_colorWithKey("bad", shipped), std::nullopt);
@@ -198,8 +197,8 @@ TEST_F(WFMSkinTest, PathsThatLeaveTheDocumentsFolderAreRefused) {
     struct Case {
         const char* style;
         const char* root;
-    } cases[] = {{"evil", "../../etc"}, {"evil", "/etc"}, {"evil", "skins/../../.."}, {"..", "skins"},
-                 {"a/b", "skins"}};
+    } cases[] = {
+        {"evil", "../../etc"}, {"evil", "/etc"}, {"evil", "skins/../../.."}, {"..", "skins"}, {"a/b", "skins"}};
     for (const auto& c : cases) {
         LogCapture log;
         manager->applySkinWithStyle(c.style, c.root);
@@ -256,8 +255,7 @@ TEST_F(WFMSkinTest, StatusBarStyleFromLuminance) {
         const char* style;
         const char* color;
         std::int64_t expected;
-    } cases[] = {{"white", "#FFFFFF", 1}, {"black", "#000000", 0}, {"grey60", "#999999", 0},
-                 {"grey9a", "#9A9A9A", 1}};
+    } cases[] = {{"white", "#FFFFFF", 1}, {"black", "#000000", 0}, {"grey60", "#999999", 0}, {"grey9a", "#9A9A9A", 1}};
     EXPECT_EQ(WFMSkin::statusBarStyle(), 1);  // the shipped default skin is white
     for (const auto& c : cases) {
         plat::Dictionary table{{"other", "#123456"}};

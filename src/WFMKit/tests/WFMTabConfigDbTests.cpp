@@ -30,10 +30,12 @@ void registerTabItem() {
     plat::ModelMapper::registerBaseClass();
     plat::ClassRegistry::shared()
         .define<TabItem>(WFMTabConfigDb::kTabItemClassName, "Model")
-        .property("title", [](const TabItem& item) { return item.title; },
-                  [](TabItem& item, const plat::Value& value) { item.title = value.asString(); })
-        .property("uri", [](const TabItem& item) { return item.uri; },
-                  [](TabItem& item, const plat::Value& value) { item.uri = value.asString(); });
+        .property(
+            "title", [](const TabItem& item) { return item.title; },
+            [](TabItem& item, const plat::Value& value) { item.title = value.asString(); })
+        .property(
+            "uri", [](const TabItem& item) { return item.uri; },
+            [](TabItem& item, const plat::Value& value) { item.uri = value.asString(); });
     plat::ModelMapper::registerPropertyTable(WFMTabConfigDb::kTabItemClassName,
                                              {{"title", "title"}, {"uri", "page.uri"}});
 }
@@ -68,7 +70,8 @@ protected:
 TEST_F(WFMTabConfigDbTest, AFreshInstallationHasNothingAndNilSavesAnEmptyList) {
     auto db = WFMTabConfigDb::init();
     ASSERT_TRUE(db->store());
-    EXPECT_EQ(db->store()->path(), plat::Sandbox::documentsDirectory() + "/com.kxp.wfmmaincomponment/0/wfm_tab_configure_db");
+    EXPECT_EQ(db->store()->path(),
+              plat::Sandbox::documentsDirectory() + "/com.kxp.wfmmaincomponment/0/wfm_tab_configure_db");
     EXPECT_EQ(db->getSelectedItem(), std::nullopt);
     EXPECT_EQ(db->getOptionalItem(), std::nullopt);
     db->saveSelectedItemWithItemArray(std::nullopt);

@@ -46,7 +46,6 @@ public:
     }
 
 protected:
-
     const std::string& bundlePath() const { return bundlePath_; }
     const std::string& homePath() const { return home_.path(); }
 

@@ -29,8 +29,9 @@ protected:
 
     // The chain the web-application manager builds: content decorator, then
     // the navigation-bar decorator.
-    std::shared_ptr<WFMPureWebViewController> open(const std::string& address, std::int64_t mode,
-                                                   const std::function<void(WFMPureWebViewController&)>& configure = {}) {
+    std::shared_ptr<WFMPureWebViewController> open(
+        const std::string& address, std::int64_t mode,
+        const std::function<void(WFMPureWebViewController&)>& configure = {}) {
         bar = WFMNavigationBarDecorator::initWithBackButtonMode(mode);
         auto screen = WFMPureWebViewController::webViewControllerWithURL(urlOf(address));
         bar->setController(screen);
@@ -180,7 +181,8 @@ TEST_F(NavigationBarDecoratorTest, MenuFilterHidesAndBringsBackButtonsByKey) {
         bar->setButtonIds({"share.chat", "nobody.registered"});
     });
 
-    EXPECT_EQ(keysOf(screen->navigationItem().rightBarButtonItems()), (std::vector<std::string>{"_kiv_menu", "Share.Chat"}));
+    EXPECT_EQ(keysOf(screen->navigationItem().rightBarButtonItems()),
+              (std::vector<std::string>{"_kiv_menu", "Share.Chat"}));
     EXPECT_EQ(Value(bar->menuButtonStatus()), Value::dictionary({{"_kiv_menu", "true"}, {"Share.Chat", "true"}}));
     ASSERT_NE(button(WFMNavigationBarDecorator::kMoreButtonIdentifier), nullptr);
 
@@ -197,10 +199,12 @@ TEST_F(NavigationBarDecoratorTest, MenuFilterHidesAndBringsBackButtonsByKey) {
     EXPECT_EQ(clicks, (std::vector<std::string>{server.url("/app/a.html")}));
 
     bar->setMenuButtonFilter({{"_kiv_menu", Value(true)}});
-    EXPECT_EQ(keysOf(screen->navigationItem().rightBarButtonItems()), (std::vector<std::string>{"_kiv_menu", "Share.Chat"}));
+    EXPECT_EQ(keysOf(screen->navigationItem().rightBarButtonItems()),
+              (std::vector<std::string>{"_kiv_menu", "Share.Chat"}));
     // Later loads show the filtered buttons, not new ones.
     tapLink(*screen, "next");
-    EXPECT_EQ(keysOf(screen->navigationItem().rightBarButtonItems()), (std::vector<std::string>{"_kiv_menu", "Share.Chat"}));
+    EXPECT_EQ(keysOf(screen->navigationItem().rightBarButtonItems()),
+              (std::vector<std::string>{"_kiv_menu", "Share.Chat"}));
     EXPECT_EQ(Value(bar->menuButtonFilter()), Value::dictionary({{"_kiv_menu", true}}));
 }
 

@@ -114,8 +114,8 @@ TEST_F(PureWebViewControllerTest, BridgeCallsCarryTheComponentAndItsDataPathOnly
     WFMPureWebViewController::BridgeMap bridges{{"kxp.probe", std::make_shared<ProbeBridge>()}};
     auto screen = open(server.url("/app/a.html"), bridges);
     EXPECT_EQ(eval(*screen, "kxp.probe.context({})"),
-              Value::dictionary({{"component_id", "com.qj.test.webapp"},
-                                 {"data_path", "weft_mill/data/com.qj.test.webapp"}}));
+              Value::dictionary(
+                  {{"component_id", "com.qj.test.webapp"}, {"data_path", "weft_mill/data/com.qj.test.webapp"}}));
 
     // An untrusted page gets no bridge object at all.
     auto untrusted = open(other.url("/app/a.html"), bridges);
@@ -239,7 +239,8 @@ TEST_F(PureWebViewControllerTest, LoadRequestURLWaitsForTheViewAndTheHandlerMayR
     auto screen = WFMPureWebViewController::webViewControllerWithURL(nullptr);
     screen->loadRequestURL(server.url("/app/a.html"));
     EXPECT_EQ(screen->url(), nullptr);
-    screen->setLoadrequestHandler([this](const plat::URLRequest&) { return plat::URLRequest(server.url("/app/b.html")); });
+    screen->setLoadrequestHandler(
+        [this](const plat::URLRequest&) { return plat::URLRequest(server.url("/app/b.html")); });
     navigation->pushViewController(screen, false);
     driver.settle();
     screen->loadRequestURL(server.url("/app/a.html"));
@@ -284,10 +285,8 @@ TEST_F(PureWebViewControllerTest, PageBackgroundColour) {
     };
     for (const Case& c : {Case{"rgb(255, 0, 0)", plat::Color::red()},
                           Case{"rgb(0, 128, 255)", plat::Color::colorWithRed(0, 128 / 255.0, 1)},
-                          Case{"rgba(0, 0, 0, 0)", plat::Color::white()},
-                          Case{"rgb(1, 2)", plat::Color::white()},
-                          Case{"blue", plat::Color::white()},
-                          Case{"", plat::Color::white()}}) {
+                          Case{"rgba(0, 0, 0, 0)", plat::Color::white()}, Case{"rgb(1, 2)", plat::Color::white()},
+                          Case{"blue", plat::Color::white()}, Case{"", plat::Color::white()}}) {
         SCOPED_TRACE(c.style);
         eval(*screen, std::string("document.body.style.backgroundColor = '") + c.style + "';");
         EXPECT_EQ(screen->webViewPageBackgroundColor(), c.colour);

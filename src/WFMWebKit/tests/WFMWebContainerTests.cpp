@@ -36,13 +36,14 @@ public:
             return context->handleSuccessResult(Value::dictionary(
                 {{"got", param}, {"component_id", context->getContextObjectWithKey("component_id")}}));
         });
-        exportAsynchronous("later", [this](const std::shared_ptr<TDWNativeContextProtocol>& context, const Value& param) {
-            ++calls;
-            asyncRanOnMain = plat::isMainThread();
-            context->notify(plat::Dictionary{{"step", Value(1)}});
-            context->handleSuccessResult(Value::dictionary({{"got", param}}));
-            return Value();
-        });
+        exportAsynchronous("later",
+                           [this](const std::shared_ptr<TDWNativeContextProtocol>& context, const Value& param) {
+                               ++calls;
+                               asyncRanOnMain = plat::isMainThread();
+                               context->notify(plat::Dictionary{{"step", Value(1)}});
+                               context->handleSuccessResult(Value::dictionary({{"got", param}}));
+                               return Value();
+                           });
     }
 };
 
@@ -138,8 +139,9 @@ TEST_F(WebContainerTest, BridgesAnswerOnlyTrustedPages) {
 
 TEST_F(WebContainerTest, AsynchronousOperationsRunOnTheBridgeQueueAndAnswerThroughCallbacks) {
     load(server.url("/app/a.html"));
-    eval("window.got = []; kxp.echo.later({id: 7}, {success: function (v) { got.push(['ok', v]); },"
-         " fail: function (v) { got.push(['fail', v]); }, notify: function (v) { got.push(['notify', v]); }});");
+    eval(
+        "window.got = []; kxp.echo.later({id: 7}, {success: function (v) { got.push(['ok', v]); },"
+        " fail: function (v) { got.push(['fail', v]); }, notify: function (v) { got.push(['notify', v]); }});");
     ASSERT_TRUE(plat::test::runUntil([&] { return eval("got.length").asInt() == 2; }));
     EXPECT_FALSE(echo->asyncRanOnMain);
     EXPECT_EQ(eval("got[0]"), Value::array({"notify", Value::dictionary({{"step", 1}})}));
@@ -185,13 +187,13 @@ TEST_F(WebContainerTest, PagesTriggerAllowedEventsThroughTheDispatcher) {
 
 TEST_F(WebContainerTest, FrameworkEventsReachOnlyTrustedPagesWithoutObjects) {
     WFMJsEventCenterManager::sharedManager().registerEventCenter(container->getEventCenter());
-    const char* listen = "window.heard = []; window.addEventListener('skin_changed', function (e) { heard.push(e.detail); });";
+    const char* listen =
+        "window.heard = []; window.addEventListener('skin_changed', function (e) { heard.push(e.detail); });";
     load(server.url("/app/a.html"));
     eval(listen);
     auto source = std::make_shared<plat::ViewController>();
-    Value param = Value::dictionary({{"style", "dark"},
-                                     {"KEY_CMP_SRC_CONTROLLER", Value(source)},
-                                     {"list", Value::array({1, Value(source)})}});
+    Value param = Value::dictionary(
+        {{"style", "dark"}, {"KEY_CMP_SRC_CONTROLLER", Value(source)}, {"list", Value::array({1, Value(source)})}});
     WFMJsEventCenterManager::sharedManager().triggerEvent(Value(source), "skin_changed", param);
     EXPECT_EQ(eval("heard"), Value::array({Value::dictionary({{"style", "dark"}, {"list", Value::array({1})}})}));
 

@@ -56,7 +56,8 @@ protected:
 
     // The test bundle's component "com.qj.test.main".
     static std::shared_ptr<WFMWebKitTestComponent> mainComponent() {
-        return std::dynamic_pointer_cast<WFMWebKitTestComponent>(WFMWeftmill::instance()->getComponent("com.qj.test.main"));
+        return std::dynamic_pointer_cast<WFMWebKitTestComponent>(
+            WFMWeftmill::instance()->getComponent("com.qj.test.main"));
     }
 };
 

@@ -117,8 +117,9 @@ TEST_F(WebViewsTest, PullingThePageDownStartsOneRefreshUntilItIsStopped) {
 }
 
 TEST_F(WebViewsTest, ContentDecoratorColoursTheBoundaryAndRunsItsCompletionAfterLoads) {
-    server.on("GET", "/app/a.html", html("<html><body><script>document.body.style.backgroundColor = 'rgb(0, 0, 255)';"
-                                         "</script>page</body></html>"));
+    server.on("GET", "/app/a.html",
+              html("<html><body><script>document.body.style.backgroundColor = 'rgb(0, 0, 255)';"
+                   "</script>page</body></html>"));
     auto screen = push(server.url("/app/a.html"));
     EXPECT_EQ(screen->view()->backgroundColor(), plat::Color::white());  // the screen's own white after loading
     EXPECT_EQ(content->numRequestsLoading(), 0u);

@@ -64,7 +64,8 @@ void failLine(const std::string& text) {
 // Reports the first screen once nothing moves on it any more.
 void reportWhenSettled(const std::string& pngPath, bool once) {
     if (!AppScreenReport::isSettled()) {
-        plat::DispatchQueue::main()->asyncAfter(kSettleCheckInterval, [pngPath, once] { reportWhenSettled(pngPath, once); });
+        plat::DispatchQueue::main()->asyncAfter(kSettleCheckInterval,
+                                                [pngPath, once] { reportWhenSettled(pngPath, once); });
         return;
     }
     const auto window = plat::Application::shared().keyWindow();
@@ -208,12 +209,14 @@ int main(int argc, char** argv) {
     MUPFoundationLoad();
     AppShellRegisterClasses();
     (void)AppConfigReport::run();
-    const AppSignalWatcher signals([](int) { plat::RunLoop::main().stop(); }, kStopGraceSeconds, [](int signal) {
-        MUPLogError("learning_app: the main thread did not stop within %@ s of signal %@; ending the process",
-                    plat::Value(kStopGraceSeconds), plat::Value(static_cast<std::int64_t>(signal)));
-        flushLogBriefly();
-        std::_Exit(128 + signal);
-    });
+    const AppSignalWatcher signals(
+        [](int) { plat::RunLoop::main().stop(); }, kStopGraceSeconds,
+        [](int signal) {
+            MUPLogError("learning_app: the main thread did not stop within %@ s of signal %@; ending the process",
+                        plat::Value(kStopGraceSeconds), plat::Value(static_cast<std::int64_t>(signal)));
+            flushLogBriefly();
+            std::_Exit(128 + signal);
+        });
 
     const int result = appProcessEntry(argc, argv, [pngPath, once = options.once] {
         plat::DispatchQueue::main()->async([pngPath, once] { reportWhenSettled(pngPath, once); });

@@ -34,12 +34,9 @@ TEST(AppCommandLine, OptionsAndTheirValues) {
 
 TEST(AppCommandLine, BadArgumentsAreErrorsNamingThem) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"--verbose"}, "unknown option --verbose"},
-        {{"--home"}, "option --home needs a value"},
-        {{"--bundle", ""}, "option --bundle needs a value"},
-        {{"--once", "extra"}, "unknown option extra"},
-        {{"--home="}, "option --home needs a value"},
-        {{"--once=yes"}, "unknown option --once=yes"},
+        {{"--verbose"}, "unknown option --verbose"},         {{"--home"}, "option --home needs a value"},
+        {{"--bundle", ""}, "option --bundle needs a value"}, {{"--once", "extra"}, "unknown option extra"},
+        {{"--home="}, "option --home needs a value"},        {{"--once=yes"}, "unknown option --once=yes"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto parsed = AppCommandLine::parse(arguments);

@@ -98,8 +98,8 @@ TEST_F(AppDelegateTests, LaunchInstallsTheContentServiceBridgeServices) {
 }
 
 TEST_F(AppDelegateTests, NotificationRegistrationFollowsTheSystemVersion) {
-    constexpr unsigned kAll = plat::UserNotificationType::Badge | plat::UserNotificationType::Sound |
-                              plat::UserNotificationType::Alert;
+    constexpr unsigned kAll =
+        plat::UserNotificationType::Badge | plat::UserNotificationType::Sound | plat::UserNotificationType::Alert;
     launch({}, "7.1");
     auto& old = plat::Application::shared();
     EXPECT_TRUE(old.isRegisteredForRemoteNotifications());
@@ -108,8 +108,8 @@ TEST_F(AppDelegateTests, NotificationRegistrationFollowsTheSystemVersion) {
 }
 
 TEST_F(AppDelegateTests, FromVersionEightRemoteRegistrationWaitsForTheSettings) {
-    constexpr unsigned kAll = plat::UserNotificationType::Badge | plat::UserNotificationType::Sound |
-                              plat::UserNotificationType::Alert;
+    constexpr unsigned kAll =
+        plat::UserNotificationType::Badge | plat::UserNotificationType::Sound | plat::UserNotificationType::Alert;
     launch({}, "8.0");  // the settings callback comes on a later turn, which launch() pumps
     auto& app = plat::Application::shared();
     ASSERT_TRUE(app.currentUserNotificationSettings());

@@ -91,8 +91,7 @@ public:
             const std::string stat = readText(statPath);
             std::istringstream fields(stat.substr(stat.rfind(')') + 1));
             std::string field;
-            for (int i = 0; i < 12 && fields >> field; ++i) {
-            }
+            for (int i = 0; i < 12 && fields >> field; ++i) {}
             return field.empty() ? 0.0 : std::stod(field) / ticks;
         };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -114,8 +113,8 @@ private:
     bool readWhile(const std::function<bool()>& more, double seconds) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (fd_ >= 0 && more()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd entry{fd_, POLLIN, 0};
             if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -145,9 +144,7 @@ protected:
     std::string bundle() const { return root() + "/bundle"; }
     std::string app(const std::string& file) const { return bundle() + "/weft_mill/app/" + file; }
 
-    void copyBundle() {
-        fs::copy(std::string(APP_SOURCE_DIR) + "/bundle", bundle(), fs::copy_options::recursive);
-    }
+    void copyBundle() { fs::copy(std::string(APP_SOURCE_DIR) + "/bundle", bundle(), fs::copy_options::recursive); }
     // The bundle's config.json with `launcher` as its launch page.
     void setLauncher(const std::string& launcher) {
         auto config = plat::Json::parse(readText(app("config.json")));
@@ -222,7 +219,8 @@ TEST_F(AppExecutableTests, BadArgumentsBundlesAndHomesEndWithOneLineAndTheirExit
              return withHome(root, {"--bundle=" + root + "/empty"});
          },
          2,
-         "learning_app: no application bundle found at /.*/empty \\(/.*/empty/weft_mill: No such file or directory; use "
+         "learning_app: no application bundle found at /.*/empty \\(/.*/empty/weft_mill: No such file or directory; "
+         "use "
          "--bundle DIR\\)"},
         {"home is a file",
          [&](const std::string& root) {
@@ -314,8 +312,8 @@ TEST_F(AppExecutableTests, APictureThatDoesNotFitLeavesTheOldOneWhole) {
     ::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(result.exitStatus, 1) << result.output;
-    EXPECT_TRUE(std::regex_search(result.output, std::regex("\nlearning_app: cannot write " + root() +
-                                                            "/screen.png: .*File too large.*\n")))
+    EXPECT_TRUE(std::regex_search(
+        result.output, std::regex("\nlearning_app: cannot write " + root() + "/screen.png: .*File too large.*\n")))
         << result.output;
     EXPECT_EQ(readText(root() + "/screen.png"), "the old picture");
     for (const auto& entry : fs::directory_iterator(root())) {
@@ -343,8 +341,7 @@ TEST_F(AppExecutableTests, ConfigurationFilesThatCannotBeReadOrParsedAreNamedOnc
         EXPECT_EQ(countOf(log, record), 1u) << record << "\n" << log;
     }
     // The parser's position.
-    EXPECT_TRUE(std::regex_search(log, std::regex("cannot parse " + app("config.json") + ": .*line 3")))
-        << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("cannot parse " + app("config.json") + ": .*line 3"))) << log;
     // The framework's own generic line stays.
     EXPECT_NE(log.find("环境变量配置有误，请检查weft_mill/app/config.json文件"), std::string::npos);
 }
@@ -357,7 +354,8 @@ TEST_F(AppExecutableTests, AnnouncedHostsAreCheckedMaskedAndConfined) {
     {"component": {"namespace": "com.qj.test", "name": "secret"}, "host": "http://bob:s3cret@127.0.0.1:9/app"},
     {"component": {"namespace": "com.qj.test", "name": "unset"}, "host": "${web_host}"},
     {"component": {"namespace": "com.qj.test", "name": "outside"}, "host": "file:///etc/"},
-    {"component": {"namespace": "com.qj.test", "name": "inside"}, "host": "file://)" + bundle() + R"(/weft_mill/"}
+    {"component": {"namespace": "com.qj.test", "name": "inside"}, "host": "file://)" +
+                                        bundle() + R"(/weft_mill/"}
   ],
   "local-h5": []
 })");
@@ -365,12 +363,14 @@ TEST_F(AppExecutableTests, AnnouncedHostsAreCheckedMaskedAndConfined) {
     const auto result = runOnce();
     EXPECT_EQ(result.exitStatus, 0) << result.output;
     const std::string log = logText();
-    EXPECT_EQ(countOf(log, "announce.json: the host of component com.qj.test.unset names the placeholder ${web_host}, "
-                           "which service.json does not set"),
+    EXPECT_EQ(countOf(log,
+                      "announce.json: the host of component com.qj.test.unset names the placeholder ${web_host}, "
+                      "which service.json does not set"),
               1u)
         << log;
-    EXPECT_EQ(countOf(log, "announce.json: the host of component com.qj.test.outside is refused: /etc lies outside "
-                           "the bundle and Documents"),
+    EXPECT_EQ(countOf(log,
+                      "announce.json: the host of component com.qj.test.outside is refused: /etc lies outside "
+                      "the bundle and Documents"),
               1u)
         << log;
     EXPECT_EQ(log.find("com.qj.test.inside is refused"), std::string::npos);
@@ -392,8 +392,7 @@ TEST_F(AppExecutableTests, AnUploadFolderLeavingDocumentsIsRefusedAndZipsOutside
 
     const auto result = runOnce();
     EXPECT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_EQ(countOf(logText(), "The log upload folder \"../../user\" leaves the documents folder."), 1u)
-        << logText();
+    EXPECT_EQ(countOf(logText(), "The log upload folder \"../../user\" leaves the documents folder."), 1u) << logText();
     for (const char* name : {"a.zip", "b.zip", "c.zip"}) {
         EXPECT_EQ(readText(root() + "/user/" + name), "user archive") << name;
     }
@@ -423,7 +422,9 @@ TEST_F(AppExecutableTests, ASecondInstanceOnTheSameHomeIsRefusedAndStopSignalsEn
         ASSERT_TRUE(first.end(5)) << "still running 5 s after signal " << signal;
         EXPECT_EQ(first.status(), 0) << first.output();
         // The shutdown hook ran and its record reached the log.
-        EXPECT_EQ(countOf(logText(), " applicationWillTerminate\n"), signal == SIGHUP ? 1u : signal == SIGINT ? 2u : 3u);
+        EXPECT_EQ(countOf(logText(), " applicationWillTerminate\n"), signal == SIGHUP   ? 1u
+                                                                     : signal == SIGINT ? 2u
+                                                                                        : 3u);
     }
 }
 

@@ -25,9 +25,8 @@ TEST_F(AppLaunchTests, TheProcessEntryBuildsTheComponentsAndRootsTheLaunchPage) 
     gate.reset(true);
     char name[] = "learning_app";
     char* argv[] = {name, nullptr};
-    const int result = appProcessEntry(1, argv, [] {
-        plat::DispatchQueue::main()->async([] { plat::RunLoop::main().stop(); });
-    });
+    const int result =
+        appProcessEntry(1, argv, [] { plat::DispatchQueue::main()->async([] { plat::RunLoop::main().stop(); }); });
     EXPECT_EQ(result, 0);
 
     // The asynchronous start-up hooks: four ran at once, the others waited.
@@ -74,8 +73,10 @@ TEST_F(AppLaunchTests, TheProcessEntryBuildsTheComponentsAndRootsTheLaunchPage) 
     }
 
     // The announced class that does not exist: one error record, the others registered.
-    EXPECT_EQ(errorRecordsContaining("组件【com.qj.test.broken】入口类（AppTestMissingComponent）不存在，请检查组件代码").size(),
-              1u);
+    EXPECT_EQ(
+        errorRecordsContaining("组件【com.qj.test.broken】入口类（AppTestMissingComponent）不存在，请检查组件代码")
+            .size(),
+        1u);
     EXPECT_EQ(WFMWeftmill::instance()->getComponent("com.qj.test.broken"), nullptr);
     EXPECT_NE(component<AppTestHomeComponent>("com.qj.test.home"), nullptr);
 }
@@ -135,7 +136,8 @@ TEST_F(AppLaunchWithoutLauncherTests, TheRootIsAWhiteScreenShowingTheMissingLaun
 
     // What the executable prints and draws of this screen.
     const std::string tree = AppScreenReport::viewTree(delegate->window());
-    EXPECT_NE(tree.find(R"("启动页面未配置或页面不存在，无法正常启动；\n请检查【启动页】配置是否正确")"), std::string::npos)
+    EXPECT_NE(tree.find(R"("启动页面未配置或页面不存在，无法正常启动；\n请检查【启动页】配置是否正确")"),
+              std::string::npos)
         << tree;
     EXPECT_EQ(tree.rfind("UIWindow {{0, 0}, {320, 568}}\n", 0), 0u) << tree;
     const std::string png = homePath() + "/shots/first.png";

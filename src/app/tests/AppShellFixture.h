@@ -79,7 +79,8 @@ protected:
 
     // Installs the application and its delegate, as the process entry does,
     // and launches; answers the delegate.
-    std::shared_ptr<AppDelegate> launch(const plat::Dictionary& options = {}, const std::string& systemVersion = "9.0") {
+    std::shared_ptr<AppDelegate> launch(const plat::Dictionary& options = {},
+                                        const std::string& systemVersion = "9.0") {
         launched_ = true;
         auto application = std::make_shared<WFMApplication>();
         plat::Application::setShared(application);
@@ -127,7 +128,8 @@ private:
         MUPLog::flush();
         MUPLogging::flush();
         std::string all;
-        for (const auto& file : filesIn((std::filesystem::path(plat::Sandbox::cachesDirectory()) / name).string(), ".log")) {
+        for (const auto& file :
+             filesIn((std::filesystem::path(plat::Sandbox::cachesDirectory()) / name).string(), ".log")) {
             all += readAll(file);
         }
         return all;

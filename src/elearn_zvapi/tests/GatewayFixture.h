@@ -19,8 +19,7 @@ protected:
         UCSessionFixture::SetUp();
         UCManager::registerClass();
         ZvApiEntity::registerClass();
-        gateway_ = std::make_unique<uc::test::UCPeer>(APP_TEST_DATA_DIR "/gateway_peer.py",
-                                                      std::vector<std::string>{});
+        gateway_ = std::make_unique<uc::test::UCPeer>(APP_TEST_DATA_DIR "/gateway_peer.py", std::vector<std::string>{});
         ASSERT_TRUE(UCServiceHosts::shared().addServiceBaseURL(gateway_->baseURL()));
     }
 

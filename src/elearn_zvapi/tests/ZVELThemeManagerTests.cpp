@@ -58,9 +58,12 @@ TEST_F(ZVELThemeManagerTests, ColourEntriesAndHexValues) {
         std::optional<plat::Color> color;
     };
     const std::vector<Case> cases = {
-        {"FF0000,0.5", plat::Color(1, 0, 0, 0.5)},  {"FF6600,1", plat::Color(1, 0.4, 0, 1)},
-        {"#FF0000,1", plat::Color(0, 0, 0, 1)},     {" 0xFF6600,0.5", plat::Color(1, 0.4, 0, 0.5)},
-        {"FF6600", std::nullopt},                   {"FF,0,1", std::nullopt},
+        {"FF0000,0.5", plat::Color(1, 0, 0, 0.5)},
+        {"FF6600,1", plat::Color(1, 0.4, 0, 1)},
+        {"#FF0000,1", plat::Color(0, 0, 0, 1)},
+        {" 0xFF6600,0.5", plat::Color(1, 0.4, 0, 0.5)},
+        {"FF6600", std::nullopt},
+        {"FF,0,1", std::nullopt},
     };
     for (const auto& c : cases) {
         auto color = ZVELThemeManager::colorFromEntry(c.entry);
@@ -106,7 +109,8 @@ TEST_F(ZVELThemeManagerTests, ViewsShowThemeAThenBInPlace) {
     initTextColor(*label, std::string("COLOR1"));  // registers once
     initTextColor(*label, std::nullopt);           // keeps the key
     initNormalBackgroundImage(*button, std::string("bg"));
-    auto white = setImageThemeTintColor(*manager_->getThemeImageWithName(std::string("icon")), plat::Color(1, 1, 1, 1), 1);
+    auto white =
+        setImageThemeTintColor(*manager_->getThemeImageWithName(std::string("icon")), plat::Color(1, 1, 1, 1), 1);
     initImageTintColor(*imageView, white, std::string("TINT"));
 
     EXPECT_TRUE(sameColor(label->textColor(), plat::Color(1, 0, 0, 1)));

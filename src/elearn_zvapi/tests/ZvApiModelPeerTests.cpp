@@ -206,7 +206,8 @@ TEST_F(ZvApiModelPeerTests, TwoModelsSentInOneClockTickAcceptOnlyTheirOwnAnswer)
 }
 
 TEST_F(ZvApiModelPeerTests, PagingKeepsOldItemsAndCacheFollowsTheResult) {
-    route("GET", "/v1/items", plat::Value::dictionary({{"items", plat::Value::array({"a"})}, {"total", plat::Value::null()}}));
+    route("GET", "/v1/items",
+          plat::Value::dictionary({{"items", plat::Value::array({"a"})}, {"total", plat::Value::null()}}));
     auto model = makeModel();
     model->cacheLoadWithKey("k1");
     model->getData_FirstPage_WithRowsPerPage(1);
@@ -215,7 +216,8 @@ TEST_F(ZvApiModelPeerTests, PagingKeepsOldItemsAndCacheFollowsTheResult) {
 
     route("GET", "/v1/items", plat::Value::dictionary({{"items", plat::Value::array({"b"})}, {"other", 1}}));
     model->getData_NextPage_WithIsKeepOldData(true);
-    ASSERT_TRUE(plat::test::runUntil([&] { return model->getPageCur() == 1 && finished(model) && requests().size() == 2; }));
+    ASSERT_TRUE(
+        plat::test::runUntil([&] { return model->getPageCur() == 1 && finished(model) && requests().size() == 2; }));
     ASSERT_TRUE(plat::test::runUntil([&] { return model->dictResult()->get("items").asArray().size() == 2; }));
     EXPECT_EQ(requests()[1]["query"].asString(), "x=1&page=1&size=1");
     EXPECT_EQ(plat::Value(*model->dictResult()),

@@ -54,18 +54,19 @@ void registerEntities() {
         const char* attributes;
         plat::Value Course::*member;
     };
-    for (const Row& row : {Row{"count", "T@\"NSNumber\"", &Course::count}, Row{"title", "T@\"NSString\"", &Course::title},
-                           Row{"created", "T@\"NSDate\"", &Course::created}, Row{"items", "T@\"NSArray\"", &Course::items},
-                           Row{"rawItems", "T@\"NSArray\"", &Course::rawItems},
-                           Row{"extra", "T@\"NSDictionary\"", &Course::extra},
-                           Row{"mappedExtra", "T@\"NSDictionary\"", &Course::mappedExtra},
-                           Row{"tag", "T@\"TagEntity\"", &Course::tag}, Row{"courseId", "T@\"NSNumber\"", &Course::courseId},
-                           Row{"level", "Tq", &Course::level}, Row{"untyped", "T@", &Course::untyped},
-                           Row{"uid", "T@\"NSNumber\"", &Course::uid}, Row{"score", "T@\"NSNumber\"", &Course::score}}) {
+    for (const Row& row :
+         {Row{"count", "T@\"NSNumber\"", &Course::count}, Row{"title", "T@\"NSString\"", &Course::title},
+          Row{"created", "T@\"NSDate\"", &Course::created}, Row{"items", "T@\"NSArray\"", &Course::items},
+          Row{"rawItems", "T@\"NSArray\"", &Course::rawItems}, Row{"extra", "T@\"NSDictionary\"", &Course::extra},
+          Row{"mappedExtra", "T@\"NSDictionary\"", &Course::mappedExtra}, Row{"tag", "T@\"TagEntity\"", &Course::tag},
+          Row{"courseId", "T@\"NSNumber\"", &Course::courseId}, Row{"level", "Tq", &Course::level},
+          Row{"untyped", "T@", &Course::untyped}, Row{"uid", "T@\"NSNumber\"", &Course::uid},
+          Row{"score", "T@\"NSNumber\"", &Course::score}}) {
         auto [get, set] = valueProperty(row.member);
         builder.declared(row.name, row.attributes, get, set);
     }
-    builder.method("convertPropertyClassFor_items", [](Course&, const plat::Array&) { return std::string("TagEntity"); });
+    builder.method("convertPropertyClassFor_items",
+                   [](Course&, const plat::Array&) { return std::string("TagEntity"); });
     builder.method("convertPropertyClassFor_mappedExtra",
                    [](Course&, const plat::Array&) { return std::string("TagEntity"); });
 }
@@ -78,12 +79,12 @@ std::string tagName(const plat::Value& value) {
 }  // namespace
 
 TEST(ZvApiRequestHelpers, PrettyPrinterTable) {
-    EXPECT_EQ(ZvApiRequest::responseString2Format(R"({"a":1,"b":{"c":2}})"),
-              "{\n\"a\":1,\n\"b\":{\n    \"c\":2\n}\n}");
+    EXPECT_EQ(ZvApiRequest::responseString2Format(R"({"a":1,"b":{"c":2}})"), "{\n\"a\":1,\n\"b\":{\n    \"c\":2\n}\n}");
     EXPECT_EQ(plat::split(ZvApiRequest::responseString2Format(R"({"a":1,"b":{"c":2}})"), "\n").size(), 6u);
     EXPECT_EQ(ZvApiRequest::responseString2Format(""), "");
     // Depth 3 members get 8 blanks, closing brackets at depth 3 get 4.
-    EXPECT_EQ(ZvApiRequest::responseString2Format(R"({"a":[{"b":1}]})"), "{\n\"a\":[\n    {\n        \"b\":1\n    }\n]\n}");
+    EXPECT_EQ(ZvApiRequest::responseString2Format(R"({"a":[{"b":1}]})"),
+              "{\n\"a\":[\n    {\n        \"b\":1\n    }\n]\n}");
     // From 50,000 units on, only line breaks.
     std::string big = "{\"k\":{\"v\":\"" + std::string(50000, 'x') + "\"}}";
     std::string formatted = ZvApiRequest::responseString2Format(big);
@@ -101,10 +102,9 @@ TEST(ZvApiRequestHelpers, ParameterUsability) {
         plat::Value value;
         bool usable;
     };
-    const std::vector<Case> cases = {{plat::Value(0), false},         {plat::Value(0.0), false},
-                                     {plat::Value(""), false},        {plat::Value(), false},
-                                     {plat::Value("0"), true},        {plat::Value::null(), true},
-                                     {plat::Value::array({}), true},  {plat::Value(3), true}};
+    const std::vector<Case> cases = {
+        {plat::Value(0), false},  {plat::Value(0.0), false},   {plat::Value(""), false},       {plat::Value(), false},
+        {plat::Value("0"), true}, {plat::Value::null(), true}, {plat::Value::array({}), true}, {plat::Value(3), true}};
     for (const auto& c : cases) {
         api->setParamDict(nullptr);
         EXPECT_EQ(api->addParam_key("k", c.value, std::string(), 0), c.usable) << c.value.description();
@@ -118,9 +118,11 @@ TEST(ZvApiRequestHelpers, ParameterUsability) {
 }
 
 TEST(ZvApiModelRules, CleaningAndArrayLookup) {
-    auto dict = plat::Json::parse(R"({"a":null,"b":{"c":{"d":null}},"e":[{"f":null},null,[{"g":null}]]})")->asDictionary();
+    auto dict =
+        plat::Json::parse(R"({"a":null,"b":{"c":{"d":null}},"e":[{"f":null},null,[{"g":null}]]})")->asDictionary();
     EXPECT_TRUE(ZvApiModel::cleanDictionary(dict));
-    EXPECT_EQ(plat::Value(dict), plat::Json::parse(R"({"a":"","b":{"c":{"d":""}},"e":[{"f":""},null,[{"g":null}]]})").value());
+    EXPECT_EQ(plat::Value(dict),
+              plat::Json::parse(R"({"a":"","b":{"c":{"d":""}},"e":[{"f":""},null,[{"g":null}]]})").value());
     EXPECT_FALSE(ZvApiModel::cleanDictionary(dict));
 
     auto lists = plat::Json::parse(R"({"a":[1],"b":{"x":1},"c":[2]})")->asDictionary();
@@ -142,8 +144,8 @@ TEST(ZvApiConversions, Table) {
     EXPECT_EQ(asNSString(plat::Value(0)), plat::Value("0"));
     EXPECT_TRUE(asNSString(plat::Value::null()).isNil());
     const double expected = 1700000000;  // 2023-11-14 22:13:20 GMT
-    for (const char* text : {"2023/11/14 22:13:20 GMT", "2023-11-14 22:13:20 GMT", "2023-11-14 22:13:20",
-                             "2023/11/14 22:13:20"}) {
+    for (const char* text :
+         {"2023/11/14 22:13:20 GMT", "2023-11-14 22:13:20 GMT", "2023-11-14 22:13:20", "2023/11/14 22:13:20"}) {
         auto date = asNSDate(plat::Value(text));
         ASSERT_TRUE(date.isDate()) << text;
         EXPECT_DOUBLE_EQ(date.asDate().timeIntervalSince1970(), expected) << text;
@@ -163,7 +165,8 @@ TEST(ZvApiEntityMapping, TableOverAJsonFixture) {
         "items": [{"name": "t1"}, 5, {"name": "t2"}], "rawItems": [1, "x"],
         "extra": {"k": 1}, "mappedExtra": {"name": "m"}, "tag": {"name": "nested"},
         "courseid": 77, "COURSEID": 99, "level": 3, "untyped": "u", "baseTitle": "base",
-        "uid": "9007199254740993", "score": 7})")->asDictionary();
+        "uid": "9007199254740993", "score": 7})")
+                       ->asDictionary();
     auto course = ZvApiEntity::objFromDictionary<Course>(fixture);
     ASSERT_TRUE(course);
     EXPECT_EQ(course->count, plat::Value(12.5));

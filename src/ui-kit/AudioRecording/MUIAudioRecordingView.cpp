@@ -63,7 +63,9 @@ std::string formatRemainingSeconds(const std::string& format, double seconds) {
 
 // MUIAudioRecordingViewLogic -----------------------------------------------------------------------
 
-std::shared_ptr<plat::Bundle> MUIAudioRecordingViewLogic::resourceBundle() { return mui_widgetResourceBundle("MUIAudioRecordingViewBundle"); }
+std::shared_ptr<plat::Bundle> MUIAudioRecordingViewLogic::resourceBundle() {
+    return mui_widgetResourceBundle("MUIAudioRecordingViewBundle");
+}
 
 std::string MUIAudioRecordingViewLogic::localizedStringForKey(std::string_view key) {
     return MUPI18nManager::localizedStringWithKey(key, resourceBundle());
@@ -142,7 +144,8 @@ void MUIAudioRecordingView::build() {
 
     double bottom = kBubbleHeight - kFirstBarBottomGap;
     for (int i = 0; i < 4; ++i) {
-        auto bar = std::make_shared<plat::ImageView>(plat::Rect(kBarLeft, bottom - kBarHeight, kBarWidths[i], kBarHeight));
+        auto bar =
+            std::make_shared<plat::ImageView>(plat::Rect(kBarLeft, bottom - kBarHeight, kBarWidths[i], kBarHeight));
         bar->setImage(stretched(kBarImages[i], 1, 3));
         bar->setAlpha(0);
         backgroundView_->addSubview(bar);
@@ -283,7 +286,8 @@ void MUIAudioRecordingView::levelTick() {
             alarmLabel_->setFont(plat::Font::systemFontOfSize(kAlarmFontSize));
             addSubview(alarmLabel_);
         }
-        const std::string format = MUIAudioRecordingViewLogic::localizedStringForKey("MUIAudioRecordingView_recordRemainTime");
+        const std::string format =
+            MUIAudioRecordingViewLogic::localizedStringForKey("MUIAudioRecordingView_recordRemainTime");
         const std::string shown = formatRemainingSeconds(format, remaining);
         alarmLabel_->setText(shown);
         const long halfSeconds = std::lround(static_cast<float>(duration_ * 2));
@@ -302,7 +306,8 @@ void MUIAudioRecordingView::removeAlarmLabel() {
     alarmLabel_.reset();
 }
 
-void MUIAudioRecordingView::audioRecorderDidFinishRecording(MUPAudioRecorder&, const std::optional<std::string>& filePath,
+void MUIAudioRecordingView::audioRecorderDidFinishRecording(MUPAudioRecorder&,
+                                                            const std::optional<std::string>& filePath,
                                                             const std::optional<plat::Error>& error) {
     auto keep = shared_from_this();
     stopLevelTimer();
@@ -361,6 +366,7 @@ void MUIAudioRecordingView::updateBars() {
     const int level = levelForVolume(recordingVolume_);
     auto bars = voiceViewArray_;
     plat::View::animateWithDuration(kBarAnimationDuration, [&] {
-        for (int i = 0; i < static_cast<int>(bars.size()); ++i) bars[static_cast<size_t>(i)]->setAlpha(i <= level ? 1 : 0);
+        for (int i = 0; i < static_cast<int>(bars.size()); ++i)
+            bars[static_cast<size_t>(i)]->setAlpha(i <= level ? 1 : 0);
     });
 }

@@ -55,10 +55,14 @@ std::uint32_t mui_hexValueToUnsigned(const std::string& text) {
     bool any = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) break;
         any = true;
-        value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(digit), 0xffffffffull);  // overflow: the largest value
+        value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(digit),
+                                        0xffffffffull);  // overflow: the largest value
     }
     return any ? static_cast<std::uint32_t>(value) : 0;
 }

@@ -25,10 +25,8 @@ bool mui_hasAlpha(const plat::Image& image) {
         case plat::Image::AlphaInfo::PremultipliedLast:
         case plat::Image::AlphaInfo::PremultipliedFirst:
         case plat::Image::AlphaInfo::Last:
-        case plat::Image::AlphaInfo::First:
-            return true;
-        default:
-            return false;
+        case plat::Image::AlphaInfo::First: return true;
+        default: return false;
     }
 }
 
@@ -105,7 +103,8 @@ std::shared_ptr<plat::Image> mui_imageWithImageScaledToFillToSize(const std::sha
     const double wr = size.width / is.width, hr = size.height / is.height;
     const double f = std::max(wr, hr);
     const double w = f * is.width, h = f * is.height;
-    const plat::Rect rect = wr > hr ? plat::Rect{0, (size.height - h) / 2, w, h} : plat::Rect{(size.width - w) / 2, 0, w, h};
+    const plat::Rect rect =
+        wr > hr ? plat::Rect{0, (size.height - h) / 2, w, h} : plat::Rect{(size.width - w) / 2, 0, w, h};
     return mui_imageWithImage(image, size, rect);
 }
 

@@ -4,7 +4,8 @@ void mui_scrollsToBottom(plat::TableView& table, bool animated) {
     const double contentHeight = table.contentSize().height;
     const double frameHeight = table.frame().size.height;
     if (contentHeight < frameHeight) return;
-    table.setContentOffset({table.contentOffset().x, contentHeight - frameHeight + table.contentInset().bottom}, animated);
+    table.setContentOffset({table.contentOffset().x, contentHeight - frameHeight + table.contentInset().bottom},
+                           animated);
 }
 
 void mui_reloadDataWithoutScroll(plat::TableView& table) {

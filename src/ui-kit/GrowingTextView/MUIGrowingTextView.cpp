@@ -59,8 +59,8 @@ void MUITextViewInternal::setContentOffset(plat::Point p) {
         e.top = 0;
         e.bottom = 0;
         setContentInset(e);
-    } else if (static_cast<float>(p.y) <
-                   static_cast<float>(content.height) - static_cast<float>(frameHeight) + static_cast<float>(e.bottom) &&
+    } else if (static_cast<float>(p.y) < static_cast<float>(content.height) - static_cast<float>(frameHeight) +
+                                             static_cast<float>(e.bottom) &&
                isScrollEnabled()) {
         e.top = 0;
         e.bottom = kCaretMargin;
@@ -288,8 +288,7 @@ void MUIGrowingTextView::refreshHeight() {
             if (allowAnimation_) {
                 std::weak_ptr<plat::Object> weak = weak_from_this();
                 plat::View::animateWithDuration(
-                    animationDuration_, 0, plat::AnimationOptions::BeginFromCurrentState,
-                    [&] { resizeTextView(h); },
+                    animationDuration_, 0, plat::AnimationOptions::BeginFromCurrentState, [&] { resizeTextView(h); },
                     [weak](bool) {
                         if (auto v = std::static_pointer_cast<MUIGrowingTextView>(weak.lock())) v->growDidStop();
                     });
@@ -364,8 +363,8 @@ void MUIGrowingTextView::textViewDidChange(plat::TextView&) {
     const plat::Rect caret = internal_->caretRectForPosition(internal_->selectedRange().location);
     const plat::EdgeInsets inset = internal_->contentInset();
     const plat::Point offset = internal_->contentOffset();
-    const double overflow = caret.origin.y + caret.size.height -
-                            (offset.y + internal_->bounds().size.height - inset.bottom - inset.top);
+    const double overflow =
+        caret.origin.y + caret.size.height - (offset.y + internal_->bounds().size.height - inset.bottom - inset.top);
     if (overflow > 0) {
         auto inner = internal_;
         plat::View::animateWithDuration(kCaretScrollDuration, [inner, offset, overflow] {

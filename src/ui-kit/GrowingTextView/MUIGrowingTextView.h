@@ -25,7 +25,10 @@ public:
     std::string className() const override { return "MUITextViewInternal"; }
 
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(std::string p) { placeholder_ = std::move(p); setNeedsDisplay(); }
+    void setPlaceholder(std::string p) {
+        placeholder_ = std::move(p);
+        setNeedsDisplay();
+    }
     plat::Color placeholderColor() const { return placeholderColor_; }
     void setPlaceholderColor(const plat::Color& c) { placeholderColor_ = c; }
 

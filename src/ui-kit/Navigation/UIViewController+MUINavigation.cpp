@@ -143,8 +143,8 @@ std::shared_ptr<plat::ScreenEdgePanGestureRecognizer> mui_screenEdgePanGestureRe
     return nullptr;
 }
 
-void mui_pushViewController(plat::ViewController& vc, const std::shared_ptr<plat::ViewController>& shown,
-                            bool animated, MUICompletion completion) {
+void mui_pushViewController(plat::ViewController& vc, const std::shared_ptr<plat::ViewController>& shown, bool animated,
+                            MUICompletion completion) {
     if (auto* nav = dynamic_cast<plat::NavigationController*>(&vc)) {
         mui_pushViewController(*nav, shown, animated, std::move(completion));
         return;
@@ -259,7 +259,7 @@ void mui_setTabBarItemTitle(plat::ViewController& vc, const std::string& title, 
                             std::shared_ptr<plat::Image> selectedImage) {
     if (!vc.tabBarItemIfCreated()) return;
     const auto original = plat::Image::RenderingMode::AlwaysOriginal;
-    vc.setTabBarItem(std::make_shared<plat::TabBarItem>(title, image ? image->imageWithRenderingMode(original) : nullptr,
-                                                        selectedImage ? selectedImage->imageWithRenderingMode(original)
-                                                                      : nullptr));
+    vc.setTabBarItem(
+        std::make_shared<plat::TabBarItem>(title, image ? image->imageWithRenderingMode(original) : nullptr,
+                                           selectedImage ? selectedImage->imageWithRenderingMode(original) : nullptr));
 }

@@ -52,8 +52,8 @@ std::shared_ptr<plat::ScreenEdgePanGestureRecognizer> mui_screenEdgePanGestureRe
 
 // View controller ---------------------------------------------------------------------
 /// Pushes when the controller has a navigation controller, presents (wrapped) otherwise.
-void mui_pushViewController(plat::ViewController& vc, const std::shared_ptr<plat::ViewController>& shown,
-                            bool animated, MUICompletion completion);
+void mui_pushViewController(plat::ViewController& vc, const std::shared_ptr<plat::ViewController>& shown, bool animated,
+                            MUICompletion completion);
 /// Pops with 2 or more screens in the stack, dismisses otherwise.
 void mui_popViewControllerAnimated(plat::ViewController& vc, bool animated, MUICompletion completion);
 /// Presents like a push from the right (wrapped in a bar-less navigation controller).

@@ -164,10 +164,9 @@ void MUIRefreshControl::offsetChanged(plat::Point offset) {
 double MUIRefreshControl::pulledDistance() const {
     auto sv = scrollView();
     if (!sv) return 0;
-    if (position_ == 0)
-        return std::ceil(static_cast<float>(-(sv->contentOffset().y + originalContentInsetY_)));
-    return std::ceil(static_cast<float>(sv->contentOffset().y -
-                                        std::max(0.0, sv->contentSize().height - ::height(*sv))));
+    if (position_ == 0) return std::ceil(static_cast<float>(-(sv->contentOffset().y + originalContentInsetY_)));
+    return std::ceil(
+        static_cast<float>(sv->contentOffset().y - std::max(0.0, sv->contentSize().height - ::height(*sv))));
 }
 
 void MUIRefreshControl::setRefreshState(int state) {
@@ -210,7 +209,8 @@ void MUIRefreshControl::beginRefreshing() {
 void MUIRefreshControl::trigger() {
     if (state_ == 1) return;
     refreshing_ = true;
-    if (implementProtocolFlags_.delegateWillTriggerRefresh && content()) content()->MUI_refreshControlWillTriggerRefresh(*this);
+    if (implementProtocolFlags_.delegateWillTriggerRefresh && content())
+        content()->MUI_refreshControlWillTriggerRefresh(*this);
     setRefreshState(1);
     std::weak_ptr<plat::Object> weak = weak_from_this();
     std::weak_ptr<plat::ScrollView> weakScroll = scrollView_;
@@ -251,7 +251,8 @@ void MUIRefreshControl::endRefreshing() {
 }
 
 void MUIRefreshControl::runClosingAnimation() {
-    if (implementProtocolFlags_.delegateWillFinishRefresh && content()) content()->MUI_refreshControlWillFinishRefresh(*this);
+    if (implementProtocolFlags_.delegateWillFinishRefresh && content())
+        content()->MUI_refreshControlWillFinishRefresh(*this);
     std::weak_ptr<plat::ScrollView> weakScroll = scrollView_;
     const plat::EdgeInsets rest{originalContentInsetY_, 0, originalContentInsetBottom_, 0};
     auto restore = [weakScroll, rest] {
@@ -384,7 +385,9 @@ void MUILoadMoreContentView::showActivityIndicatorView(bool show) {
 
 // MUIPullRefreshViewUtil --------------------------------------------------------------------------
 
-std::shared_ptr<plat::Bundle> MUIPullRefreshViewUtil::resourceBundle() { return mui_widgetResourceBundle("MUIPullRefreshViewBundle"); }
+std::shared_ptr<plat::Bundle> MUIPullRefreshViewUtil::resourceBundle() {
+    return mui_widgetResourceBundle("MUIPullRefreshViewBundle");
+}
 
 std::string MUIPullRefreshViewUtil::localizedStringForKey(std::string_view key) {
     return MUPI18nManager::localizedStringWithKey(key, resourceBundle());

@@ -142,9 +142,15 @@ public:
 
     double progress() const { return progress_; }
     plat::Size contentSize() const { return contentSize_; }
-    void setContentSize(plat::Size s) { contentSize_ = s; setNeedsDisplay(); }
+    void setContentSize(plat::Size s) {
+        contentSize_ = s;
+        setNeedsDisplay();
+    }
     plat::Color circleTintColor() const { return tint_; }
-    void setCircleTintColor(const plat::Color& c) { tint_ = c; setNeedsDisplay(); }
+    void setCircleTintColor(const plat::Color& c) {
+        tint_ = c;
+        setNeedsDisplay();
+    }
     int circleState() const { return state_; }
     std::shared_ptr<plat::ActivityIndicatorView> activityView() const { return activityView_; }
     void showActivityIndicatorView(bool show);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-
 namespace {
 
 // The controls kept with each scroll view; an entry goes with its scroll view.
@@ -29,7 +28,6 @@ Attached* entryFor(const plat::ScrollView& scrollView, bool create) {
         std::static_pointer_cast<const plat::ScrollView>(scrollView.shared_from_this()));
     return &entry;
 }
-
 
 }  // namespace
 
@@ -62,7 +60,8 @@ void MUI_addPullToRefreshWithActionHandler(plat::ScrollView& scrollView, MUIRefr
 void MUI_addPullToLoadMoreWithActionHandler(plat::ScrollView& scrollView, MUIRefreshActionHandler handler) {
     auto control = MUIRefreshControl::init();
     control->setPosition(1);
-    control->setFrame(plat::Rect(0, scrollView.bounds().size.height, scrollView.bounds().size.width, control->height()));
+    control->setFrame(
+        plat::Rect(0, scrollView.bounds().size.height, scrollView.bounds().size.width, control->height()));
     auto content = std::make_shared<MUILoadMoreContentView>();
     content->setContentMode(plat::ContentMode::ScaleAspectFit);
     content->setAutoresizingMask(plat::Autoresizing::FlexibleWidth | plat::Autoresizing::FlexibleHeight);

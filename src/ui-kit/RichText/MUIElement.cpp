@@ -70,7 +70,7 @@ std::shared_ptr<plat::Image> bundleImage(const std::string& name) {
 plat::ParagraphStyle MUIElementAttribute::createCTParagraphStyle() const {
     plat::ParagraphStyle p;
     switch (alignment) {
-        case 1: p.alignment = plat::TextAlignment::Right; break;   // the engine numbers right 1, centre 2
+        case 1: p.alignment = plat::TextAlignment::Right; break;  // the engine numbers right 1, centre 2
         case 2: p.alignment = plat::TextAlignment::Center; break;
         case 3: p.alignment = plat::TextAlignment::Justified; break;
         case 4: p.alignment = plat::TextAlignment::Natural; break;
@@ -111,7 +111,8 @@ const std::string& MUIElement::text() {
 MUIGlyphRunFactory MUIElement::glyphRunClass() const { return factoryOf<MUIGlyphRun>(); }
 
 void MUIElement::addSubElementAttribute(const std::shared_ptr<MUIElementAttribute>& a) {
-    if (!subElementAttributes) subElementAttributes = std::make_shared<std::vector<std::shared_ptr<MUIElementAttribute>>>();
+    if (!subElementAttributes)
+        subElementAttributes = std::make_shared<std::vector<std::shared_ptr<MUIElementAttribute>>>();
     subElementAttributes->push_back(a);
 }
 
@@ -119,8 +120,7 @@ const plat::AttributedString& MUIElement::generateAttributeString(const std::opt
     if (attributeString) return *attributeString;
     plat::AttributedString s(text(), d.value_or(plat::TextAttributes{}));
     const plat::Range whole{0, s.length()};
-    attachment_ = MUIElementAttachment::initWithOriginElement(
-        std::static_pointer_cast<MUIElement>(shared_from_this()));
+    attachment_ = MUIElementAttachment::initWithOriginElement(std::static_pointer_cast<MUIElement>(shared_from_this()));
     s.addCustomAttribute(kMUIElementAttachmentName, plat::Value(attachment_), whole);
     if (attribute) s.addAttributes(attribute->generateCoreTextAttributes(), whole);
     decorateSubAttributes(s, attachment_);
@@ -245,8 +245,7 @@ void MUITextElement::markLink(plat::AttributedString& s, const std::shared_ptr<M
     s.addCustomAttribute(kMUIExtraElementName, plat::Value(link), elementRange);
 }
 
-void MUITextElement::decorateSubAttributes(plat::AttributedString& s,
-                                           const std::shared_ptr<MUIElementAttachment>& a) {
+void MUITextElement::decorateSubAttributes(plat::AttributedString& s, const std::shared_ptr<MUIElementAttachment>& a) {
     linkElementArray.clear();
     const std::string& text = s.string();
     const auto u16 = [&](std::size_t byte) { return plat::utf16IndexForUtf8Offset(text, byte); };
@@ -267,8 +266,8 @@ void MUITextElement::decorateSubAttributes(plat::AttributedString& s,
         PhoneNumberMatch match;
         while (matcher.HasNext() && matcher.Next(&match)) {
             const std::string raw = match.raw_string();
-            const std::size_t at = text.find(raw, std::min<std::size_t>(static_cast<std::size_t>(match.start()),
-                                                                         text.size()));
+            const std::size_t at =
+                text.find(raw, std::min<std::size_t>(static_cast<std::size_t>(match.start()), text.size()));
             if (at == std::string::npos || raw.empty()) continue;
             const bool insideLink = std::any_of(found.begin(), found.end(), [&](const Found& f) {
                 return !f.phone && at < f.end && at + raw.size() > f.begin;
@@ -414,8 +413,7 @@ std::optional<plat::TextAttachment> MUIImageElement::runDelegate() const {
     return t;
 }
 
-void MUIImageElement::decorateSubAttributes(plat::AttributedString& s,
-                                            const std::shared_ptr<MUIElementAttachment>&) {
+void MUIImageElement::decorateSubAttributes(plat::AttributedString& s, const std::shared_ptr<MUIElementAttachment>&) {
     plat::TextAttributes t;
     t.attachment = runDelegate();
     s.addAttributes(t, plat::Range{0, s.length()});

@@ -43,7 +43,7 @@ public:
     double maximunLineSpacing = 0;
     std::uint8_t lineBreakMode = 1;  ///< 1: wrapping by character
     double lineAdjustment = 0;
-    std::uint8_t alignment = 0;      ///< 0: left
+    std::uint8_t alignment = 0;  ///< 0: left
 
     /// The engine attributes, built from the fields on first request and kept.
     const plat::TextAttributes& generateCoreTextAttributes();

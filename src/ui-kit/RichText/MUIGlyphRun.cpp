@@ -225,8 +225,8 @@ void MUIFrame::buildLines() {
         auto token = plat::TypesetLine::lineOfString(plat::AttributedString(kEllipsis, *tokenAttributes));
         if (token) {
             const plat::Rect bounds = token->glyphPathBounds();
-            auto truncated = plat::TypesetLine::truncatedLine(last, truncatingWidth - bounds.size.width -
-                                                                        bounds.origin.x, token);
+            auto truncated =
+                plat::TypesetLine::truncatedLine(last, truncatingWidth - bounds.size.width - bounds.origin.x, token);
             if (truncated) {
                 auto old = lines.back();
                 auto replaced = MUILine::initWithFrame(self, truncated, old->origin);

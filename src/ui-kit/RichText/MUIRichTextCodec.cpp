@@ -72,8 +72,8 @@ MUIRichTextCodec::Elements MUIRichTextCodec::parseRichText(const std::string& te
         const plat::Range r = literal->rangeOfFirstMatch(text, 0, plat::Range{p, length - p});
         if (!r.found()) continue;
         if (r.location > p)
-            out->push_back(MUITextElement::elementWithText(plat::utf16Substring(text, p, r.location - p), keywords,
-                                                           linkColor));
+            out->push_back(
+                MUITextElement::elementWithText(plat::utf16Substring(text, p, r.location - p), keywords, linkColor));
         const std::string name = lookup->smileyImageNameWithBundlePathForStrId(code).value_or("");
         std::string extension;
         if (const auto dot = name.rfind('.'); dot != std::string::npos && name.find('/', dot) == std::string::npos)

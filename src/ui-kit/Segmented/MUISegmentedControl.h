@@ -64,7 +64,8 @@ public:
     plat::Size imageSize() const { return imageSize_; }
     void setImageSize(plat::Size size);
     /// Each image redrawn to imageSize.
-    std::vector<std::shared_ptr<plat::Image>> mup_reSizeImage(const std::vector<std::shared_ptr<plat::Image>>& images) const;
+    std::vector<std::shared_ptr<plat::Image>> mup_reSizeImage(
+        const std::vector<std::shared_ptr<plat::Image>>& images) const;
 
     std::shared_ptr<MUISegmentedControlDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<MUISegmentedControlDelegate>& d) { delegate_ = d; }

@@ -43,14 +43,13 @@ void MUISegmentedViewController::buildSubviews() {
     segmentedControl_->setDelegate(self);
     segmentedControl_->setSelectIndex(static_cast<long>(selectedIndex_));
     root->addSubview(segmentedControl_);
-    contentScrollView_ = std::make_shared<plat::ScrollView>(plat::Rect(
-        0, ::bottom(*segmentedControl_), ::width(*root), ::height(*root) - ::height(*segmentedControl_)));
+    contentScrollView_ = std::make_shared<plat::ScrollView>(
+        plat::Rect(0, ::bottom(*segmentedControl_), ::width(*root), ::height(*root) - ::height(*segmentedControl_)));
     contentScrollView_->setBackgroundColor(plat::Color::clear());
     contentScrollView_->setDelegate(self);
     contentScrollView_->setShowsHorizontalScrollIndicator(false);
     contentScrollView_->setShowsVerticalScrollIndicator(false);
-    contentScrollView_->setContentSize(
-        plat::Size(::width(*root) * static_cast<double>(viewControllers_.size()), 1));
+    contentScrollView_->setContentSize(plat::Size(::width(*root) * static_cast<double>(viewControllers_.size()), 1));
     contentScrollView_->setPagingEnabled(true);
     root->addSubview(contentScrollView_);
     showContentViewAtIndex(selectedIndex_);

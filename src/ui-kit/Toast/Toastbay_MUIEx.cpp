@@ -34,9 +34,7 @@ void showMessage(Toastbay_MUIEx& helper, const std::string& text, bool withIndic
 }
 }  // namespace
 
-void Toastbay_MUIEx::showMsg(const std::string& text, double delay) {
-    showMessage(*this, text, false, false, delay);
-}
+void Toastbay_MUIEx::showMsg(const std::string& text, double delay) { showMessage(*this, text, false, false, delay); }
 
 void Toastbay_MUIEx::showDetailMsg(const std::string& text, double delay) {
     auto hud = findHud();

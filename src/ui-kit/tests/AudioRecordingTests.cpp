@@ -101,9 +101,11 @@ protected:
         return out;
     }
     static std::string waveSummary(const std::string& path) {
-        const auto run = plat::test::runProgram(
-            {"python3", "-c", "import wave,sys\nw = wave.open(sys.argv[1], 'rb')\n"
-                              "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())", path});
+        const auto run =
+            plat::test::runProgram({"python3", "-c",
+                                    "import wave,sys\nw = wave.open(sys.argv[1], 'rb')\n"
+                                    "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())",
+                                    path});
         EXPECT_TRUE(run.succeeded()) << run.output;
         return run.trimmedOutput();
     }
@@ -118,10 +120,11 @@ protected:
 
 TEST_F(AudioRecordingTest, LevelsToBars) {
     // The rule on its own, at the edges of its table.
-    const std::pair<double, int> table[] = {{0, 3}, {-11.25, 3}, {-11.3, 2}, {-22.5, 2}, {-33.75, 1}, {-33.8, 0},
-                                            {-45, 0}, {-56.2, 0}, {-56.25, -1}, {-60, -1}};
-    for (auto [db, level] : table) EXPECT_EQ(MUIAudioRecordingView::levelForVolume(db) < 0 ? -1 :
-                                             MUIAudioRecordingView::levelForVolume(db), level) << db;
+    const std::pair<double, int> table[] = {{0, 3},     {-11.25, 3}, {-11.3, 2}, {-22.5, 2},   {-33.75, 1},
+                                            {-33.8, 0}, {-45, 0},    {-56.2, 0}, {-56.25, -1}, {-60, -1}};
+    for (auto [db, level] : table)
+        EXPECT_EQ(MUIAudioRecordingView::levelForVolume(db) < 0 ? -1 : MUIAudioRecordingView::levelForVolume(db), level)
+            << db;
 
     // Through the recorder at set loudness.
     const std::pair<double, std::vector<double>> cases[] = {

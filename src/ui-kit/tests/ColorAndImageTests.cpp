@@ -20,7 +20,8 @@ TEST(MUIHexColors, TextsGiveOneColourOrNone) {
     EXPECT_NEAR(reference->g, 0xbb / 255.0, 1e-6);
     EXPECT_NEAR(reference->b, 0xcc / 255.0, 1e-6);
     EXPECT_EQ(reference->a, 1);
-    for (const char* same : {"#abc", "abc", "#AABBCC", "aabbcc"}) EXPECT_EQ(mui_colorWithHexString(same), reference) << same;
+    for (const char* same : {"#abc", "abc", "#AABBCC", "aabbcc"})
+        EXPECT_EQ(mui_colorWithHexString(same), reference) << same;
     for (const char* bad : {"#abcd", "#aabbccdd", "x#abcdef", "", "#", "#ggg", "#abcdef ", "##abc"})
         EXPECT_FALSE(mui_colorWithHexString(bad)) << bad;
 
@@ -115,7 +116,8 @@ TEST_F(UiKitTest, RoundedCornerImageHasTransparentCornersAndAnOpaqueCentre) {
     EXPECT_EQ(rounded->scale(), 2);
     const std::string path = homePath() + "/rounded.png";
     ASSERT_TRUE(plat::Renderer::writePNG(*rounded, path).ok());
-    for (auto [x, y] : {std::pair{0, 0}, {79, 0}, {0, 59}, {79, 59}}) EXPECT_EQ(alphaAt(path, x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{0, 0}, {79, 0}, {0, 59}, {79, 59}})
+        EXPECT_EQ(alphaAt(path, x, y), 0) << x << "," << y;
     EXPECT_EQ(alphaAt(path, 40, 30), 1);
     EXPECT_EQ(rgbAt(path, 40, 30), "20,120,220");
     EXPECT_EQ(alphaAt(path, 40, 0), 1);  // the straight edge between the corners

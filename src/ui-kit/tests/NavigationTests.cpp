@@ -125,7 +125,7 @@ TEST_F(NavigationTest, PopOnTheRootOrUnderAPresentedScreenDoesNothing) {
 TEST_F(NavigationTest, SwipeBackIsOnAtTwoScreensAndOffAtTheRootAndWhenOptedOut) {
     auto second = std::make_shared<Screen>("second");
     nav_->pushViewController(second, true);  // the platform push goes through the hook as well
-    EXPECT_FALSE(gesture()->isEnabled());     // off while the push runs
+    EXPECT_FALSE(gesture()->isEnabled());    // off while the push runs
     EXPECT_EQ(nav_->delegate().get(), static_cast<plat::NavigationControllerDelegate*>(nav_.get()));
     settle();
     EXPECT_TRUE(gesture()->isEnabled());
@@ -259,7 +259,8 @@ TEST_F(NavigationTest, BarButtonImagesPopByDefaultAndTabBarItemsKeepTheirColours
     mui_setRightBarButtonItemWithImage(*second, icon, icon, [&] { ++right; });
     mui_addRightBarButtonItemWithImage(*second, icon, icon, [&] { ++right; });
     EXPECT_EQ(second->navigationItem().rightBarButtonItems().size(), 2u);
-    std::dynamic_pointer_cast<plat::Button>(second->navigationItem().rightBarButtonItem()->customView()->subviews().front())
+    std::dynamic_pointer_cast<plat::Button>(
+        second->navigationItem().rightBarButtonItem()->customView()->subviews().front())
         ->sendActionsForControlEvents(plat::ControlEvents::TouchUpInside);
     EXPECT_EQ(right, 1);
     button->sendActionsForControlEvents(plat::ControlEvents::TouchUpInside);  // the default action pops
@@ -284,7 +285,8 @@ TEST_F(UiKitTest, DismissalAskedFromAWorkerThreadRunsOnTheMainQueue) {
     root->presentViewController(sheet, false);
     plat::test::runPending();
     bool onMain = false;
-    std::thread worker([&] { mui_dismissViewControllerAnimatedEx(*sheet, false, [&] { onMain = plat::isMainThread(); }); });
+    std::thread worker(
+        [&] { mui_dismissViewControllerAnimatedEx(*sheet, false, [&] { onMain = plat::isMainThread(); }); });
     worker.join();
     EXPECT_TRUE(root->presentedViewController());  // not yet: queued to the main queue
     plat::test::advance(1);

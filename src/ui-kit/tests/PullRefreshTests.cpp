@@ -20,7 +20,8 @@ using uikit_test::UiKitTest;
 class RecordingContent : public plat::View, public MUIRefreshControlContainViewDelegate {
 public:
     bool implementsDraggedOffsetProgress() const override { return true; }
-    void MUI_refreshControlScrollViewDraggedOffsetProgress(MUIRefreshControl&, double offset, double progress) override {
+    void MUI_refreshControlScrollViewDraggedOffsetProgress(MUIRefreshControl&, double offset,
+                                                           double progress) override {
         lastOffset = offset;
         lastProgress = progress;
         ++reports;
@@ -216,7 +217,8 @@ TEST_F(PullRefreshTest, TableWithSectionHeaderKeepsTheInsetsWhileRefreshing) {
     class Source : public plat::TableViewDataSource, public plat::TableViewDelegate {
     public:
         long tableViewNumberOfRowsInSection(plat::TableView&, long) override { return 30; }
-        std::shared_ptr<plat::TableViewCell> tableViewCellForRowAtIndexPath(plat::TableView&, plat::IndexPath) override {
+        std::shared_ptr<plat::TableViewCell> tableViewCellForRowAtIndexPath(plat::TableView&,
+                                                                            plat::IndexPath) override {
             auto cell = std::make_shared<plat::TableViewCell>(plat::TableViewCellStyle::Default, "c");
             return cell;
         }

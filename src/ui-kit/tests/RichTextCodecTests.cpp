@@ -34,10 +34,10 @@ TEST_F(RichTextCodecTest, SplitsTextsIntoTextAndEmoticonElements) {
         {"[sys:1][sys:1]", {"F:23x23", "F:23x23"}},
         {"x[sys:1]y[sys:1]", {"T:x", "F:23x23", "T:y", "F:23x23"}},
         {"x[SYS:1]", {"T:x[SYS:1]"}},                  // groups are told apart by case
-        {"hi [sys:9] there", {"T:hi [sys:9] there"}},   // unknown code
-        {"a[sys:3]b", {"T:a[sys:3]b"}},                 // a code without a tip
-        {"[a<b]", {"T:[a<b]"}},                         // "<" may not stand inside
-        {"[[sys:1]", {"T:[[sys:1]"}},                   // the candidate starts at the first bracket
+        {"hi [sys:9] there", {"T:hi [sys:9] there"}},  // unknown code
+        {"a[sys:3]b", {"T:a[sys:3]b"}},                // a code without a tip
+        {"[a<b]", {"T:[a<b]"}},                        // "<" may not stand inside
+        {"[[sys:1]", {"T:[[sys:1]"}},                  // the candidate starts at the first bracket
         {"line\n[sys:1]\nend", {"T:line\n", "F:23x23", "T:\nend"}},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(MUIRichTextCodec::separateRichText(c.text)), c.expected) << c.text;
@@ -105,14 +105,14 @@ TEST_F(RichTextCodecTest, DetectsWebLinksPhoneServiceEmergencyNumbersAndKeywords
         std::vector<std::string> expected;
     } cases[] = {
         {"call 95588 now", std::nullopt, {"95588=>95588"}},
-        {"id 1955880 end", std::nullopt, {}},       // five-digit matches start at the run's first digit
+        {"id 1955880 end", std::nullopt, {}},  // five-digit matches start at the run's first digit
         {"dial 110 please", std::nullopt, {"110=>110"}},
-        {"code 1109 here", std::nullopt, {}},       // no match starts inside the run
+        {"code 1109 here", std::nullopt, {}},  // no match starts inside the run
         {"see www.example.com/10086 ok", std::nullopt, {"www.example.com/10086=>http://www.example.com/10086"}},
         {"https://a.example.org/x is it", std::nullopt, {"https://a.example.org/x=>https://a.example.org/x"}},
         {"phone +86 138 0013 8000 now", std::nullopt, {"+86 138 0013 8000=>86 138 0013 8000"}},
         {"abcdx abcd", std::vector<std::string>{"abcd"}, {"abcd=>abcd", "abcd=>abcd"}},
-        {"a(b", std::vector<std::string>{"(", "b"}, {"b=>b"}},   // a keyword that does not compile
+        {"a(b", std::vector<std::string>{"(", "b"}, {"b=>b"}},  // a keyword that does not compile
     };
     for (const auto& c : cases) EXPECT_EQ(detect(c.text, c.keywords).links, c.expected) << c.text;
 }
@@ -123,14 +123,14 @@ TEST_F(RichTextCodecTest, APhoneNumberIsStyledFromItsFirstDigit) {
     ASSERT_TRUE(d.element->subElementAttributes);
     ASSERT_EQ(d.element->subElementAttributes->size(), 1u);
     const auto& style = *d.element->subElementAttributes->front();
-    EXPECT_EQ(style.range.location, 7u);   // "phone +" is seven characters
+    EXPECT_EQ(style.range.location, 7u);  // "phone +" is seven characters
     EXPECT_EQ(style.range.length, 16u);
     EXPECT_EQ(style.underLineStyle, 1);
     EXPECT_EQ(style.textColor, MUITextElement::defaultLinkColor());
     EXPECT_DOUBLE_EQ(style.minimunLineSpacing, 6);
     EXPECT_DOUBLE_EQ(style.maximunLineSpacing, 6);
     const auto& s = *d.element->attributeString;
-    EXPECT_FALSE(s.attributesAtIndex(6).foregroundColor);     // the "+" keeps the text's style
+    EXPECT_FALSE(s.attributesAtIndex(6).foregroundColor);  // the "+" keeps the text's style
     EXPECT_TRUE(s.attributesAtIndex(6).custom.find(kMUIExtraElementName));
     EXPECT_EQ(s.attributesAtIndex(7).foregroundColor, MUITextElement::defaultLinkColor());
     EXPECT_TRUE(d.element->attachment()->hasExtraElement);
@@ -149,12 +149,12 @@ TEST_F(RichTextCodecTest, TheSkinLinkColourComesFromSixHexDigitsElseTheDefault) 
         return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>chat_me_link_color</key><string>)" +
                value + "</string></dict></plist>";
     };
-    EXPECT_EQ(MUITextElement::getLinkColor(), MUITextElement::defaultLinkColor());   // no file
+    EXPECT_EQ(MUITextElement::getLinkColor(), MUITextElement::defaultLinkColor());  // no file
     MUITextElement::resetLinkColorForTesting();
     smiley_test::write(path, plist("1A80fF"));
     EXPECT_EQ(MUITextElement::getLinkColor(), plat::Color(26 / 255.0, 128 / 255.0, 1, 1));
     smiley_test::write(path, plist("ABCD"));
-    EXPECT_EQ(MUITextElement::getLinkColor(), plat::Color(26 / 255.0, 128 / 255.0, 1, 1));   // kept for the process
+    EXPECT_EQ(MUITextElement::getLinkColor(), plat::Color(26 / 255.0, 128 / 255.0, 1, 1));  // kept for the process
     MUITextElement::resetLinkColorForTesting();
     EXPECT_EQ(MUITextElement::getLinkColor(), MUITextElement::defaultLinkColor());
     EXPECT_EQ(MUITextElement::hexString2Int("fF"), 255);
@@ -172,8 +172,7 @@ TEST_F(RichTextCodecTest, PictureSizes) {
     auto photo = MUIImageElement::elementWithImageName("photo.png", plat::Size(135, 135));
     EXPECT_EQ(photo->entitySize, plat::Size(135, 67.5));
     EXPECT_EQ(photo->imageName, "photo.png");
-    EXPECT_EQ(MUIImageElement::elementWithImageName("photo.png", plat::Size(400, 50))->entitySize,
-              plat::Size(100, 50));
+    EXPECT_EQ(MUIImageElement::elementWithImageName("photo.png", plat::Size(400, 50))->entitySize, plat::Size(100, 50));
     auto later = MUIImageElement::elementWithKey("k", true, plat::Size(135, 135));
     EXPECT_EQ(later->entitySize, plat::Size(0, 0));
     later->image = photo->image;
@@ -190,7 +189,7 @@ TEST_F(RichTextCodecTest, ElementConstructors) {
     EXPECT_EQ(target->linkString, "95588");
     EXPECT_FALSE(target->GUID);
     EXPECT_EQ(target->text(), "");
-    EXPECT_TRUE(target->hasText());   // reading an unset text stores ""
+    EXPECT_TRUE(target->hasText());  // reading an unset text stores ""
     EXPECT_EQ(MUILinkElement::elementWithLinkStudentNumber("2020")->linkStudentNumber, "2020");
     auto at = MUIAtFriendElement::elementWithFriendId("42", "@Alice");
     EXPECT_EQ(at->text(), "@Alice");

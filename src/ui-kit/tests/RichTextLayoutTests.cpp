@@ -16,8 +16,9 @@ bool endsWithEllipsis(const std::shared_ptr<MUILine>& line) {
 }
 
 // Letters without spaces fill every line to the width.
-const std::string kFiveLines = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"
-                               "abcdefghijklmnopqrstuvwxyz";
+const std::string kFiveLines =
+    "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"
+    "abcdefghijklmnopqrstuvwxyz";
 
 TEST_F(RichTextLayoutTest, AMentionOnTheSecondLineMatchesPango) {
     const std::string before = "Hello there, this text is long enough that ";
@@ -149,9 +150,8 @@ TEST_F(RichTextLayoutTest, LinksThatWrapStartOncePerLineAndPhoneNumbersStartTwic
         EXPECT_DOUBLE_EQ(t->allLinkGlyphRunWidth, t->size.width);
     }
     EXPECT_FALSE(phone->frame->lines[0]->ctLine->runs()[0].attributes.foregroundColor !=
-                 plat::Color::black());   // the "+" keeps the text's colour
-    EXPECT_EQ(phone->frame->lines[0]->ctLine->runs()[1].attributes.foregroundColor,
-              MUITextElement::defaultLinkColor());
+                 plat::Color::black());  // the "+" keeps the text's colour
+    EXPECT_EQ(phone->frame->lines[0]->ctLine->runs()[1].attributes.foregroundColor, MUITextElement::defaultLinkColor());
 }
 
 TEST_F(RichTextLayoutTest, PicturesTakeTheirBoxesAndElementsKeepTheirFirstLayout) {
@@ -194,7 +194,7 @@ TEST_F(RichTextLayoutTest, EmptyDocumentsAndRunsWithoutElements) {
     EXPECT_EQ(empty->size(), plat::Size(0, 0));
     auto unset = std::make_shared<MUIDocument>();
     EXPECT_EQ(unset->size(), plat::Size(0, 0));
-    unset->addElement(MUITextElement::elementWithText("x"));   // no list: nothing
+    unset->addElement(MUITextElement::elementWithText("x"));  // no list: nothing
     EXPECT_FALSE(unset->childElements);
 
     // A text taller than the rectangle loses the lines that do not fit, without "…".

@@ -23,10 +23,11 @@ protected:
         UiKitTest::SetUp();
         // The system set: "sys:1" has a tip and a picture, "sys:3" no tip; "sys:9" is unknown.
         bundle_ = homePath() + "/App";
-        smiley_test::write(bundle_ + "/MUISmileyBundle.bundle/MUI_sys_smiley.xml",
-                           smiley_test::smileyXml("sys", smiley_test::smiley("1", "smile", "<cn>微笑</cn><en>Smile</en>") +
-                                                             smiley_test::smiley("2", "laugh", "<cn>大笑</cn>") +
-                                                             smiley_test::smiley("3", "quiet", "")));
+        smiley_test::write(
+            bundle_ + "/MUISmileyBundle.bundle/MUI_sys_smiley.xml",
+            smiley_test::smileyXml("sys", smiley_test::smiley("1", "smile", "<cn>微笑</cn><en>Smile</en>") +
+                                              smiley_test::smiley("2", "laugh", "<cn>大笑</cn>") +
+                                              smiley_test::smiley("3", "quiet", "")));
         EXPECT_TRUE(plat::FileManager::copy(std::string(APP_SOURCE_DIR) + "/bundle/MUISmileyBundle.bundle/smile.png",
                                             bundle_ + "/MUISmileyBundle.bundle/smile.png"));
         plat::Bundle::setMainBundlePath(bundle_);

@@ -104,8 +104,9 @@ TEST_F(RichTextViewTest, RedrawingAsksAgainAndLeavesOneSetOfOverlays) {
 }
 
 TEST_F(RichTextViewTest, AWrappedLinkGetsTwoButtonsThatLightTogether) {
-    auto doc = layout({MUITextElement::elementWithText("visit http://www.example.com/long/path now\n"
-                                                       "ab.com or ab.com")});
+    auto doc =
+        layout({MUITextElement::elementWithText("visit http://www.example.com/long/path now\n"
+                                                "ab.com or ab.com")});
     auto view = documentView(doc);
     auto root = std::make_shared<plat::ViewController>();
     root->view()->setBackgroundColor(plat::Color::white());
@@ -119,12 +120,14 @@ TEST_F(RichTextViewTest, AWrappedLinkGetsTwoButtonsThatLightTogether) {
     for (const auto& b : buttons) byLink[b->element.get()].push_back(b);
     std::vector<std::shared_ptr<MUILinkButton>> wrapped, single;
     for (auto& [link, list] : byLink) {
-        if (list.size() == 2) wrapped = list;
-        else if (list.size() == 1) single.push_back(list.front());
+        if (list.size() == 2)
+            wrapped = list;
+        else if (list.size() == 1)
+            single.push_back(list.front());
     }
     ASSERT_EQ(wrapped.size(), 2u) << "the long address wraps onto a second line";
     ASSERT_EQ(single.size(), 2u);
-    EXPECT_EQ(single[0]->element->linkText, single[1]->element->linkText);   // same text, two links
+    EXPECT_EQ(single[0]->element->linkText, single[1]->element->linkText);  // same text, two links
 
     wrapped[0]->setHighlighted(true);
     EXPECT_TRUE(wrapped[1]->isHighlighted());
@@ -167,7 +170,7 @@ TEST_F(RichTextViewTest, TheChatImageViewFollowsTheDownloadStatus) {
     EXPECT_TRUE(view->indicator->isHidden());
     EXPECT_FALSE(view->indicator->isAnimating());
 
-    view->indicator->setHidden(false);   // 2 -> 2 is no change: nothing is shown again
+    view->indicator->setHidden(false);  // 2 -> 2 is no change: nothing is shown again
     element->setDownloadStatus(2);
     plat::test::runPending();
     EXPECT_FALSE(view->indicator->isHidden());
@@ -269,7 +272,7 @@ TEST_F(RichTextViewTest, RendersLinksEmoticonsAndALitButton) {
     EXPECT_GT(countColor(png, linkBox, "217,217,217", 3), 100);
     const plat::Rect before(0, linkBox.origin.y, std::floor(linkRun->origin.x) - 2, linkBox.size.height);
     EXPECT_EQ(countColor(png, before, "0,144,255", 40), 0);
-    EXPECT_LT(countColor(png, before, "217,217,217", 3), 20);   // only the edges of a few glyphs
+    EXPECT_LT(countColor(png, before, "217,217,217", 3), 20);  // only the edges of a few glyphs
 
     // The emoticon's picture inside its 23 x 23 box, nothing of it just outside.
     const plat::Rect faceBox(std::round(faceRun->origin.x), std::round(h - faceRun->origin.y - 23), 23, 23);
@@ -290,8 +293,9 @@ TEST_F(RichTextViewTest, ATruncatedLineEndingInAnEmoticonShowsTheEllipsisAfterIt
     const auto& lastFace = line->glyphRuns[line->glyphRuns.size() - 2];
     const auto& token = line->glyphRuns.back();
     const double h = doc->size().height;
-    const plat::Rect tokenBox(std::ceil(lastFace->origin.x + lastFace->size.width), std::floor(h - token->origin.y - token->size.height),
-                              std::floor(token->size.width), std::floor(token->size.height));
+    const plat::Rect tokenBox(std::ceil(lastFace->origin.x + lastFace->size.width),
+                              std::floor(h - token->origin.y - token->size.height), std::floor(token->size.width),
+                              std::floor(token->size.height));
     // Dark dots of the "…" in the text colour after the last emoticon.
     EXPECT_GT(countColor(png, tokenBox, "0,0,0", 90), 3);
 }

@@ -108,8 +108,10 @@ TEST_F(SegmentedTest, ImagesAreRedrawnToTheImageSizeWithSpacingInsets) {
     control->setImageSize(plat::Size(16, 16));
     EXPECT_EQ(control->segmentArray()[2]->imageForState(plat::ControlState::Normal)->size(), plat::Size(16, 16));
     control->setSelectIndex(2);
-    EXPECT_EQ(control->segmentArray()[2]->imageForState(plat::ControlState::Normal), control->selectImageArray()->at(2));
-    EXPECT_EQ(control->segmentArray()[0]->imageForState(plat::ControlState::Normal), control->normalImageArray()->at(0));
+    EXPECT_EQ(control->segmentArray()[2]->imageForState(plat::ControlState::Normal),
+              control->selectImageArray()->at(2));
+    EXPECT_EQ(control->segmentArray()[0]->imageForState(plat::ControlState::Normal),
+              control->normalImageArray()->at(0));
 }
 
 class CountingPage : public plat::ViewController {

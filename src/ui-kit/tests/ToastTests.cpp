@@ -222,7 +222,8 @@ TEST_F(ToastTest, RenderedLoadingIndicatorToastAndRing) {
     ASSERT_TRUE(driver.findByText("Fetching the courses of your organisation"));
     const auto loadingPNG = renderKeyWindow("loading-indicator");
     const plat::Rect panel = helper_->loadingView()->panelFrame();
-    EXPECT_EQ(rgbAt(loadingPNG, static_cast<int>(panel.minX() + 4) * 2, static_cast<int>(panel.midY()) * 2), "51,51,51");
+    EXPECT_EQ(rgbAt(loadingPNG, static_cast<int>(panel.minX() + 4) * 2, static_cast<int>(panel.midY()) * 2),
+              "51,51,51");
     helper_->hide(false);
 
     helper_->showWithText(true, "Saved to favourites");

@@ -73,7 +73,8 @@ protected:
     static std::string rgbAt(const std::string& path, int x, int y) {
         const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
         const auto result = plat::test::runProgram(
-            {"convert", path, "-format", "%[fx:round(255*" + p + ".r)],%[fx:round(255*" + p + ".g)],%[fx:round(255*" + p + ".b)]", "info:"});
+            {"convert", path, "-format",
+             "%[fx:round(255*" + p + ".r)],%[fx:round(255*" + p + ".g)],%[fx:round(255*" + p + ".b)]", "info:"});
         EXPECT_TRUE(result.succeeded()) << result.output;
         return result.trimmedOutput();
     }

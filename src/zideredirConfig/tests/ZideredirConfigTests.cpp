@@ -23,8 +23,8 @@ std::string encryptForClient(const std::string& plain) {
     std::string in = Keys::shared().folder + "/plain.txt";
     account_test::writeText(in, plain);
     std::string out = Keys::shared().folder + "/cipher.bin";
-    account_test::run({"openssl", "pkeyutl", "-encrypt", "-pubin", "-inkey", Keys::shared().client1024PublicFile,
-                       "-in", in, "-out", out});
+    account_test::run({"openssl", "pkeyutl", "-encrypt", "-pubin", "-inkey", Keys::shared().client1024PublicFile, "-in",
+                       in, "-out", out});
     std::string base64 = account_test::run({"openssl", "base64", "-A", "-in", out});
     while (!base64.empty() && (base64.back() == '\n' || base64.back() == '\r')) base64.pop_back();
     return base64;
@@ -163,10 +163,10 @@ TEST_F(ZideredirConfigTests, BlockingGettersFetchOnceSignedAndDecrypt) {
 TEST_F(ZideredirConfigTests, FailedBlockingFetchIsFinal) {
     signInWithOrganisation();
     routeKey("p9:a9:k9", 500);
-    gateway_->control({{"route", plat::Value(plat::Dictionary{{"method", "GET"},
-                                                              {"path", "/v1/project/uc_organizations/*"},
-                                                              {"status", 500},
-                                                              {"body", "{}"}})}});
+    gateway_->control(
+        {{"route",
+          plat::Value(plat::Dictionary{
+              {"method", "GET"}, {"path", "/v1/project/uc_organizations/*"}, {"status", 500}, {"body", "{}"}})}});
     auto manager = ZideredirConfigManager::instance();
     std::optional<std::string> key;
     uc::test::offMain([&] { key = manager->getAppKey(); });
@@ -186,7 +186,8 @@ TEST_F(ZideredirConfigTests, NonBlockingGettersFetchOnceAndPostOnMain) {
     EXPECT_FALSE(manager->getAppIdAsync());
     EXPECT_TRUE(manager->isLoadAppKey());
     ASSERT_TRUE(plat::test::runUntil([&] { return !posted.empty(); }));
-    EXPECT_EQ(posted[0], plat::Value::dictionary({{"code", 0}, {"appKey", "k3"}, {"appId", "a3"}, {"projectId", "p3"}}));
+    EXPECT_EQ(posted[0],
+              plat::Value::dictionary({{"code", 0}, {"appKey", "k3"}, {"appId", "a3"}, {"projectId", "p3"}}));
     EXPECT_TRUE(postedOnMain[0]);
     EXPECT_EQ(manager->curInputType(), 2);
     EXPECT_EQ(manager->getAppKeyAsync(), "k3");
@@ -202,10 +203,10 @@ TEST_F(ZideredirConfigTests, NonBlockingGettersFetchOnceAndPostOnMain) {
 
 TEST_F(ZideredirConfigTests, FailedAsyncFetchPostsCodeOneAndALaterGetterFetchesAgain) {
     signInWithOrganisation();
-    gateway_->control({{"route", plat::Value(plat::Dictionary{{"method", "GET"},
-                                                              {"path", "/v1/project/uc_organizations/*"},
-                                                              {"status", 500},
-                                                              {"body", "{}"}})}});
+    gateway_->control(
+        {{"route",
+          plat::Value(plat::Dictionary{
+              {"method", "GET"}, {"path", "/v1/project/uc_organizations/*"}, {"status", 500}, {"body", "{}"}})}});
     auto manager = ZideredirConfigManager::instance();
     EXPECT_FALSE(manager->getProjectIdAsync());
     ASSERT_TRUE(plat::test::runUntil([&] { return !posted.empty(); }));

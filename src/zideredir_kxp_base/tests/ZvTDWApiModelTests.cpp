@@ -157,12 +157,13 @@ TEST_F(ZvTDWApiModelTests, RequestNeverBuiltLeavesThePool) {
 }
 
 TEST_F(ZvTDWApiModelTests, InvalidTimestampIsHandedToThePoolOnce) {
-    gateway_->control({{"route", plat::Value(plat::Dictionary{
-                                     {"method", "GET"},
-                                     {"path", "/api/v1/things"},
-                                     {"status", 401},
-                                     {"body", plat::Value::dictionary({{"code", "UC/AUTH_INVALID_TIMESTAMP"},
-                                                                       {"server_time", "2026-12-18T04:00:00.000+0000"}})}})}});
+    gateway_->control(
+        {{"route", plat::Value(plat::Dictionary{
+                       {"method", "GET"},
+                       {"path", "/api/v1/things"},
+                       {"status", 401},
+                       {"body", plat::Value::dictionary({{"code", "UC/AUTH_INVALID_TIMESTAMP"},
+                                                         {"server_time", "2026-12-18T04:00:00.000+0000"}})}})}});
     auto recorder = std::make_shared<RecordingHandler>();
     MUPHTTPRequestHandlePool::sharedPool().addHandler(recorder);
     auto model = makeModel();

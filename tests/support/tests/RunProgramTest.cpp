@@ -9,12 +9,11 @@ namespace plat::test {
 namespace {
 
 // Writes its arguments back, each on a line of its own.
-const std::vector<std::string> kPrintArguments{"python3", "-c",
-                                               "import sys\nfor a in sys.argv[1:]: print(a)"};
+const std::vector<std::string> kPrintArguments{"python3", "-c", "import sys\nfor a in sys.argv[1:]: print(a)"};
 
 TEST(RunProgramTest, ArgumentsReachTheProgramAsTheyAre) {
-    const std::vector<std::string> cases{"plain", "two words", "it's", "\"double\"", "$HOME", "`id`", "a;b|c>d",
-                                         "*", "", "Zürich 张伟", "back\\slash"};
+    const std::vector<std::string> cases{"plain",   "two words", "it's", "\"double\"",  "$HOME",      "`id`",
+                                         "a;b|c>d", "*",         "",     "Zürich 张伟", "back\\slash"};
     for (const auto& argument : cases) {
         SCOPED_TRACE(argument);
         auto argv = kPrintArguments;

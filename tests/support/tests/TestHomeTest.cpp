@@ -53,5 +53,5 @@ TEST_F(TestHomeFixtureTest, PointsTheSandboxAtItsHome) {
     EXPECT_EQ(Sandbox::documentsDirectory(), homePath() + "/Documents");
 }
 
-} // namespace
-} // namespace plat::test
+}  // namespace
+}  // namespace plat::test

@@ -41,9 +41,9 @@ TEST(TestServerTest, RecordsEachRequestAsSent) {
     const std::string binary("a\0b\xff\r\nc", 7);
     auto first = client.fetch(server.url("/caf%C3%A9/items?tag=a%20b&x=1&x=2&plus=a+b&flag"),
                               {.headers = {{"X-Trace-Id", "t-1"}}});
-    auto second = client.fetch(server.url("/upload"), {.method = "POST",
-                                                       .headers = {{"Content-Type", "application/octet-stream"}},
-                                                       .body = binary});
+    auto second =
+        client.fetch(server.url("/upload"),
+                     {.method = "POST", .headers = {{"Content-Type", "application/octet-stream"}}, .body = binary});
     EXPECT_EQ(first.status, 404);
     EXPECT_EQ(second.status, 201);
     EXPECT_EQ(second.body, "stored");
@@ -58,8 +58,7 @@ TEST(TestServerTest, RecordsEachRequestAsSent) {
     EXPECT_EQ(get.query, "tag=a%20b&x=1&x=2&plus=a+b&flag");
     EXPECT_EQ(get.version, "HTTP/1.1");
     using Items = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(get.queryItems(),
-              (Items{{"tag", "a b"}, {"x", "1"}, {"x", "2"}, {"plus", "a b"}, {"flag", ""}}));
+    EXPECT_EQ(get.queryItems(), (Items{{"tag", "a b"}, {"x", "1"}, {"x", "2"}, {"plus", "a b"}, {"flag", ""}}));
     EXPECT_EQ(get.queryValue("x"), "1");
     EXPECT_FALSE(get.queryValue("missing").has_value());
     EXPECT_EQ(get.header("x-trace-id"), "t-1");
@@ -89,9 +88,8 @@ TEST(TestServerTest, RoutesByMethodAndPathLatestFirst) {
     server.onPattern("*", "/users/[0-9]+", Reply::json(R"({"user":true})"));
     server.on("POST", "/only-post", Reply::text("posted"));
     server.on("GET", "/q?x=1", Reply::text("exact query"));
-    server.on("PUT", "/echo", [](const RecordedRequest& request) {
-        return Reply::text(request.method + ":" + request.body, 202);
-    });
+    server.on("PUT", "/echo",
+              [](const RecordedRequest& request) { return Reply::text(request.method + ":" + request.body, 202); });
 
     struct Case {
         std::string method;
@@ -114,8 +112,8 @@ TEST(TestServerTest, RoutesByMethodAndPathLatestFirst) {
     CurlClient client;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method + " " + c.path);
-        const auto fetched = client.fetch(server.url(c.path),
-                                          {.method = c.method, .body = c.method == "PUT" ? "payload" : ""});
+        const auto fetched =
+            client.fetch(server.url(c.path), {.method = c.method, .body = c.method == "PUT" ? "payload" : ""});
         ASSERT_EQ(fetched.code, CURLE_OK);
         EXPECT_EQ(fetched.status, c.status);
         EXPECT_EQ(fetched.body, c.body);
@@ -301,10 +299,10 @@ TEST(TestServerTest, GzipRequestBodyIsRecordedAsSent) {
     const std::string compressed = gzipWithTool(R"({"event":"open"})");
     ASSERT_FALSE(compressed.empty());
     CurlClient client;
-    const auto fetched = client.fetch(server.url("/events"), {.method = "POST",
-                                                              .headers = {{"Content-Encoding", "gzip"},
-                                                                          {"Content-Type", "application/json"}},
-                                                              .body = compressed});
+    const auto fetched = client.fetch(server.url("/events"),
+                                      {.method = "POST",
+                                       .headers = {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}},
+                                       .body = compressed});
     EXPECT_EQ(fetched.status, 204);
     const auto recorded = server.lastRequest();
     ASSERT_TRUE(recorded);
@@ -488,8 +486,7 @@ TEST(TestServerTest, TlsVariantIsTrustedThroughItsCertificate) {
     EXPECT_EQ(trusted.body, "secret");
     EXPECT_EQ(server.lastRequest()->path, "/secure");
 
-    const auto viaFile =
-        runProgram({"curl", "-s", "--cacert", server.certificateFile(), server.url("/secure")}).output;
+    const auto viaFile = runProgram({"curl", "-s", "--cacert", server.certificateFile(), server.url("/secure")}).output;
     EXPECT_EQ(viaFile, "secret");
 
     // Every server makes its own certificate: trusting another one is not enough.

@@ -15,31 +15,31 @@
 class IMConfiguration;
 
 class IMBaseDatabaseManager {
- public:
-  virtual ~IMBaseDatabaseManager() = default;
+public:
+    virtual ~IMBaseDatabaseManager() = default;
 
-  /// Keeps the configuration and makes "<docPath>/db"; YES when it exists.
-  bool createUserDirectory(const std::shared_ptr<IMConfiguration>& configuration);
-  /// A plain queue over the file (created when missing), null on failure.
-  std::shared_ptr<MUPSQLiteQueue> openDatabaseWithPath(const std::string& path);
-  /// A queue through the encryption convention, null on failure.
-  std::shared_ptr<MUPSQLiteQueue> openEncryptedDatabaseWithPath(const std::string& path);
-  /// Copies the database (with what its write-ahead log holds) to
-  /// "<path>.bak" through SQLite's online backup; NO when it cannot.
-  bool backUpDataBaseWithPath(const std::string& path);
-  /// Replaces the database by the main bundle's resource `name`; NO and
-  /// nothing touched when that resource is missing or cannot be copied.
-  bool overWriteDataBaseWithPath(const std::string& path, const std::string& name);
+    /// Keeps the configuration and makes "<docPath>/db"; YES when it exists.
+    bool createUserDirectory(const std::shared_ptr<IMConfiguration>& configuration);
+    /// A plain queue over the file (created when missing), null on failure.
+    std::shared_ptr<MUPSQLiteQueue> openDatabaseWithPath(const std::string& path);
+    /// A queue through the encryption convention, null on failure.
+    std::shared_ptr<MUPSQLiteQueue> openEncryptedDatabaseWithPath(const std::string& path);
+    /// Copies the database (with what its write-ahead log holds) to
+    /// "<path>.bak" through SQLite's online backup; NO when it cannot.
+    bool backUpDataBaseWithPath(const std::string& path);
+    /// Replaces the database by the main bundle's resource `name`; NO and
+    /// nothing touched when that resource is missing or cannot be copied.
+    bool overWriteDataBaseWithPath(const std::string& path, const std::string& name);
 
-  const std::shared_ptr<IMConfiguration>& configuration() const { return configuration_; }
-  void setConfiguration(std::shared_ptr<IMConfiguration> configuration) { configuration_ = std::move(configuration); }
+    const std::shared_ptr<IMConfiguration>& configuration() const { return configuration_; }
+    void setConfiguration(std::shared_ptr<IMConfiguration> configuration) { configuration_ = std::move(configuration); }
 
-  /// With `replace`, renames `temporary` over `path` in one step; the
-  /// temporary file is removed when that fails or without `replace`.
-  static bool replaceFile(const std::string& temporary, const std::string& path, bool replace);
-  /// The busy time-out in seconds from the settings.
-  static double busyTimeout();
+    /// With `replace`, renames `temporary` over `path` in one step; the
+    /// temporary file is removed when that fails or without `replace`.
+    static bool replaceFile(const std::string& temporary, const std::string& path, bool replace);
+    /// The busy time-out in seconds from the settings.
+    static double busyTimeout();
 
- protected:
-  std::shared_ptr<IMConfiguration> configuration_;
+protected:
+    std::shared_ptr<IMConfiguration> configuration_;
 };

@@ -4,13 +4,13 @@
 #include "IMSDK/src/IMCore/IMCoreProtocols.h"
 
 struct CallBackBlock {
-  IMCoreSuccessBlock successBlock;
-  IMCoreFailureBlock failureBlock;
+    IMCoreSuccessBlock successBlock;
+    IMCoreFailureBlock failureBlock;
 
-  void executeSuccessBlock(const IMCoreMessagePtr& message) const {
-    if (successBlock) successBlock(message);
-  }
-  void executeFailureBlock(const plat::Error& error) const {
-    if (failureBlock) failureBlock(error);
-  }
+    void executeSuccessBlock(const IMCoreMessagePtr& message) const {
+        if (successBlock) successBlock(message);
+    }
+    void executeFailureBlock(const plat::Error& error) const {
+        if (failureBlock) failureBlock(error);
+    }
 };

@@ -23,37 +23,37 @@
 class IMSocketClient;
 
 class IMCoreContext : public plat::Object {
- public:
-  static constexpr const char* kServiceQueueLabel = "im.service.queue";
-  static constexpr const char* kUserQueueLabel = "im.user.queue";
+public:
+    static constexpr const char* kServiceQueueLabel = "im.service.queue";
+    static constexpr const char* kUserQueueLabel = "im.user.queue";
 
-  static std::shared_ptr<IMCoreContext> init();
-  ~IMCoreContext() override;
+    static std::shared_ptr<IMCoreContext> init();
+    ~IMCoreContext() override;
 
-  std::string className() const override { return "IMCoreContext"; }
+    std::string className() const override { return "IMCoreContext"; }
 
-  const std::shared_ptr<plat::DispatchQueue>& serviceQueue() const { return serviceQueue_; }
-  const std::shared_ptr<plat::DispatchQueue>& userQueue() const { return userQueue_; }
+    const std::shared_ptr<plat::DispatchQueue>& serviceQueue() const { return serviceQueue_; }
+    const std::shared_ptr<plat::DispatchQueue>& userQueue() const { return userQueue_; }
 
-  std::string uid() const;
-  void setUid(std::string uid);
-  std::shared_ptr<IMCoreMessageDispatcher> dispatcher() const;
-  void setDispatcher(const std::shared_ptr<IMCoreMessageDispatcher>& dispatcher);
-  std::shared_ptr<IMSocketClient> socketClient() const;
-  void setSocketClient(const std::shared_ptr<IMSocketClient>& socketClient);
+    std::string uid() const;
+    void setUid(std::string uid);
+    std::shared_ptr<IMCoreMessageDispatcher> dispatcher() const;
+    void setDispatcher(const std::shared_ptr<IMCoreMessageDispatcher>& dispatcher);
+    std::shared_ptr<IMSocketClient> socketClient() const;
+    void setSocketClient(const std::shared_ptr<IMSocketClient>& socketClient);
 
-  void addCoreMessage(const IMCoreMessagePtr& message, std::uint32_t seq);
-  IMCoreMessagePtr getCoreMessage(std::uint32_t seq) const;
-  IMCoreMessagePtr removeCoreMessage(std::uint32_t seq);
+    void addCoreMessage(const IMCoreMessagePtr& message, std::uint32_t seq);
+    IMCoreMessagePtr getCoreMessage(std::uint32_t seq) const;
+    IMCoreMessagePtr removeCoreMessage(std::uint32_t seq);
 
- private:
-  IMCoreContext();
+private:
+    IMCoreContext();
 
-  const std::shared_ptr<plat::DispatchQueue> serviceQueue_;
-  const std::shared_ptr<plat::DispatchQueue> userQueue_;
-  mutable std::mutex mutex_;  // guards the fields below
-  std::string uid_;
-  std::weak_ptr<IMCoreMessageDispatcher> dispatcher_;
-  std::weak_ptr<IMSocketClient> socketClient_;
-  std::map<std::uint32_t, IMCoreMessagePtr> coreMessageCache_;
+    const std::shared_ptr<plat::DispatchQueue> serviceQueue_;
+    const std::shared_ptr<plat::DispatchQueue> userQueue_;
+    mutable std::mutex mutex_;  // guards the fields below
+    std::string uid_;
+    std::weak_ptr<IMCoreMessageDispatcher> dispatcher_;
+    std::weak_ptr<IMSocketClient> socketClient_;
+    std::map<std::uint32_t, IMCoreMessagePtr> coreMessageCache_;
 };

@@ -20,30 +20,30 @@
 #include "plat/Value.h"
 
 enum IMCoreNotifyType : std::int64_t {
-  IMCoreNotifyConnectionStatus = 0,
-  IMCoreNotifyConvMsgArrived = 1,
-  IMCoreNotifyAckInboxMsg = 3,
-  IMCoreNotifySendConvMsg = 4,
-  IMCoreNotifyKickedOffline = 5,
-  IMCoreNotifyMarkReadConvMsg = 6,
-  IMCoreNotifyGetMaxReadConvMsgId = 7,
-  IMCoreNotifyGetConvMsg = 8,
-  IMCoreNotifySetUserConfig = 9,
-  IMCoreNotifyDeleteUserConfig = 10,
-  IMCoreNotifyInboxMsgArrivedBatch = 11,
-  IMCoreNotifyGetConvReadCursorBatch = 12,
-  IMCoreNotifySyncUnreadTotal = 13,
-  IMCoreNotifyGetInboxMsg = 14,
-  IMCoreNotifyRecallMessage = 15,
-  IMCoreNotifyOnlineInfo = 16,
-  IMCoreNotifyGetConvMsgPage = 17,
+    IMCoreNotifyConnectionStatus = 0,
+    IMCoreNotifyConvMsgArrived = 1,
+    IMCoreNotifyAckInboxMsg = 3,
+    IMCoreNotifySendConvMsg = 4,
+    IMCoreNotifyKickedOffline = 5,
+    IMCoreNotifyMarkReadConvMsg = 6,
+    IMCoreNotifyGetMaxReadConvMsgId = 7,
+    IMCoreNotifyGetConvMsg = 8,
+    IMCoreNotifySetUserConfig = 9,
+    IMCoreNotifyDeleteUserConfig = 10,
+    IMCoreNotifyInboxMsgArrivedBatch = 11,
+    IMCoreNotifyGetConvReadCursorBatch = 12,
+    IMCoreNotifySyncUnreadTotal = 13,
+    IMCoreNotifyGetInboxMsg = 14,
+    IMCoreNotifyRecallMessage = 15,
+    IMCoreNotifyOnlineInfo = 16,
+    IMCoreNotifyGetConvMsgPage = 17,
 };
 
 // The socket status inside the engine ("kCN_CSC_STATUS").
 enum IMCoreStatus : std::int64_t {
-  IMCoreStatusConnected = 1,
-  IMCoreStatusConnecting = 2,
-  IMCoreStatusDisConnected = 3,
+    IMCoreStatusConnected = 1,
+    IMCoreStatusConnecting = 2,
+    IMCoreStatusDisConnected = 3,
 };
 
 enum class IMCoreValueKind { UInt64, Int64, Int32, UInt32, Bool, Data, Text, Array, Any };
@@ -84,7 +84,8 @@ inline constexpr const char* kCN_SET_USER_CONFIG_END_MINUTES = "kCN_SET_USER_CON
 inline constexpr const char* kCN_GET_CONV_READ_CURSOR_BATCH_CONV_IDS = "kCN_GET_CONV_READ_CURSOR_BATCH_CONV_IDS";
 inline constexpr const char* kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_IDS =
     "kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_IDS";
-inline constexpr const char* kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_ID = "kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_ID";
+inline constexpr const char* kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_ID =
+    "kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_ID";
 inline constexpr const char* kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_CURSOR =
     "kCN_GET_CONV_READ_CURSOR_BATCH_RESP_CONV_CURSOR";
 inline constexpr const char* kCN_SYNC_UNREAD_TOTAL_TO_SERVICEE = "kCN_SYNC_UNREAD_TOTAL_TO_SERVICEE";
@@ -102,14 +103,14 @@ inline constexpr const char* kCN_GET_CONV_MSG_CONV_MSG_ID = "kCN_GET_CONV_MSG_CO
 inline constexpr const char* kCN_GET_CONV_MSG_LIMIT = "kCN_GET_CONV_MSG_LIMIT";
 
 class IMCoreKeys {
- public:
-  IMCoreKeys() = delete;
+public:
+    IMCoreKeys() = delete;
 
-  /// The kind a key's value has; none for a text that is no content key.
-  static std::optional<IMCoreValueKind> kindOf(std::string_view key);
-  /// Whether `value` is of the kind `key` takes (numbers of a narrower kind
-  /// must lie in its range).
-  static bool conforms(std::string_view key, const plat::Value& value);
-  /// Every content key, in the order of the table.
-  static const std::vector<std::string_view>& allKeys();
+    /// The kind a key's value has; none for a text that is no content key.
+    static std::optional<IMCoreValueKind> kindOf(std::string_view key);
+    /// Whether `value` is of the kind `key` takes (numbers of a narrower kind
+    /// must lie in its range).
+    static bool conforms(std::string_view key, const plat::Value& value);
+    /// Every content key, in the order of the table.
+    static const std::vector<std::string_view>& allKeys();
 };

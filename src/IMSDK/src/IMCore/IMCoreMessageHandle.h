@@ -12,17 +12,17 @@
 class IMMessageDispatcher;
 
 class IMCoreMessageHandle : public plat::Object, public IMCoreObserver {
- public:
-  std::string className() const override { return "IMCoreMessageHandle"; }
+public:
+    std::string className() const override { return "IMCoreMessageHandle"; }
 
-  void onCoreMessageArrived(const IMCoreMessagePtr& message) override {}
+    void onCoreMessageArrived(const IMCoreMessagePtr& message) override {}
 
-  std::shared_ptr<IMCoreSender> sender() const { return sender_.lock(); }
-  void setSender(const std::shared_ptr<IMCoreSender>& sender) { sender_ = sender; }
-  std::shared_ptr<IMMessageDispatcher> dispatcher() const { return dispatcher_.lock(); }
-  void setDispatcher(const std::shared_ptr<IMMessageDispatcher>& dispatcher) { dispatcher_ = dispatcher; }
+    std::shared_ptr<IMCoreSender> sender() const { return sender_.lock(); }
+    void setSender(const std::shared_ptr<IMCoreSender>& sender) { sender_ = sender; }
+    std::shared_ptr<IMMessageDispatcher> dispatcher() const { return dispatcher_.lock(); }
+    void setDispatcher(const std::shared_ptr<IMMessageDispatcher>& dispatcher) { dispatcher_ = dispatcher; }
 
- private:
-  std::weak_ptr<IMCoreSender> sender_;
-  std::weak_ptr<IMMessageDispatcher> dispatcher_;
+private:
+    std::weak_ptr<IMCoreSender> sender_;
+    std::weak_ptr<IMMessageDispatcher> dispatcher_;
 };

@@ -16,23 +16,23 @@ using IMCoreSuccessBlock = std::function<void(const IMCoreMessagePtr& answered)>
 using IMCoreFailureBlock = std::function<void(const plat::Error& error)>;
 
 class IMCoreSender {
- public:
-  virtual ~IMCoreSender() = default;
-  virtual void sendCoreMessage(const IMCoreMessagePtr& message) = 0;
-  virtual void sendCoreMessage(const IMCoreMessagePtr& message, IMCoreSuccessBlock success,
-                               IMCoreFailureBlock failure) = 0;
-  virtual void cancelSendCoreMessage(const IMCoreMessagePtr& message) = 0;
+public:
+    virtual ~IMCoreSender() = default;
+    virtual void sendCoreMessage(const IMCoreMessagePtr& message) = 0;
+    virtual void sendCoreMessage(const IMCoreMessagePtr& message, IMCoreSuccessBlock success,
+                                 IMCoreFailureBlock failure) = 0;
+    virtual void cancelSendCoreMessage(const IMCoreMessagePtr& message) = 0;
 };
 
 class IMCoreMessageDispatcher {
- public:
-  virtual ~IMCoreMessageDispatcher() = default;
-  virtual void post(const IMCoreMessagePtr& message) = 0;
+public:
+    virtual ~IMCoreMessageDispatcher() = default;
+    virtual void post(const IMCoreMessagePtr& message) = 0;
 };
 
 class IMCoreObserver : public IMNotifyObserver {
- public:
-  static constexpr const char* kOnCoreMessageArrived = "onCoreMessageArrived:";
-  virtual void onCoreMessageArrived(const IMCoreMessagePtr& message) = 0;
-  bool respondsToSelector(std::string_view selector) const override { return selector == kOnCoreMessageArrived; }
+public:
+    static constexpr const char* kOnCoreMessageArrived = "onCoreMessageArrived:";
+    virtual void onCoreMessageArrived(const IMCoreMessagePtr& message) = 0;
+    bool respondsToSelector(std::string_view selector) const override { return selector == kOnCoreMessageArrived; }
 };

@@ -12,12 +12,12 @@
 #include <string>
 
 struct IMPacketSettings {
-  std::string rsaModulus;
-  std::string fallbackKey16 = "D3F1A07E-92C4-B7";
-  std::string fallbackKey32 = "A17C4E02-5B9D-4F36-8E21-7C0D94B5";
-  std::string macHost = "imauth";
-  std::uint64_t maxFrameBody = 4ull * 1024 * 1024;
+    std::string rsaModulus;
+    std::string fallbackKey16 = "D3F1A07E-92C4-B7";
+    std::string fallbackKey32 = "A17C4E02-5B9D-4F36-8E21-7C0D94B5";
+    std::string macHost = "imauth";
+    std::uint64_t maxFrameBody = 4ull * 1024 * 1024;
 
-  /// The values of the current settings document (IMSettings).
-  static IMPacketSettings current();
+    /// The values of the current settings document (IMSettings).
+    static IMPacketSettings current();
 };

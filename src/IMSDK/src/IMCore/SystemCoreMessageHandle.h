@@ -7,10 +7,10 @@
 #include "IMSDK/src/IMCore/IMCoreMessageHandle.h"
 
 class SystemCoreMessageHandle : public IMCoreMessageHandle {
- public:
-  std::string className() const override { return "SystemCoreMessageHandle"; }
+public:
+    std::string className() const override { return "SystemCoreMessageHandle"; }
 
-  void onCoreMessageArrived(const IMCoreMessagePtr& message) override;
-  void onForceOffLine();
-  void onConnectionStatusChange(const IMCoreMessagePtr& message);
+    void onCoreMessageArrived(const IMCoreMessagePtr& message) override;
+    void onForceOffLine();
+    void onConnectionStatusChange(const IMCoreMessagePtr& message);
 };

@@ -39,22 +39,22 @@
 #include "IMSDK/src/IMEnvironment/IMURL.h"
 
 class IMEnvironment {
- public:
-  IMEnvironment() = delete;
+public:
+    IMEnvironment() = delete;
 
-  static std::int64_t currentEnvironment();
+    static std::int64_t currentEnvironment();
 
-  static std::shared_ptr<IMURL> imsHost();
-  static std::string myFiendsHost();
-  static std::string myGroupHost();
-  static std::string imCoreToolHost();
-  static std::string myOfficialAccountsHost();
-  static std::string imAgentHost();
-  static std::string imToolHost();
-  static std::string imQRCodeServiceHost();
-  static std::string uccenterHost();
-  static std::string roamingMessageHost();
+    static std::shared_ptr<IMURL> imsHost();
+    static std::string myFiendsHost();
+    static std::string myGroupHost();
+    static std::string imCoreToolHost();
+    static std::string myOfficialAccountsHost();
+    static std::string imAgentHost();
+    static std::string imToolHost();
+    static std::string imQRCodeServiceHost();
+    static std::string uccenterHost();
+    static std::string roamingMessageHost();
 
-  static std::string imAgentServiceHost();
-  static std::string imGroupContentServiceHost();
+    static std::string imAgentServiceHost();
+    static std::string imGroupContentServiceHost();
 };

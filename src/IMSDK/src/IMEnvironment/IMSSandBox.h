@@ -22,40 +22,40 @@
 #include "plat/Object.h"
 
 class IMSSandBox : public plat::Object {
- public:
-  static std::shared_ptr<IMSSandBox> initWithDomain(const std::string& domain, const std::string& uid);
+public:
+    static std::shared_ptr<IMSSandBox> initWithDomain(const std::string& domain, const std::string& uid);
 
-  std::string className() const override { return "IMSSandBox"; }
+    std::string className() const override { return "IMSSandBox"; }
 
-  const std::string& domain() const { return domain_; }
-  const std::string& uid() const { return uid_; }
+    const std::string& domain() const { return domain_; }
+    const std::string& uid() const { return uid_; }
 
-  std::string docPath();
-  std::string cachePath();
-  std::string tmpPath();
-  void setDocPath(std::string path);
-  void setCachePath(std::string path);
-  void setTmpPath(std::string path);
+    std::string docPath();
+    std::string cachePath();
+    std::string tmpPath();
+    void setDocPath(std::string path);
+    void setCachePath(std::string path);
+    void setTmpPath(std::string path);
 
-  std::string audioPath();
-  std::string filePath();
-  std::string pictureDirectory();
-  std::string thumbPictureDirectory();
-  std::string fullScreenPictureDirectory();
-  std::string groupAvatarDirectory();
+    std::string audioPath();
+    std::string filePath();
+    std::string pictureDirectory();
+    std::string thumbPictureDirectory();
+    std::string fullScreenPictureDirectory();
+    std::string groupAvatarDirectory();
 
-  /// YES when `path` exists; otherwise creates it as a folder with its parents
-  /// and answers whether that worked.
-  static bool touch(const std::string& path);
+    /// YES when `path` exists; otherwise creates it as a folder with its parents
+    /// and answers whether that worked.
+    static bool touch(const std::string& path);
 
- private:
-  // The stored path of `slot`, else `compute()` created and stored; with
-  // `recreate`, a stored folder that has gone is created again.
-  std::string lazyPath(std::optional<std::string>& slot, const std::string& computed, bool recreate);
+private:
+    // The stored path of `slot`, else `compute()` created and stored; with
+    // `recreate`, a stored folder that has gone is created again.
+    std::string lazyPath(std::optional<std::string>& slot, const std::string& computed, bool recreate);
 
-  std::string domain_;
-  std::string uid_;
-  std::mutex mutex_;  // guards the paths below
-  std::optional<std::string> docPath_, cachePath_, tmpPath_, audioPath_, filePath_, pictureDirectory_,
-      thumbPictureDirectory_, fullScreenPictureDirectory_, groupAvatarDirectory_;
+    std::string domain_;
+    std::string uid_;
+    std::mutex mutex_;  // guards the paths below
+    std::optional<std::string> docPath_, cachePath_, tmpPath_, audioPath_, filePath_, pictureDirectory_,
+        thumbPictureDirectory_, fullScreenPictureDirectory_, groupAvatarDirectory_;
 };

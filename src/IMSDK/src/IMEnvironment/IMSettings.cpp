@@ -6,13 +6,13 @@
 namespace {
 
 plat::SettingsDocument& settings() {
-  static plat::SettingsDocument document([] {
-    auto read = plat::readNestedBundleJsonDictionary(IMSettings::kBundleName, IMSettings::kFileName);
-    if (read) return *read;
-    MUPLogWarn("messaging settings not read: %@", read.error().localizedDescription());
-    return plat::Value(plat::Dictionary{});
-  });
-  return document;
+    static plat::SettingsDocument document([] {
+        auto read = plat::readNestedBundleJsonDictionary(IMSettings::kBundleName, IMSettings::kFileName);
+        if (read) return *read;
+        MUPLogWarn("messaging settings not read: %@", read.error().localizedDescription());
+        return plat::Value(plat::Dictionary{});
+    });
+    return document;
 }
 
 }  // namespace

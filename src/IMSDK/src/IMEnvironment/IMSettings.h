@@ -12,13 +12,13 @@
 #include "plat/Value.h"
 
 class IMSettings {
- public:
-  IMSettings() = delete;
+public:
+    IMSettings() = delete;
 
-  static constexpr const char* kBundleName = "IMSDKBundle.bundle";
-  static constexpr const char* kFileName = "im_settings";
+    static constexpr const char* kBundleName = "IMSDKBundle.bundle";
+    static constexpr const char* kFileName = "im_settings";
 
-  /// The parsed settings document (an empty dictionary when there is none).
-  static plat::Value document();
-  static void resetForTesting();
+    /// The parsed settings document (an empty dictionary when there is none).
+    static plat::Value document();
+    static void resetForTesting();
 };

@@ -12,21 +12,21 @@
 #include "IMSDK/src/Conversation/IMSMessage.h"
 
 class IMMessageDispatcher {
- public:
-  virtual ~IMMessageDispatcher() = default;
+public:
+    virtual ~IMMessageDispatcher() = default;
 
-  virtual void postConnectionStatusChange(std::int64_t status) = 0;
-  virtual void postForceOffLine() = 0;
-  virtual void postMessageSend(const std::shared_ptr<IMSMessage>& message) = 0;
-  virtual void postMessageReceive(const std::shared_ptr<IMSMessage>& message) = 0;
-  virtual void postBatchMessageReceive(const std::vector<std::shared_ptr<IMSMessage>>& messages,
-                                       std::int32_t remain) = 0;
-  virtual void postInboxMessageReceive(const std::vector<std::shared_ptr<IMSMessage>>& messages,
-                                       std::int32_t remain) = 0;
-  virtual void postFileStatusChange(const std::shared_ptr<IMSFile>& file,
-                                    const std::shared_ptr<IMSMessage>& ownerMessage) = 0;
-  virtual void postConversationMessageRead(const std::string& conversationId) = 0;
-  virtual void postMessageUnreadAmountChange(const std::shared_ptr<IMSConversation>& conversation) = 0;
-  virtual void postRecallMessage(const std::shared_ptr<IMSMessage>& message) = 0;
-  virtual void postMessageUpdated(const std::shared_ptr<IMSMessage>& message) = 0;
+    virtual void postConnectionStatusChange(std::int64_t status) = 0;
+    virtual void postForceOffLine() = 0;
+    virtual void postMessageSend(const std::shared_ptr<IMSMessage>& message) = 0;
+    virtual void postMessageReceive(const std::shared_ptr<IMSMessage>& message) = 0;
+    virtual void postBatchMessageReceive(const std::vector<std::shared_ptr<IMSMessage>>& messages,
+                                         std::int32_t remain) = 0;
+    virtual void postInboxMessageReceive(const std::vector<std::shared_ptr<IMSMessage>>& messages,
+                                         std::int32_t remain) = 0;
+    virtual void postFileStatusChange(const std::shared_ptr<IMSFile>& file,
+                                      const std::shared_ptr<IMSMessage>& ownerMessage) = 0;
+    virtual void postConversationMessageRead(const std::string& conversationId) = 0;
+    virtual void postMessageUnreadAmountChange(const std::shared_ptr<IMSConversation>& conversation) = 0;
+    virtual void postRecallMessage(const std::shared_ptr<IMSMessage>& message) = 0;
+    virtual void postMessageUpdated(const std::shared_ptr<IMSMessage>& message) = 0;
 };

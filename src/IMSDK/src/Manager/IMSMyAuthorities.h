@@ -6,13 +6,13 @@
 #include <memory>
 
 class IMSMyAuthorities {
- public:
-  static std::shared_ptr<IMSMyAuthorities> sharedInstance();
+public:
+    static std::shared_ptr<IMSMyAuthorities> sharedInstance();
 
-  /// YES exactly when the request succeeded and its "PHONE_CALL", read as
-  /// text, is "1".
-  bool hasPhoneCallAuthority();
+    /// YES exactly when the request succeeded and its "PHONE_CALL", read as
+    /// text, is "1".
+    bool hasPhoneCallAuthority();
 
- private:
-  IMSMyAuthorities() = default;
+private:
+    IMSMyAuthorities() = default;
 };

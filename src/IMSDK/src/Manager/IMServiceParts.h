@@ -53,52 +53,52 @@ class IMSSandBox;
 class SystemCoreMessageHandle;
 
 struct IMMessageStores {
-  std::shared_ptr<IMMessageDB> messageDB;
-  std::shared_ptr<IMInboxDB> inboxDB;
+    std::shared_ptr<IMMessageDB> messageDB;
+    std::shared_ptr<IMInboxDB> inboxDB;
 };
 
 struct IMGroupStores {
-  std::shared_ptr<IMGroupInfoDB> groupDB;
-  std::shared_ptr<IMFriendDao> friendDB;
-  std::shared_ptr<IMSOfficialAccountsDB> officialAccountsDB;
-  std::shared_ptr<IMSAddressBookDB> addressBookDB;
-  std::shared_ptr<IMGroupMemberDao> groupMemberDB;
-  std::shared_ptr<IMSAgentDB> agentDB;
-  std::shared_ptr<IMSEntityGroupDB> entityGroupDB;
+    std::shared_ptr<IMGroupInfoDB> groupDB;
+    std::shared_ptr<IMFriendDao> friendDB;
+    std::shared_ptr<IMSOfficialAccountsDB> officialAccountsDB;
+    std::shared_ptr<IMSAddressBookDB> addressBookDB;
+    std::shared_ptr<IMGroupMemberDao> groupMemberDB;
+    std::shared_ptr<IMSAgentDB> agentDB;
+    std::shared_ptr<IMSEntityGroupDB> entityGroupDB;
 };
 
 struct IMGroupsAndFriends {
-  std::shared_ptr<IMSMyGroups> myGroups;
-  std::shared_ptr<IMSMyFriends> myFriends;
+    std::shared_ptr<IMSMyGroups> myGroups;
+    std::shared_ptr<IMSMyFriends> myFriends;
 };
 
 class IMServiceParts {
- public:
-  virtual ~IMServiceParts() = default;
+public:
+    virtual ~IMServiceParts() = default;
 
-  static std::shared_ptr<IMServiceParts> shared();
-  /// Installs `parts` (null: the base again).
-  static void setShared(std::shared_ptr<IMServiceParts> parts);
+    static std::shared_ptr<IMServiceParts> shared();
+    /// Installs `parts` (null: the base again).
+    static void setShared(std::shared_ptr<IMServiceParts> parts);
 
-  virtual std::shared_ptr<IMMsgDataBaseManager> makeMessageDatabase(
-      const std::shared_ptr<IMConfiguration>& configuration);
-  virtual IMMessageStores makeMessageStores(const std::shared_ptr<IMMsgDataBaseManager>& database);
-  virtual std::shared_ptr<IMGroupDataBaseManager> makeGroupDatabase(
-      const std::shared_ptr<IMConfiguration>& configuration);
-  virtual IMGroupStores makeGroupStores(const std::shared_ptr<IMGroupDataBaseManager>& database);
-  virtual std::shared_ptr<IMCoreManager> makeCoreManager(const std::shared_ptr<IMServiceManager>& serviceManager);
-  virtual std::shared_ptr<IMInboxSetting> makeInboxSetting(const std::shared_ptr<IMSSandBox>& sandBox);
-  /// Gives the filler the inbox store, the core manager as its sender and the
-  /// service manager.
-  virtual std::shared_ptr<IMSynchroInboxManager> makeSynchroInboxManager(
-      const std::shared_ptr<IMServiceManager>& serviceManager);
-  virtual IMGroupsAndFriends makeGroupsAndFriends(const std::shared_ptr<IMServiceManager>& serviceManager);
-  virtual std::shared_ptr<IMSMyOfficialAccounts> makeOfficialAccounts(
-      const std::shared_ptr<IMServiceManager>& serviceManager);
-  /// Also registers the conversation message handle as a core observer.
-  virtual std::shared_ptr<IMConversationManager> makeConversationManager(
-      const std::shared_ptr<IMServiceManager>& serviceManager, const std::shared_ptr<IMMsgDataBaseManager>& database);
-  virtual std::shared_ptr<SystemCoreMessageHandle> makeSystemCoreMessageHandle(
-      const std::shared_ptr<IMServiceManager>& serviceManager);
-  virtual std::shared_ptr<IMSQRCode> makeQRCode(const std::shared_ptr<IMServiceManager>& serviceManager);
+    virtual std::shared_ptr<IMMsgDataBaseManager> makeMessageDatabase(
+        const std::shared_ptr<IMConfiguration>& configuration);
+    virtual IMMessageStores makeMessageStores(const std::shared_ptr<IMMsgDataBaseManager>& database);
+    virtual std::shared_ptr<IMGroupDataBaseManager> makeGroupDatabase(
+        const std::shared_ptr<IMConfiguration>& configuration);
+    virtual IMGroupStores makeGroupStores(const std::shared_ptr<IMGroupDataBaseManager>& database);
+    virtual std::shared_ptr<IMCoreManager> makeCoreManager(const std::shared_ptr<IMServiceManager>& serviceManager);
+    virtual std::shared_ptr<IMInboxSetting> makeInboxSetting(const std::shared_ptr<IMSSandBox>& sandBox);
+    /// Gives the filler the inbox store, the core manager as its sender and the
+    /// service manager.
+    virtual std::shared_ptr<IMSynchroInboxManager> makeSynchroInboxManager(
+        const std::shared_ptr<IMServiceManager>& serviceManager);
+    virtual IMGroupsAndFriends makeGroupsAndFriends(const std::shared_ptr<IMServiceManager>& serviceManager);
+    virtual std::shared_ptr<IMSMyOfficialAccounts> makeOfficialAccounts(
+        const std::shared_ptr<IMServiceManager>& serviceManager);
+    /// Also registers the conversation message handle as a core observer.
+    virtual std::shared_ptr<IMConversationManager> makeConversationManager(
+        const std::shared_ptr<IMServiceManager>& serviceManager, const std::shared_ptr<IMMsgDataBaseManager>& database);
+    virtual std::shared_ptr<SystemCoreMessageHandle> makeSystemCoreMessageHandle(
+        const std::shared_ptr<IMServiceManager>& serviceManager);
+    virtual std::shared_ptr<IMSQRCode> makeQRCode(const std::shared_ptr<IMServiceManager>& serviceManager);
 };

@@ -4,5 +4,5 @@
 #include "plat/Format.h"
 
 std::string IMSMyAuthoritiesDao::resourceURI() const {
-  return plat::format("%@/api/authorities", IMEnvironment::imToolHost());
+    return plat::format("%@/api/authorities", IMEnvironment::imToolHost());
 }

@@ -10,7 +10,7 @@
 #include "TDWDataLayer/TDWRestDao.h"
 
 class IMSMyAuthoritiesDao : public TDWRestDao {
- public:
-  std::string className() const override { return "IMSMyAuthoritiesDao"; }
-  std::string resourceURI() const override;
+public:
+    std::string className() const override { return "IMSMyAuthoritiesDao"; }
+    std::string resourceURI() const override;
 };

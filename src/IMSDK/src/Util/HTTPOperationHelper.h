@@ -13,13 +13,13 @@
 #include "plat/Value.h"
 
 class HTTPOperationHelper {
- public:
-  HTTPOperationHelper() = delete;
+public:
+    HTTPOperationHelper() = delete;
 
-  static constexpr const char* kAddressBookErrorDomain = "AddressBookErrorDomain";
+    static constexpr const char* kAddressBookErrorDomain = "AddressBookErrorDomain";
 
-  static plat::Error errorWith(const plat::Value& object, const plat::Error& error);
-  static plat::Error errorWithCode(const std::string& code);
-  /// errorWithCode("IMSDK/ADDRESSBOOK_EXCEPTION").
-  static plat::Error errorAddressBookException();
+    static plat::Error errorWith(const plat::Value& object, const plat::Error& error);
+    static plat::Error errorWithCode(const std::string& code);
+    /// errorWithCode("IMSDK/ADDRESSBOOK_EXCEPTION").
+    static plat::Error errorAddressBookException();
 };

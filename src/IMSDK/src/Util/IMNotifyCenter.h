@@ -32,43 +32,44 @@
 
 // The side of an observer that the centre sees.
 class IMNotifyObserver {
- public:
-  virtual ~IMNotifyObserver() = default;
-  /// Whether the observer implements the operation named by `selector`
-  /// ("onConnectionStatusChange:").
-  virtual bool respondsToSelector(std::string_view selector) const = 0;
+public:
+    virtual ~IMNotifyObserver() = default;
+    /// Whether the observer implements the operation named by `selector`
+    /// ("onConnectionStatusChange:").
+    virtual bool respondsToSelector(std::string_view selector) const = 0;
 };
 
 // An observer whose optional operations are listed when it is made.
 class IMDeclaredObserver : public IMNotifyObserver {
- public:
-  explicit IMDeclaredObserver(std::set<std::string, std::less<>> implemented) : implemented_(std::move(implemented)) {}
-  bool respondsToSelector(std::string_view selector) const override { return implemented_.contains(selector); }
+public:
+    explicit IMDeclaredObserver(std::set<std::string, std::less<>> implemented)
+        : implemented_(std::move(implemented)) {}
+    bool respondsToSelector(std::string_view selector) const override { return implemented_.contains(selector); }
 
- private:
-  const std::set<std::string, std::less<>> implemented_;
+private:
+    const std::set<std::string, std::less<>> implemented_;
 };
 
 class IMNotifyCenter : public plat::Object {
- public:
-  using Perform = std::function<void(IMNotifyObserver& observer)>;
+public:
+    using Perform = std::function<void(IMNotifyObserver& observer)>;
 
-  /// A centre calling its observers on the main queue.
-  static std::shared_ptr<IMNotifyCenter> init();
-  /// A centre calling its observers on `queue`.
-  static std::shared_ptr<IMNotifyCenter> initWithNotifyQueue(std::shared_ptr<plat::DispatchQueue> queue);
+    /// A centre calling its observers on the main queue.
+    static std::shared_ptr<IMNotifyCenter> init();
+    /// A centre calling its observers on `queue`.
+    static std::shared_ptr<IMNotifyCenter> initWithNotifyQueue(std::shared_ptr<plat::DispatchQueue> queue);
 
-  std::string className() const override { return "IMNotifyCenter"; }
+    std::string className() const override { return "IMNotifyCenter"; }
 
-  void addDelegate(const std::shared_ptr<IMNotifyObserver>& observer);
-  void removeDelegate(const std::shared_ptr<IMNotifyObserver>& observer);
-  void notifyServiceDelegate(std::string selector, Perform perform);
+    void addDelegate(const std::shared_ptr<IMNotifyObserver>& observer);
+    void removeDelegate(const std::shared_ptr<IMNotifyObserver>& observer);
+    void notifyServiceDelegate(std::string selector, Perform perform);
 
-  const std::shared_ptr<plat::DispatchQueue>& notifyQueue() const { return notifyQueue_; }
+    const std::shared_ptr<plat::DispatchQueue>& notifyQueue() const { return notifyQueue_; }
 
- private:
-  explicit IMNotifyCenter(std::shared_ptr<plat::DispatchQueue> queue) : notifyQueue_(std::move(queue)) {}
+private:
+    explicit IMNotifyCenter(std::shared_ptr<plat::DispatchQueue> queue) : notifyQueue_(std::move(queue)) {}
 
-  const std::shared_ptr<plat::DispatchQueue> notifyQueue_;
-  plat::WeakObserverList<IMNotifyObserver> responders_;
+    const std::shared_ptr<plat::DispatchQueue> notifyQueue_;
+    plat::WeakObserverList<IMNotifyObserver> responders_;
 };

@@ -8,12 +8,12 @@
 #include <string>
 
 class IMSLanguage {
- public:
-  IMSLanguage() = delete;
+public:
+    IMSLanguage() = delete;
 
-  static std::string currentLanguage();
-  /// From the first of the main bundle's preferred localizations: a prefix
-  /// "zh" gives "zh", "en" "en", "th" "th", "in" and "id" both "in";
-  /// otherwise the localization itself.
-  static std::string appLanguage();
+    static std::string currentLanguage();
+    /// From the first of the main bundle's preferred localizations: a prefix
+    /// "zh" gives "zh", "en" "en", "th" "th", "in" and "id" both "in";
+    /// otherwise the localization itself.
+    static std::string appLanguage();
 };

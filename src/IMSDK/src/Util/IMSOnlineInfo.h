@@ -14,23 +14,23 @@
 #include "plat/Value.h"
 
 class IMSOnlineInfo : public plat::Object {
- public:
-  std::string className() const override { return "IMSOnlineInfo"; }
+public:
+    std::string className() const override { return "IMSOnlineInfo"; }
 
-  const std::string& uid() const { return uid_; }
-  void setUid(std::string uid) { uid_ = std::move(uid); }
-  const plat::Array& platFormTypeArray() const { return platFormTypeArray_; }
-  void setPlatFormTypeArray(plat::Array types) { platFormTypeArray_ = std::move(types); }
-  bool isIOSPushing() const { return isIOSPushing_; }
-  void setIsIOSPushing(bool pushing) { isIOSPushing_ = pushing; }
-  std::int32_t platformType() const { return platformType_; }
-  void setPlatformType(std::int32_t type) { platformType_ = type; }
+    const std::string& uid() const { return uid_; }
+    void setUid(std::string uid) { uid_ = std::move(uid); }
+    const plat::Array& platFormTypeArray() const { return platFormTypeArray_; }
+    void setPlatFormTypeArray(plat::Array types) { platFormTypeArray_ = std::move(types); }
+    bool isIOSPushing() const { return isIOSPushing_; }
+    void setIsIOSPushing(bool pushing) { isIOSPushing_ = pushing; }
+    std::int32_t platformType() const { return platformType_; }
+    void setPlatformType(std::int32_t type) { platformType_ = type; }
 
-  std::int32_t mutlPointPlatformType();
+    std::int32_t mutlPointPlatformType();
 
- private:
-  std::string uid_;
-  plat::Array platFormTypeArray_;
-  bool isIOSPushing_ = false;
-  std::int32_t platformType_ = 0;
+private:
+    std::string uid_;
+    plat::Array platFormTypeArray_;
+    bool isIOSPushing_ = false;
+    std::int32_t platformType_ = 0;
 };

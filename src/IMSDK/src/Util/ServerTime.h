@@ -16,22 +16,22 @@
 #include "plat/Subscription.h"
 
 class ServerTime {
- public:
-  static std::shared_ptr<ServerTime> instance();
-  /// offset := local seconds since 1970 − `serverTime` (seconds).
-  static void setServerTime(std::uint64_t serverTime);
-  /// Local seconds since 1970 − offset.
-  static std::uint64_t time();
+public:
+    static std::shared_ptr<ServerTime> instance();
+    /// offset := local seconds since 1970 − `serverTime` (seconds).
+    static void setServerTime(std::uint64_t serverTime);
+    /// Local seconds since 1970 − offset.
+    static std::uint64_t time();
 
-  void zoneChange(const plat::Notification& notification);
+    void zoneChange(const plat::Notification& notification);
 
-  /// Offset back to 0 (for tests).
-  static void resetForTesting();
+    /// Offset back to 0 (for tests).
+    static void resetForTesting();
 
-  ServerTime(const ServerTime&) = delete;
-  ServerTime& operator=(const ServerTime&) = delete;
+    ServerTime(const ServerTime&) = delete;
+    ServerTime& operator=(const ServerTime&) = delete;
 
- private:
-  ServerTime() = default;
-  plat::Subscription clockChange_;
+private:
+    ServerTime() = default;
+    plat::Subscription clockChange_;
 };

@@ -103,27 +103,25 @@ void writeUnknownFields(const UnknownFieldSet& unknown, std::string& out, std::s
         const UnknownField& field = unknown.field(i);
         out.append(indent).append(std::to_string(field.number()));
         switch (field.type()) {
-        case UnknownField::TYPE_VARINT:
-            out.append(": ").append(std::to_string(field.varint())).append("\n");
-            break;
-        case UnknownField::TYPE_FIXED32:
-            std::snprintf(buffer, sizeof buffer, "0x%08x", static_cast<unsigned>(field.fixed32()));
-            out.append(": ").append(buffer).append("\n");
-            break;
-        case UnknownField::TYPE_FIXED64:
-            std::snprintf(buffer, sizeof buffer, "0x%016llx", static_cast<unsigned long long>(field.fixed64()));
-            out.append(": ").append(buffer).append("\n");
-            break;
-        case UnknownField::TYPE_LENGTH_DELIMITED:
-            out.append(": ").append(hexText(field.length_delimited())).append("\n");
-            break;
-        case UnknownField::TYPE_GROUP: {
-            out.append(" {\n");
-            const std::string inner = std::string(indent) + "  ";
-            writeUnknownFields(field.group(), out, inner);
-            out.append(indent).append("}\n");
-            break;
-        }
+            case UnknownField::TYPE_VARINT: out.append(": ").append(std::to_string(field.varint())).append("\n"); break;
+            case UnknownField::TYPE_FIXED32:
+                std::snprintf(buffer, sizeof buffer, "0x%08x", static_cast<unsigned>(field.fixed32()));
+                out.append(": ").append(buffer).append("\n");
+                break;
+            case UnknownField::TYPE_FIXED64:
+                std::snprintf(buffer, sizeof buffer, "0x%016llx", static_cast<unsigned long long>(field.fixed64()));
+                out.append(": ").append(buffer).append("\n");
+                break;
+            case UnknownField::TYPE_LENGTH_DELIMITED:
+                out.append(": ").append(hexText(field.length_delimited())).append("\n");
+                break;
+            case UnknownField::TYPE_GROUP: {
+                out.append(" {\n");
+                const std::string inner = std::string(indent) + "  ";
+                writeUnknownFields(field.group(), out, inner);
+                out.append(indent).append("}\n");
+                break;
+            }
         }
     }
 }
@@ -136,29 +134,28 @@ decltype(auto) visitValue(const Message& message, const FieldDescriptor* field, 
     const Reflection* r = message.GetReflection();
     const bool repeated = field->is_repeated();
     switch (field->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_INT32:
-        return visit(repeated ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field));
-    case FieldDescriptor::CPPTYPE_INT64:
-        return visit(repeated ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field));
-    case FieldDescriptor::CPPTYPE_UINT32:
-        return visit(repeated ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field));
-    case FieldDescriptor::CPPTYPE_UINT64:
-        return visit(repeated ? r->GetRepeatedUInt64(message, field, index) : r->GetUInt64(message, field));
-    case FieldDescriptor::CPPTYPE_BOOL:
-        return visit(repeated ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field));
-    case FieldDescriptor::CPPTYPE_ENUM:
-        return visit(repeated ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field));
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        return visit(repeated ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field));
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        return visit(repeated ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field));
-    case FieldDescriptor::CPPTYPE_STRING: {
-        std::string scratch;
-        return visit(repeated ? r->GetRepeatedStringReference(message, field, index, &scratch)
-                              : r->GetStringReference(message, field, &scratch));
-    }
-    case FieldDescriptor::CPPTYPE_MESSAGE:
-        break;
+        case FieldDescriptor::CPPTYPE_INT32:
+            return visit(repeated ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field));
+        case FieldDescriptor::CPPTYPE_INT64:
+            return visit(repeated ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field));
+        case FieldDescriptor::CPPTYPE_UINT32:
+            return visit(repeated ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field));
+        case FieldDescriptor::CPPTYPE_UINT64:
+            return visit(repeated ? r->GetRepeatedUInt64(message, field, index) : r->GetUInt64(message, field));
+        case FieldDescriptor::CPPTYPE_BOOL:
+            return visit(repeated ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field));
+        case FieldDescriptor::CPPTYPE_ENUM:
+            return visit(repeated ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field));
+        case FieldDescriptor::CPPTYPE_DOUBLE:
+            return visit(repeated ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field));
+        case FieldDescriptor::CPPTYPE_FLOAT:
+            return visit(repeated ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field));
+        case FieldDescriptor::CPPTYPE_STRING: {
+            std::string scratch;
+            return visit(repeated ? r->GetRepeatedStringReference(message, field, index, &scratch)
+                                  : r->GetStringReference(message, field, &scratch));
+        }
+        case FieldDescriptor::CPPTYPE_MESSAGE: break;
     }
     return visit(repeated ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field));
 }
@@ -254,8 +251,7 @@ plat::Error uninitializedError(const Message& message) {
         names.push_back(plat::Value(name));
     }
     auto error = makeError(IMProtobufErrorUninitialized, message,
-                           "Message " + message.GetDescriptor()->full_name() +
-                               " is missing required fields: " + list);
+                           "Message " + message.GetDescriptor()->full_name() + " is missing required fields: " + list);
     return error.withUserInfoValue(kIMProtobufMissingFieldsKey, plat::Value(std::move(names)));
 }
 
@@ -294,8 +290,8 @@ void applyLimits(google::protobuf::io::CodedInputStream& input, const ParseLimit
 
 plat::Result<void> mergeData(Message& target, std::string_view data, const ParseLimits& limits) {
     installLogRouting();
-    if (static_cast<std::uint64_t>(data.size()) > static_cast<std::uint64_t>(std::max<std::int64_t>(
-                                                       0, limits.totalBytes)) ||
+    if (static_cast<std::uint64_t>(data.size()) >
+            static_cast<std::uint64_t>(std::max<std::int64_t>(0, limits.totalBytes)) ||
         data.size() > static_cast<std::size_t>(INT_MAX)) {
         return invalidInput(target, "the input is larger than " + std::to_string(limits.totalBytes) + " bytes");
     }
@@ -340,9 +336,9 @@ plat::Result<void> mergeFromCodedInputStream(Message& builder, google::protobuf:
 plat::Result<void> mergeFrom(Message& builder, const Message& other) {
     installLogRouting();
     if (builder.GetDescriptor() != other.GetDescriptor()) {
-        return makeError(IMProtobufErrorTypeMismatch, builder,
-                         "Cannot merge a " + other.GetDescriptor()->full_name() + " into a " +
-                             builder.GetDescriptor()->full_name());
+        return makeError(
+            IMProtobufErrorTypeMismatch, builder,
+            "Cannot merge a " + other.GetDescriptor()->full_name() + " into a " + builder.GetDescriptor()->full_name());
     }
     if (&other != &builder) builder.MergeFrom(other);
     return {};

@@ -105,8 +105,7 @@ Shared<T> buildPartial(T& builder) {
     return message;
 }
 template <WireMessage T>
-    requires(!std::is_lvalue_reference_v<T>)
-Shared<T> buildPartial(T&& builder) {
+requires(!std::is_lvalue_reference_v<T>) Shared<T> buildPartial(T&& builder) {
     return buildPartial<T>(static_cast<T&>(builder));
 }
 
@@ -119,8 +118,7 @@ plat::Result<Shared<T>> build(T& builder) {
     return buildPartial(builder);
 }
 template <WireMessage T>
-    requires(!std::is_lvalue_reference_v<T>)
-plat::Result<Shared<T>> build(T&& builder) {
+requires(!std::is_lvalue_reference_v<T>) plat::Result<Shared<T>> build(T&& builder) {
     return build<T>(static_cast<T&>(builder));
 }
 

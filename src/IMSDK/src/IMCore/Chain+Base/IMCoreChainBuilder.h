@@ -12,25 +12,25 @@
 #include "IMSDK/src/IMCore/Chain+Base/IMSocketClient.h"
 
 class IMCoreChainBuilder {
- public:
-  virtual ~IMCoreChainBuilder() = default;
+public:
+    virtual ~IMCoreChainBuilder() = default;
 
-  /// The builder core managers use when none is given.
-  static std::shared_ptr<IMCoreChainBuilder> defaultBuilder();
+    /// The builder core managers use when none is given.
+    static std::shared_ptr<IMCoreChainBuilder> defaultBuilder();
 
-  /// The bottom: `IMSocketClient`.
-  virtual std::shared_ptr<IMSocketClient> makeSocketClient(const std::shared_ptr<IMCoreContext>& context);
-  /// The resend cache, `IMPacketCacheLayerChainB`.
-  virtual std::shared_ptr<IMPacketProcessChainB> makePacketCacheLayer(const std::shared_ptr<IMCoreContext>& context);
-  /// The login-result layer, `IMlowLevelPacketControlChainB`.
-  virtual std::shared_ptr<IMPacketProcessChainB> makeLowLevelPacketControlLayer(
-      const std::shared_ptr<IMCoreContext>& context);
-  /// The conversation layer, `IMConversationMessageChainB`.
-  virtual std::shared_ptr<IMPacketProcessChainB> makeConversationMessageLayer(
-      const std::shared_ptr<IMCoreContext>& context);
-  /// The push-settings layer, `IMPacketUserConfigChainB`.
-  virtual std::shared_ptr<IMPacketProcessChainB> makeUserConfigLayer(const std::shared_ptr<IMCoreContext>& context);
-  /// The top layer, `IMCoreMessageProcessChainB`.
-  virtual std::shared_ptr<IMCoreMessageProcessChainB> makeCoreMessageProcessLayer(
-      const std::shared_ptr<IMCoreContext>& context);
+    /// The bottom: `IMSocketClient`.
+    virtual std::shared_ptr<IMSocketClient> makeSocketClient(const std::shared_ptr<IMCoreContext>& context);
+    /// The resend cache, `IMPacketCacheLayerChainB`.
+    virtual std::shared_ptr<IMPacketProcessChainB> makePacketCacheLayer(const std::shared_ptr<IMCoreContext>& context);
+    /// The login-result layer, `IMlowLevelPacketControlChainB`.
+    virtual std::shared_ptr<IMPacketProcessChainB> makeLowLevelPacketControlLayer(
+        const std::shared_ptr<IMCoreContext>& context);
+    /// The conversation layer, `IMConversationMessageChainB`.
+    virtual std::shared_ptr<IMPacketProcessChainB> makeConversationMessageLayer(
+        const std::shared_ptr<IMCoreContext>& context);
+    /// The push-settings layer, `IMPacketUserConfigChainB`.
+    virtual std::shared_ptr<IMPacketProcessChainB> makeUserConfigLayer(const std::shared_ptr<IMCoreContext>& context);
+    /// The top layer, `IMCoreMessageProcessChainB`.
+    virtual std::shared_ptr<IMCoreMessageProcessChainB> makeCoreMessageProcessLayer(
+        const std::shared_ptr<IMCoreContext>& context);
 };

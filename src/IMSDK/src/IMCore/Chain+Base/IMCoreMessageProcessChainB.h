@@ -14,18 +14,18 @@
 #include "IMSDK/src/IMCore/Chain+Base/IMPacketProcessChainB.h"
 
 class IMCoreMessageProcessChainB : public IMPacketProcessChainB {
- public:
-  std::string className() const override { return "IMCoreMessageProcessChainB"; }
+public:
+    std::string className() const override { return "IMCoreMessageProcessChainB"; }
 
-  void sendCoreMessage(const IMCoreMessagePtr& message, IMCoreSuccessBlock success, IMCoreFailureBlock failure);
-  /// Keeps the blocks of the core message of seq `sequence`, replacing any.
-  void setCallBackBlock(IMCoreSuccessBlock success, IMCoreFailureBlock failure, std::int32_t sequence);
-  void processReceivedCoreMessage(const IMCoreMessagePtr& message, const std::optional<plat::Error>& error) override;
+    void sendCoreMessage(const IMCoreMessagePtr& message, IMCoreSuccessBlock success, IMCoreFailureBlock failure);
+    /// Keeps the blocks of the core message of seq `sequence`, replacing any.
+    void setCallBackBlock(IMCoreSuccessBlock success, IMCoreFailureBlock failure, std::int32_t sequence);
+    void processReceivedCoreMessage(const IMCoreMessagePtr& message, const std::optional<plat::Error>& error) override;
 
-  /// How many core messages wait for their result (for tests).
-  std::size_t pendingCount() const;
+    /// How many core messages wait for their result (for tests).
+    std::size_t pendingCount() const;
 
- private:
-  mutable std::mutex mutex_;  // guards callBackDictionary_
-  std::map<std::int32_t, CallBackBlock> callBackDictionary_;
+private:
+    mutable std::mutex mutex_;  // guards callBackDictionary_
+    std::map<std::int32_t, CallBackBlock> callBackDictionary_;
 };

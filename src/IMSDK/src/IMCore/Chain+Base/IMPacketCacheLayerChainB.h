@@ -22,39 +22,39 @@
 #include "plat/DispatchTimerSource.h"
 
 class IMPacketCacheLayerChainB : public IMPacketProcessChainB {
- public:
-  /// A cache layer whose one-second tick runs on the context's service queue
-  /// from now on.
-  static std::shared_ptr<IMPacketCacheLayerChainB> initWithContext(const std::shared_ptr<IMCoreContext>& context);
-  ~IMPacketCacheLayerChainB() override;
+public:
+    /// A cache layer whose one-second tick runs on the context's service queue
+    /// from now on.
+    static std::shared_ptr<IMPacketCacheLayerChainB> initWithContext(const std::shared_ptr<IMCoreContext>& context);
+    ~IMPacketCacheLayerChainB() override;
 
-  std::string className() const override { return "IMPacketCacheLayerChainB"; }
+    std::string className() const override { return "IMPacketCacheLayerChainB"; }
 
-  void processSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) override;
-  void processCancelSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) override;
-  void handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) override;
-  void handleDidDisconnectToHost() override;
-  void handleEngineStopped() override;
+    void processSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) override;
+    void processCancelSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) override;
+    void handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) override;
+    void handleDidDisconnectToHost() override;
+    void handleEngineStopped() override;
 
-  void sendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
-  /// Nothing: packets are filed by processSendPacket.
-  void addOutPacket(const std::shared_ptr<IMOutPacketProtobuf>&) {}
-  void removeOutPacket(std::uint32_t seq);
-  void checkTimeOut();
-  void failSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
-  void setAllOutPacketFailed();
-  void sendNoTimeoutPacket();
+    void sendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
+    /// Nothing: packets are filed by processSendPacket.
+    void addOutPacket(const std::shared_ptr<IMOutPacketProtobuf>&) {}
+    void removeOutPacket(std::uint32_t seq);
+    void checkTimeOut();
+    void failSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
+    void setAllOutPacketFailed();
+    void sendNoTimeoutPacket();
 
-  std::size_t heldCount() const { return packetCache_.size() + noTimeoutPacketCache_.size(); }
+    std::size_t heldCount() const { return packetCache_.size() + noTimeoutPacketCache_.size(); }
 
- private:
-  void checkTimeOutTimer(const std::shared_ptr<IMCoreContext>& context);
-  bool connected() const;
+private:
+    void checkTimeOutTimer(const std::shared_ptr<IMCoreContext>& context);
+    bool connected() const;
 
-  std::map<std::uint32_t, std::shared_ptr<IMOutPacketProtobuf>> packetCache_;
-  std::map<std::uint32_t, std::shared_ptr<IMOutPacketProtobuf>> noTimeoutPacketCache_;
-  std::vector<std::shared_ptr<IMOutPacketProtobuf>> noTimeoutPacketArray_;
-  std::shared_ptr<plat::DispatchTimerSource> timeOutTimer_;
+    std::map<std::uint32_t, std::shared_ptr<IMOutPacketProtobuf>> packetCache_;
+    std::map<std::uint32_t, std::shared_ptr<IMOutPacketProtobuf>> noTimeoutPacketCache_;
+    std::vector<std::shared_ptr<IMOutPacketProtobuf>> noTimeoutPacketArray_;
+    std::shared_ptr<plat::DispatchTimerSource> timeOutTimer_;
 };
 
 // The login-result layer: a successful login answer sets the point id, the
@@ -63,14 +63,14 @@ class IMPacketCacheLayerChainB : public IMPacketProcessChainB {
 inline constexpr std::int32_t kIMServerRefusesEncryption = -32604;
 
 class IMlowLevelPacketControlChainB : public IMPacketProcessChainB {
- public:
-  std::string className() const override { return "IMlowLevelPacketControlChainB"; }
-  void handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) override;
-  void setServiceManager(const std::weak_ptr<IMServiceManager>& serviceManager) override {
-    serviceManager_ = serviceManager;
-  }
-  void receive_AUTH_RESPONSE(const std::shared_ptr<IMProtobufReceivedPacket>& packet);
+public:
+    std::string className() const override { return "IMlowLevelPacketControlChainB"; }
+    void handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) override;
+    void setServiceManager(const std::weak_ptr<IMServiceManager>& serviceManager) override {
+        serviceManager_ = serviceManager;
+    }
+    void receive_AUTH_RESPONSE(const std::shared_ptr<IMProtobufReceivedPacket>& packet);
 
- private:
-  std::weak_ptr<IMServiceManager> serviceManager_;
+private:
+    std::weak_ptr<IMServiceManager> serviceManager_;
 };

@@ -26,43 +26,44 @@ class IMProtobufReceivedPacket;
 class IMServiceManager;
 
 class IMPacketProcessChainB : public plat::Object {
- public:
-  /// A pass-through layer over `previous` (may be null at the bottom).
-  static std::shared_ptr<IMPacketProcessChainB> initWithPreviousProcessor(
-      const std::shared_ptr<IMPacketProcessChainB>& previous, const std::shared_ptr<IMCoreContext>& context);
+public:
+    /// A pass-through layer over `previous` (may be null at the bottom).
+    static std::shared_ptr<IMPacketProcessChainB> initWithPreviousProcessor(
+        const std::shared_ptr<IMPacketProcessChainB>& previous, const std::shared_ptr<IMCoreContext>& context);
 
-  std::string className() const override { return "IMPacketProcessChainB"; }
+    std::string className() const override { return "IMPacketProcessChainB"; }
 
-  /// Puts this layer over `previous` and shares `context`.
-  void linkOver(const std::shared_ptr<IMPacketProcessChainB>& previous, const std::shared_ptr<IMCoreContext>& context);
+    /// Puts this layer over `previous` and shares `context`.
+    void linkOver(const std::shared_ptr<IMPacketProcessChainB>& previous,
+                  const std::shared_ptr<IMCoreContext>& context);
 
-  const std::shared_ptr<IMPacketProcessChainB>& previousProcessor() const { return previousProcessor_; }
-  std::shared_ptr<IMPacketProcessChainB> nextProcessor() const { return nextProcessor_.lock(); }
-  std::shared_ptr<IMCoreContext> coreContext() const { return coreContext_.lock(); }
+    const std::shared_ptr<IMPacketProcessChainB>& previousProcessor() const { return previousProcessor_; }
+    std::shared_ptr<IMPacketProcessChainB> nextProcessor() const { return nextProcessor_.lock(); }
+    std::shared_ptr<IMCoreContext> coreContext() const { return coreContext_.lock(); }
 
-  // Down.
-  virtual void processSendCoreMessage(const IMCoreMessagePtr& message);
-  virtual void handleSendCoreMessage(const IMCoreMessagePtr& message) {}
-  virtual void processCancelSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
-  /// A layer that built a packet hands it down here.
-  virtual void handleSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) { processSendPacket(packet); }
-  virtual void processSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
-  // Up.
-  virtual void processReceivedCoreMessage(const IMCoreMessagePtr& message, const std::optional<plat::Error>& error);
-  virtual void processReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet);
-  virtual void handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) {}
-  virtual void processDidDisconnectToHost();
-  virtual void handleDidDisconnectToHost() {}
-  /// The engine stopped or was replaced: each layer lets go of what it holds.
-  virtual void processEngineStopped();
-  virtual void handleEngineStopped() {}
+    // Down.
+    virtual void processSendCoreMessage(const IMCoreMessagePtr& message);
+    virtual void handleSendCoreMessage(const IMCoreMessagePtr& message) {}
+    virtual void processCancelSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
+    /// A layer that built a packet hands it down here.
+    virtual void handleSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet) { processSendPacket(packet); }
+    virtual void processSendPacket(const std::shared_ptr<IMOutPacketProtobuf>& packet);
+    // Up.
+    virtual void processReceivedCoreMessage(const IMCoreMessagePtr& message, const std::optional<plat::Error>& error);
+    virtual void processReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet);
+    virtual void handleReceivedPacket(const std::shared_ptr<IMProtobufReceivedPacket>& packet) {}
+    virtual void processDidDisconnectToHost();
+    virtual void handleDidDisconnectToHost() {}
+    /// The engine stopped or was replaced: each layer lets go of what it holds.
+    virtual void processEngineStopped();
+    virtual void handleEngineStopped() {}
 
-  /// The layer that records the login time on the service manager takes it
-  /// here; other layers ignore it.
-  virtual void setServiceManager(const std::weak_ptr<IMServiceManager>& serviceManager) {}
+    /// The layer that records the login time on the service manager takes it
+    /// here; other layers ignore it.
+    virtual void setServiceManager(const std::weak_ptr<IMServiceManager>& serviceManager) {}
 
- private:
-  std::shared_ptr<IMPacketProcessChainB> previousProcessor_;
-  std::weak_ptr<IMPacketProcessChainB> nextProcessor_;
-  std::weak_ptr<IMCoreContext> coreContext_;
+private:
+    std::shared_ptr<IMPacketProcessChainB> previousProcessor_;
+    std::weak_ptr<IMPacketProcessChainB> nextProcessor_;
+    std::weak_ptr<IMCoreContext> coreContext_;
 };

@@ -13,18 +13,18 @@
 #include "IMSDK/src/IMCore/Chain+Base/IMPacketProcessChainB.h"
 
 class IMSocketClient : public IMPacketProcessChainB {
- public:
-  static constexpr const char* kTimeOutErrorDomain = "time out";
-  static constexpr std::int64_t kTimeOutErrorCode = 408;
+public:
+    static constexpr const char* kTimeOutErrorDomain = "time out";
+    static constexpr std::int64_t kTimeOutErrorCode = 408;
 
-  static std::shared_ptr<IMSocketClient> initWithContext(const std::shared_ptr<IMCoreContext>& context);
+    static std::shared_ptr<IMSocketClient> initWithContext(const std::shared_ptr<IMCoreContext>& context);
 
-  std::string className() const override { return "IMSocketClient"; }
+    std::string className() const override { return "IMSocketClient"; }
 
-  virtual void start() {}
-  virtual void stop() {}
-  /// 1 connected and logged in, 2 connecting, 3 disconnected.
-  virtual std::int64_t getStatus() const { return IMCoreStatusDisConnected; }
+    virtual void start() {}
+    virtual void stop() {}
+    /// 1 connected and logged in, 2 connecting, 3 disconnected.
+    virtual std::int64_t getStatus() const { return IMCoreStatusDisConnected; }
 
-  void processSendCoreMessage(const IMCoreMessagePtr& message) override;
+    void processSendCoreMessage(const IMCoreMessagePtr& message) override;
 };

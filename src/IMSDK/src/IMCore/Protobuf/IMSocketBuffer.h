@@ -17,22 +17,22 @@
 #include "IMSDK/src/IMCore/Protobuf/IMPacketRecords.h"
 
 class IMSocketBuffer {
- public:
-  IMSocketBuffer();
-  explicit IMSocketBuffer(std::uint64_t maxBodySize);
+public:
+    IMSocketBuffer();
+    explicit IMSocketBuffer(std::uint64_t maxBodySize);
 
-  /// The packets of every frame the chunk completes, in stream order. On a
-  /// failure `error` receives 5000 (a body did not decrypt; processing goes
-  /// on), 5001 (bad magic or an oversized body; processing stops) or 5002.
-  IMReceivedPackets processData(std::string_view chunk, std::optional<plat::Error>* error);
-  bool preProcess(IMInPacketProtobuf& packet, std::optional<plat::Error>* error);
+    /// The packets of every frame the chunk completes, in stream order. On a
+    /// failure `error` receives 5000 (a body did not decrypt; processing goes
+    /// on), 5001 (bad magic or an oversized body; processing stops) or 5002.
+    IMReceivedPackets processData(std::string_view chunk, std::optional<plat::Error>* error);
+    bool preProcess(IMInPacketProtobuf& packet, std::optional<plat::Error>* error);
 
-  /// The bytes not yet consumed.
-  std::string_view buffer() const { return std::string_view(buffer_).substr(offset_); }
+    /// The bytes not yet consumed.
+    std::string_view buffer() const { return std::string_view(buffer_).substr(offset_); }
 
- private:
-  void compact();
-  std::string buffer_;
-  std::size_t offset_ = 0;
-  std::uint64_t maxBodySize_;
+private:
+    void compact();
+    std::string buffer_;
+    std::size_t offset_ = 0;
+    std::uint64_t maxBodySize_;
 };

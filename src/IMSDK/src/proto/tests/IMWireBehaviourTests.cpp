@@ -63,7 +63,8 @@ TEST(IMWireRequired, RuntimeLogLinesGoToMUPLogNotStderr) {
 
 TEST(IMWireRequired, ParsedMessagesFailAsAWholeWhenAnEmbeddedMessageLacksAField) {
     imsdk_test::expectParsesUninitialized({
-        {"body whose trace lacks uuid", &pb::Body::default_instance(), bytesFromHex("A2 06 03 12 01 6D"), names({"packageTrace.uuid"})},
+        {"body whose trace lacks uuid", &pb::Body::default_instance(), bytesFromHex("A2 06 03 12 01 6D"),
+         names({"packageTrace.uuid"})},
         {"body whose trace step lacks svcip", &pb::Body::default_instance(),
          bytesFromHex("A2 06 0C 08 01 1A 08 0A 01 61 20 01 2A 01 73"), names({"packageTrace.trace[0].svcip"})},
         {"status answer whose element lacks available", &pb::QueryStatusResponse::default_instance(),
@@ -72,15 +73,20 @@ TEST(IMWireRequired, ParsedMessagesFailAsAWholeWhenAnEmbeddedMessageLacksAField)
          bytesFromHex("0A 0A 0A 01 61 10 01 1A 01 62 22 00 0A 07 0A 01 61 10 01 22 00"),
          names({"routingTable[1].routingAddress"})},
         {"user id sent as a varint", &pb::UserID::default_instance(), bytesFromHex("08 05"), names({"uid"})},
-        {"policy member whose user lacks uid", &pb::PolicyMember::default_instance(), bytesFromHex("0A 03 12 01 64"), names({"user.uid"})},
-        {"push request without content", &pb::PushPersonalChatMsgRequest::default_instance(), bytesFromHex("0A 00 10 01 18 02"),
-         names({"content"})},
+        {"policy member whose user lacks uid", &pb::PolicyMember::default_instance(), bytesFromHex("0A 03 12 01 64"),
+         names({"user.uid"})},
+        {"push request without content", &pb::PushPersonalChatMsgRequest::default_instance(),
+         bytesFromHex("0A 00 10 01 18 02"), names({"content"})},
         {"open request from zero bytes", &pb::OpenRequest::default_instance(), bytesFromHex(""), names({"uaCliUri"})},
-        {"open response from zero bytes", &pb::OpenResponse::default_instance(), bytesFromHex(""), names({"openedSvcUri"})},
+        {"open response from zero bytes", &pb::OpenResponse::default_instance(), bytesFromHex(""),
+         names({"openedSvcUri"})},
         {"close request from zero bytes", &pb::CloseRequest::default_instance(), bytesFromHex(""), names({"uaCliUri"})},
-        {"close response from zero bytes", &pb::CloseResponse::default_instance(), bytesFromHex(""), names({"closedSvcUri"})},
-        {"service closed from zero bytes", &pb::ServiceClosedNotify::default_instance(), bytesFromHex(""), names({"uaCliUri"})},
-        {"open request with the address as a varint", &pb::OpenRequest::default_instance(), bytesFromHex("08 01"), names({"uaCliUri"})},
+        {"close response from zero bytes", &pb::CloseResponse::default_instance(), bytesFromHex(""),
+         names({"closedSvcUri"})},
+        {"service closed from zero bytes", &pb::ServiceClosedNotify::default_instance(), bytesFromHex(""),
+         names({"uaCliUri"})},
+        {"open request with the address as a varint", &pb::OpenRequest::default_instance(), bytesFromHex("08 01"),
+         names({"uaCliUri"})},
         {"login answer without server time", &pb::AuthResponse::default_instance(), bytesFromHex("08 01"),
          names({"serverTime"})},
     });
@@ -88,7 +94,8 @@ TEST(IMWireRequired, ParsedMessagesFailAsAWholeWhenAnEmbeddedMessageLacksAField)
     // The same body without field 100 parses.
     EXPECT_TRUE(pb::parseFromData<pb::Body>(bytesFromHex("18 01")).ok());
     // A complete trace parses like the body without it.
-    auto traced = pb::parseFromData<pb::Body>(bytesFromHex("18 01 A2 06 0F 08 01 1A 0B 0A 01 61 1A 01 62 20 01 2A 01 73"));
+    auto traced =
+        pb::parseFromData<pb::Body>(bytesFromHex("18 01 A2 06 0F 08 01 1A 0B 0A 01 61 1A 01 62 20 01 2A 01 73"));
     ASSERT_TRUE(traced.ok()) << traced.error().description();
     EXPECT_EQ((*traced)->package_trace().trace(0).svcip(), "b");
 }
@@ -157,8 +164,8 @@ TEST(IMWireUnknown, UnknownFieldsSurviveAndAreWrittenAfterTheKnownOnes) {
         {"field 7 of a request", pb::RequestMsg::default_instance(), "38 05 52 01 41 20 01", "20 01 52 01 41 38 05", 1},
         {"user id with an extra field first", pb::UserID::default_instance(), "28 09 12 01 64 0A 01 75",
          "0A 01 75 12 01 64 28 09", 1},
-        {"user resource read from a user point", pb::UriResourceUser::default_instance(),
-         "0A 02 34 32 10 05 18 02", "0A 02 34 32 10 05 18 02", 2},
+        {"user resource read from a user point", pb::UriResourceUser::default_instance(), "0A 02 34 32 10 05 18 02",
+         "0A 02 34 32 10 05 18 02", 2},
         {"conversation id with a domain under field 2", pb::ConversationID::default_instance(), "0A 01 63 12 01 64",
          "0A 01 63 12 01 64", 1},
         {"status with a varint field 6", pb::Status::default_instance(), "30 01 A2 06 01 09 08 02",
@@ -297,7 +304,7 @@ TEST(IMWireLimits, NestingDeeperThanTheLimitIsInvalid) {
     // A coded stream gets the same limits, and is read up to its current limit.
     const std::string deepBytes = nestedGroups(65);
     google::protobuf::io::CodedInputStream deepInput(reinterpret_cast<const std::uint8_t*>(deepBytes.data()),
-                                                    static_cast<int>(deepBytes.size()));
+                                                     static_cast<int>(deepBytes.size()));
     EXPECT_FALSE(pb::parseFromCodedInputStream<pb::RequestMsg>(deepInput).ok());
     const std::string twoMessages = bytesFromHex("20 01 20 02");
     google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(twoMessages.data()),

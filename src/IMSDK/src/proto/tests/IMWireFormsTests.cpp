@@ -118,8 +118,7 @@ TEST(IMWireForms, DictionaryForm) {
     // messages without elements and unknown fields add nothing.
     auto response = pb::parseFromData<pb::ResponseMsg>(bytesFromHex("08 00 38 01"));
     ASSERT_TRUE(response.ok());
-    EXPECT_EQ(pb::dictionary(**response),
-              (plat::Dictionary{{"seq", 0}, {"targetIdx", plat::Value::array({})}}));
+    EXPECT_EQ(pb::dictionary(**response), (plat::Dictionary{{"seq", 0}, {"targetIdx", plat::Value::array({})}}));
     pb::Body body;
     body.set_flag(3);
     EXPECT_EQ(pb::dictionary(body), (plat::Dictionary{{"flag", 3}, {"msgs", plat::Value::array({})}}));

@@ -42,8 +42,8 @@ const std::vector<GoldenCase>& goldenCases() {
          "18 DF C0 03", "method_id: -28720\n", R"({"methodId": -28720})"},
         {"login method id", "RequestMsg", maker<pb::RequestMsg>([](auto& m) { m.set_method_id(0x3000); }),
          "18 80 C0 01", "method_id: 12288\n", R"({"methodId": 12288})"},
-        {"seq zero is present", "RequestMsg", maker<pb::RequestMsg>([](auto& m) { m.set_seq(0); }), "20 00",
-         "seq: 0\n", R"({"seq": 0})"},
+        {"seq zero is present", "RequestMsg", maker<pb::RequestMsg>([](auto& m) { m.set_seq(0); }), "20 00", "seq: 0\n",
+         R"({"seq": 0})"},
         {"request envelope", "RequestMsg", maker<pb::RequestMsg>([](auto& m) {
              m.set_method_id(0x7030);
              m.set_seq(9);
@@ -82,8 +82,7 @@ const std::vector<GoldenCase>& goldenCases() {
              m.set_auth_data("mac");
              m.set_login_info("");
          }),
-         "0A 01 37 10 02 1A 03 6D 61 63 22 00",
-         "uid: \"7\"\nplatform_type: 2\nauth_data: \"mac\"\nlogin_info: \"\"\n",
+         "0A 01 37 10 02 1A 03 6D 61 63 22 00", "uid: \"7\"\nplatform_type: 2\nauth_data: \"mac\"\nlogin_info: \"\"\n",
          R"({"uid": "7", "platformType": 2, "authData": "mac", "loginInfo": ""})"},
         {"login answer with large numbers", "AuthResponse", maker<pb::AuthResponse>([](auto& m) {
              m.set_point_id(4294967296ULL);
@@ -113,8 +112,7 @@ const std::vector<GoldenCase>& goldenCases() {
          "0A 03 0A 01 75 12 01 70", "user {\n  uid: \"u\"\n}\npolicy_data: \"p\"\n",
          R"({"user": {"uid": "u"}, "policyData": "p"})"},
         {"push registration with both tokens", "SetUserConfigRequest",
-         maker<pb::SetUserConfigRequest>(
-             [](auto& m) { *m.mutable_cfg() = registration("ab12 cd34", "ef56"); }),
+         maker<pb::SetUserConfigRequest>([](auto& m) { *m.mutable_cfg() = registration("ab12 cd34", "ef56"); }),
          "0A 2E 0A 09 61 62 31 32 20 63 64 33 34 12 0E 64 65 66 61 75 6C 74 5F 72 61 6E 64 6F 6D "
          "2A 07 6F 72 67 2E 61 70 70 32 02 65 6E 3A 04 65 66 35 36",
          "cfg {\n  token: \"ab12 cd34\"\n  sound: \"default_random\"\n  appid: \"org.app\"\n  i18n: \"en\"\n"
@@ -175,8 +173,7 @@ const std::vector<GoldenCase>& goldenCases() {
              m.set_service_type("x");
              m.set_service_number(std::numeric_limits<std::uint64_t>::max());
          }),
-         "0A 01 78 10 FF FF FF FF FF FF FF FF FF 01",
-         "service_type: \"x\"\nservice_number: 18446744073709551615\n",
+         "0A 01 78 10 FF FF FF FF FF FF FF FF FF 01", "service_type: \"x\"\nservice_number: 18446744073709551615\n",
          R"({"serviceType": "x", "serviceNumber": "18446744073709551615"})"},
         {"status query with empty service type", "QueryStatusRequest",
          maker<pb::QueryStatusRequest>([](auto& m) { m.set_service_type(""); }), "0A 00", "service_type: \"\"\n",

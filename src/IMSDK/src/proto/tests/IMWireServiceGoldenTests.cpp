@@ -71,8 +71,9 @@ const std::vector<GoldenCase>& serviceCases() {
          }),
          "08 2A 10 83 80 80 80 10", "msg_id: 42\nmsg_time: 4294967299\n",
          R"({"msgId": "42", "msgTime": "4294967299"})"},
-        {"mark read", "MarkreadConvMsgRequest", maker<pb::MarkreadConvMsgRequest>([](auto& m) { m.set_conv_msg_id(42); }),
-         "08 2A", "conv_msg_id: 42\n", R"({"convMsgId": "42"})"},
+        {"mark read", "MarkreadConvMsgRequest",
+         maker<pb::MarkreadConvMsgRequest>([](auto& m) { m.set_conv_msg_id(42); }), "08 2A", "conv_msg_id: 42\n",
+         R"({"convMsgId": "42"})"},
         {"mark read at 300", "MarkreadConvMsgRequest",
          maker<pb::MarkreadConvMsgRequest>([](auto& m) { m.set_conv_msg_id(300); }), "08 AC 02", "conv_msg_id: 300\n",
          R"({"convMsgId": "300"})"},
@@ -92,8 +93,7 @@ const std::vector<GoldenCase>& serviceCases() {
          "0A 0C 5A 01 39 60 2A 68 01 72 01 78 78 01",
          "msgs {\n  sender_uid: \"9\"\n  conv_msg_id: 42\n  msg_time: 1\n  content: \"x\"\n  recall_flag: true\n}\n",
          R"({"msgs": [{"senderUid": "9", "convMsgId": "42", "msgTime": "1", "content": "x", "recallFlag": true}]})"},
-        {"cursor batch request", "GetConvReadCursorBatchRequest",
-         maker<pb::GetConvReadCursorBatchRequest>([](auto& m) {
+        {"cursor batch request", "GetConvReadCursorBatchRequest", maker<pb::GetConvReadCursorBatchRequest>([](auto& m) {
              m.add_conv()->set_convid("c1");
              m.add_conv()->set_convid("c2");
          }),
@@ -109,8 +109,8 @@ const std::vector<GoldenCase>& serviceCases() {
          R"({"cursors": [{"conv": {"convid": "c1"}, "cursor": "5"}]})"},
         {"recall", "RecallMsgRequest", maker<pb::RecallMsgRequest>([](auto& m) { m.set_msg_time(k2To32); }),
          "08 80 80 80 80 10", "msg_time: 4294967296\n", R"({"msgTime": "4294967296"})"},
-        {"recall answer", "RecallMsgResponse", maker<pb::RecallMsgResponse>([](auto& m) { m.set_msg_time(5); }), "08 05",
-         "msg_time: 5\n", R"({"msgTime": "5"})"},
+        {"recall answer", "RecallMsgResponse", maker<pb::RecallMsgResponse>([](auto& m) { m.set_msg_time(5); }),
+         "08 05", "msg_time: 5\n", R"({"msgTime": "5"})"},
         {"read elsewhere", "ConvMsgReadNotify", maker<pb::ConvMsgReadNotify>([](auto& m) { m.set_conv_msg_id(7); }),
          "08 07", "conv_msg_id: 7\n", R"({"convMsgId": "7"})"},
         {"arrival", "InboxMsgArrivedNotify", maker<pb::InboxMsgArrivedNotify>(fillArrival), kArrivalHex,
@@ -214,8 +214,7 @@ const std::vector<GoldenCase>& serviceCases() {
         {"conversation no-return", "CSMNO_RETURN", maker<pb::CSMNO_RETURN>([](auto&) {}), "", "", "{}"},
         {"messaging no-return", "IMSMNO_RETURN", maker<pb::IMSMNO_RETURN>([](auto&) {}), "", "", "{}"},
         {"statistics no-return", "STATNO_RETURN", maker<pb::STATNO_RETURN>([](auto&) {}), "", "", "{}"},
-        {"mark read answer", "MarkreadConvMsgResponse", maker<pb::MarkreadConvMsgResponse>([](auto&) {}), "", "",
-         "{}"},
+        {"mark read answer", "MarkreadConvMsgResponse", maker<pb::MarkreadConvMsgResponse>([](auto&) {}), "", "", "{}"},
         {"highest read id request", "GetMaxReadConvMsgIDRequest", maker<pb::GetMaxReadConvMsgIDRequest>([](auto&) {}),
          "", "", "{}"},
         {"acknowledgement answer", "AckInboxMsgResponse", maker<pb::AckInboxMsgResponse>([](auto&) {}), "", "", "{}"},
@@ -232,9 +231,7 @@ const std::vector<GoldenCase>& serviceCases() {
 
 TEST(IMWireServiceGolden, EncodesParsesAndWritesBackTheSameBytes) { imsdk_test::checkRoundTrips(serviceCases()); }
 
-TEST(IMWireServiceGolden, ProtocReadsEveryVectorWithTheSchemaFiles) {
-    imsdk_test::checkProtocReadings(serviceCases());
-}
+TEST(IMWireServiceGolden, ProtocReadsEveryVectorWithTheSchemaFiles) { imsdk_test::checkProtocReadings(serviceCases()); }
 
 TEST(IMWireServiceGolden, PythonReadsOurBytesAndWritesBytesWeReadEqual) {
     imsdk_test::checkPythonReadingsAndWritings(serviceCases());

@@ -25,25 +25,32 @@ using imsdk_test::names;
 
 // The arrival of the protocol's example without the fields whose bytes are left out.
 std::string arrivalWithout(std::initializer_list<const char*> parts) {
-    std::string hex = "0A 0A 32 08 0A 02 34 32 10 05 18 02 10 07 18 03 20 80 80 80 80 10 28 00 30 00 38 00 40 00 5A 02 68 69";
+    std::string hex =
+        "0A 0A 32 08 0A 02 34 32 10 05 18 02 10 07 18 03 20 80 80 80 80 10 28 00 30 00 38 00 40 00 5A 02 68 69";
     for (const char* part : parts) hex.erase(hex.find(part), std::string(part).size());
     return bytesFromHex(hex);
 }
 
 // The length-delimited element of a repeated field 1 holding `bytes`.
-std::string element(const std::string& bytes) { return std::string(1, '\x0A') + static_cast<char>(bytes.size()) + bytes; }
+std::string element(const std::string& bytes) {
+    return std::string(1, '\x0A') + static_cast<char>(bytes.size()) + bytes;
+}
 
 TEST(IMWireServiceRequired, ReceivedMessagesFailAsAWholeWithoutTheirRequiredFields) {
     const std::string arrival = arrivalWithout({});
     imsdk_test::expectParsesUninitialized({
-        {"send answer without time", &pb::SendConvMsgResponse::default_instance(), bytesFromHex("08 2A"), names({"msgTime"})},
-        {"arrival without read", &pb::InboxMsgArrivedNotify::default_instance(), arrivalWithout({"30 00 "}), names({"read"})},
-        {"arrival without ack", &pb::InboxMsgArrivedNotify::default_instance(), arrivalWithout({"40 00 "}), names({"ack"})},
-        {"cursor without conversation", &pb::ConvReadCursor::default_instance(), bytesFromHex("10 05"), names({"conv"})},
-        {"cursor answer holding it", &pb::GetConvReadCursorBatchResponse::default_instance(), bytesFromHex("0A 02 10 05"),
-         names({"cursors[0].conv"})},
-        {"cursor whose conversation lacks its id", &pb::ConvReadCursor::default_instance(), bytesFromHex("0A 02 1A 00 10 05"),
-         names({"conv.convid"})},
+        {"send answer without time", &pb::SendConvMsgResponse::default_instance(), bytesFromHex("08 2A"),
+         names({"msgTime"})},
+        {"arrival without read", &pb::InboxMsgArrivedNotify::default_instance(), arrivalWithout({"30 00 "}),
+         names({"read"})},
+        {"arrival without ack", &pb::InboxMsgArrivedNotify::default_instance(), arrivalWithout({"40 00 "}),
+         names({"ack"})},
+        {"cursor without conversation", &pb::ConvReadCursor::default_instance(), bytesFromHex("10 05"),
+         names({"conv"})},
+        {"cursor answer holding it", &pb::GetConvReadCursorBatchResponse::default_instance(),
+         bytesFromHex("0A 02 10 05"), names({"cursors[0].conv"})},
+        {"cursor whose conversation lacks its id", &pb::ConvReadCursor::default_instance(),
+         bytesFromHex("0A 02 1A 00 10 05"), names({"conv.convid"})},
         {"offline batch whose second element lacks content", &pb::InboxMsgArrivedNotifyBatch::default_instance(),
          element(arrival) + element(arrivalWithout({"5A 02 68 69"})) + bytesFromHex("10 00"),
          names({"msg[1].content"})},
@@ -100,8 +107,7 @@ TEST(IMWireServiceRequired, RequestsMissingARequiredFieldDoNotBuild) {
                                   {"send without qos", &send, names({"qosFlag"})},
                                   {"roaming message without content", &roam, names({"msg.content"})},
                                   {"log entry without target", &log, names({"target"})},
-                                  {"cursor request with an id-less conversation", &cursors,
-                                   names({"conv[1].convid"})},
+                                  {"cursor request with an id-less conversation", &cursors, names({"conv[1].convid"})},
                                   {"empty unread total", &unread, names({"unreadTotal"})},
                                   {"empty acknowledgement", &ack, names({"inboxMsgId"})},
                                   {"empty mark read", &mark, names({"convMsgId"})}});
@@ -117,8 +123,8 @@ TEST(IMWireServiceUnknown, FieldLessMessagesKeepEveryInputField) {
              &pb::CSMNO_RETURN::default_instance(), &pb::IMSMNO_RETURN::default_instance(),
              &pb::STATNO_RETURN::default_instance(), &pb::MarkreadConvMsgResponse::default_instance(),
              &pb::GetMaxReadConvMsgIDRequest::default_instance(), &pb::AckInboxMsgResponse::default_instance(),
-             &pb::ForwardConvMsgResponse::default_instance(),
-             &pb::SyncUnreadTotalToServerResponse::default_instance(), &pb::RoamMsgResponse::default_instance()}) {
+             &pb::ForwardConvMsgResponse::default_instance(), &pb::SyncUnreadTotalToServerResponse::default_instance(),
+             &pb::RoamMsgResponse::default_instance()}) {
         SCOPED_TRACE(prototype->GetDescriptor()->name());
         auto parsed = pb::parseFromData(*prototype, input);
         ASSERT_TRUE(parsed.ok());
@@ -130,8 +136,8 @@ TEST(IMWireServiceUnknown, FieldLessMessagesKeepEveryInputField) {
 
 TEST(IMWireServiceMerge, StoredMessagesMergeInOrder) {
     // Field 1 twice: the sender uid, then the content, in one stored message.
-    auto roam = pb::parseFromData(pb::RoamMsgRequest::default_instance(),
-                                  bytesFromHex("0A 03 5A 01 39 0A 03 72 01 78"));
+    auto roam =
+        pb::parseFromData(pb::RoamMsgRequest::default_instance(), bytesFromHex("0A 03 5A 01 39 0A 03 72 01 78"));
     ASSERT_FALSE(roam.ok());  // id and time are still missing
     pb::RoamMsgRequest builder;
     ASSERT_TRUE(pb::mergeFromData(builder, bytesFromHex("0A 03 5A 01 39 0A 03 72 01 78")).ok());
@@ -192,7 +198,8 @@ TEST(IMWireServiceForms, PresenceEntryHashFoldsThePlatformTypesThemselves) {
     info.add_online_platform_type(1);
     info.add_online_platform_type(3);
     const std::uint64_t emptyUnknown = pb::hashOfUnknownFields(google::protobuf::UnknownFieldSet());
-    const std::uint64_t expected = (((7 * 31 + std::hash<std::string_view>{}("u")) * 31 + 1) * 31 + 3) * 31 + emptyUnknown;
+    const std::uint64_t expected =
+        (((7 * 31 + std::hash<std::string_view>{}("u")) * 31 + 1) * 31 + 3) * 31 + emptyUnknown;
     EXPECT_EQ(pb::hash(info), expected);
 
     // The text form of the arrival lists its fields in number order, bytes in hexadecimal.
