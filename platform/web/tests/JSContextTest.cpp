@@ -152,10 +152,11 @@ TEST(JSContextTest, ScriptsBusyInsideBuiltInsAreStoppedByTheirAllocations) {
     // Each turn is a few instructions around one long join, so the
     // instruction count alone would let tens of thousands of joins run past
     // the limit; the joins' own allocations stop it after a few hundred.
-    auto js = makeContext(0.05);
-    auto r = js->evaluateScript(
-        "var turns = 0; var parts = ['x'.repeat(1 << 20), 'y'.repeat(1 << 20)];"
-        "for (;;) { parts.join(''); turns++; }");
+    auto js = makeContext(0.2);
+    // The two long strings are made first, on their own, so that a slow build
+    // (the sanitizers) cannot spend the whole limit making them.
+    ASSERT_TRUE(js->evaluateScript("var turns = 0; var parts = ['x'.repeat(1 << 20), 'y'.repeat(1 << 20)];"));
+    auto r = js->evaluateScript("for (;;) { parts.join(''); turns++; }");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code(), JSErrorTimedOut) << r.error().description();
     const auto turns = js->evaluateScript("turns");
@@ -167,6 +168,7 @@ TEST(JSContextTest, ScriptsBusyInsideBuiltInsAreStoppedByTheirAllocations) {
 TEST(JSContextTest, MemoryLimitStopsAllocatingScripts) {
     JSLimits limits;
     limits.memoryLimitBytes = 8 << 20;
+    limits.timeLimitSeconds = 120;  // only the memory limit may stop it, however slow the build
     auto js = JSContext::make(limits);
     auto r = js->evaluateScript("var a = []; for (;;) { a.push('x'.repeat(1000) + a.length); }");
     ASSERT_FALSE(r);

@@ -57,7 +57,8 @@ TEST(WebViewScriptTest, RunawayPageScriptIsStoppedAndThePageCarriesOn) {
               html("<script>window.before = 1;</script>"
                    "<script>while (true) {}</script>"
                    "<script>window.after = 1;</script>"));
-    WebViewHarness h(withTimeLimit(0.1));
+    // Long enough for the page's own set-up under the sanitizers, short enough to wait out.
+    WebViewHarness h(withTimeLimit(1.0));
     ASSERT_TRUE(h.load(server.url("/loop.html")));
     EXPECT_EQ(h.delegate->events.back(), "finish");
     ASSERT_EQ(h.delegate->scriptErrors.size(), 1u);
