@@ -86,7 +86,7 @@ void MUIPopTipView::drawContent(plat::GraphicsContext& ctx) {
     const double height = bounds().size.height;
     const double m = height > 0 ? (body.origin.y + body.size.height / 2) / height : 0.5;
     const auto [r, g, b, a] = rgbaWithColor(backgroundColor_);
-    const auto scaled = [&](double f) { return plat::Color(r * f, g * f, b * f, a); };
+    const auto scaled = [r = r, g = g, b = b, a = a](double f) { return plat::Color(r * f, g * f, b * f, a); };
     ctx.drawLinearGradient({{0, scaled(1.16)},
                             {m - 0.03, scaled(1.16)},
                             {m, scaled(1.08)},

@@ -153,10 +153,13 @@ void MUILine::buildGlyphRuns() {
     std::shared_ptr<MUITextGlyphRun> linkStart;
     std::shared_ptr<MUILinkElement> linkStartElement;
     for (const auto& g : glyphRuns) {
-        if (typeid(*g) == typeid(MUIGlyphRun) || typeid(*g) == typeid(MUITextGlyphRun)) g->leading = 0;
+        const MUIGlyphRun& run = *g;
+        const auto& type = typeid(run);
+        if (type == typeid(MUIGlyphRun) || type == typeid(MUITextGlyphRun)) g->leading = 0;
     }
     for (const auto& g : glyphRuns) {
-        if (typeid(*g) != typeid(MUITextGlyphRun) || !g->attachment || !g->attachment->hasExtraElement) continue;
+        const MUIGlyphRun& run = *g;
+        if (typeid(run) != typeid(MUITextGlyphRun) || !g->attachment || !g->attachment->hasExtraElement) continue;
         auto t = std::static_pointer_cast<MUITextGlyphRun>(g);
         const plat::Value* v = runs[t->run].attributes.custom.find(kMUIExtraElementName);
         auto link = v ? v->asObjectOf<MUILinkElement>() : nullptr;
