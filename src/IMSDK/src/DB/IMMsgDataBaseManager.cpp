@@ -60,8 +60,17 @@ std::vector<std::string> IMMsgDataBaseManager::tableList() {
 }
 
 std::shared_ptr<MUPSQLiteQueue> IMMsgDataBaseManager::databaseQueue() {
+    std::string path;
+    {
+        std::lock_guard lock(mutex_);
+        if (databaseQueue_ || databasePath_.empty()) return databaseQueue_;
+        path = databasePath_;
+    }
+    // Opened outside the lock: opening runs statements on the queue, whose turn
+    // is also taken before this lock (reads of the table list inside upgrades).
+    auto opened = openDatabaseWithPath(path);
     std::lock_guard lock(mutex_);
-    if (!databaseQueue_ && !databasePath_.empty()) databaseQueue_ = openDatabaseWithPath(databasePath_);
+    if (!databaseQueue_ && databasePath_ == path) databaseQueue_ = std::move(opened);
     return databaseQueue_;
 }
 
