@@ -7,6 +7,8 @@
 // as a ratio to its baseline (aim: within 1.5).
 #include <benchmark/benchmark.h>
 
+#include "BenchRatioReporter.h"
+
 #include <iostream>
 #include <map>
 #include <string>
@@ -124,33 +126,12 @@ void BM_BaselineDecryptAndParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineDecryptAndParse)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        print("BM_SendThroughFactory", "BM_BaselineSerialiseAndEncrypt");
-        print("BM_ReceiveThroughStreamBuffer", "BM_BaselineDecryptAndParse");
-    }
-
-private:
-    void print(const std::string& name, const std::string& base) {
-        if (!times_.count(name) || !times_.count(base) || times_[base] <= 0) return;
-        std::cout << name << " / " << base << " = " << times_[name] / times_[base] << "\n";
-    }
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchRatioReporter reporter({{"BM_SendThroughFactory", "BM_BaselineSerialiseAndEncrypt"},
+                                 {"BM_ReceiveThroughStreamBuffer", "BM_BaselineDecryptAndParse"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,8 @@
 // to the baseline's (aim: within 2x).
 #include <benchmark/benchmark.h>
 
+#include "BenchRatioReporter.h"
+
 #include <iostream>
 #include <map>
 #include <string>
@@ -64,33 +66,11 @@ void BM_MessageWithContent(benchmark::State& state) {
 }
 BENCHMARK(BM_MessageWithContent)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto base = times_.find("BM_BaselineXmlParseAndSplit");
-        if (base == times_.end() || base->second <= 0) return;
-        for (const auto& [name, time] : times_) {
-            if (name == base->first) continue;
-            std::cout << name << " / BM_BaselineXmlParseAndSplit = " << time / base->second << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchRatioReporter reporter("BM_BaselineXmlParseAndSplit");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
