@@ -333,6 +333,19 @@ WebImageResult WebImageManager::resultOf(const Data& body, const std::shared_ptr
 void WebImageManager::jobFinished(const std::shared_ptr<Job>& job, const Data& body,
                                   const std::shared_ptr<HTTPURLResponse>& response, const std::optional<Error>& error) {
     auto& q = queue();
+    bool memoryOnly = false;
+    {
+        std::lock_guard lock(q.mutex);
+        memoryOnly = !job->callers.empty() && std::all_of(job->callers.begin(), job->callers.end(), [](auto& c) {
+            return (c->options & WebImageOptions::CacheMemoryOnly) != 0;
+        });
+    }
+    // The picture goes into the cache before the job leaves the table, so a load
+    // of the same address in between joins the job or hits the cache.
+    auto manager = job->manager.lock();
+    if (!manager) manager = sharedManager();
+    const WebImageResult result = manager->resultOf(body, response, error, memoryOnly, job->url);
+
     std::vector<std::shared_ptr<Caller>> callers;
     {
         std::lock_guard lock(q.mutex);
@@ -344,12 +357,6 @@ void WebImageManager::jobFinished(const std::shared_ptr<Job>& job, const Data& b
     }
     startWaiting();
 
-    const bool memoryOnly = !callers.empty() && std::all_of(callers.begin(), callers.end(), [](auto& c) {
-        return (c->options & WebImageOptions::CacheMemoryOnly) != 0;
-    });
-    auto manager = job->manager.lock();
-    if (!manager) manager = sharedManager();
-    const WebImageResult result = manager->resultOf(body, response, error, memoryOnly, job->url);
     const std::string url = job->url;
     for (auto& c : callers) {
         if (c->cancelled) continue;
